@@ -1,0 +1,30 @@
+// The one seeded random generator of a running game (owned by the World).
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+class Random {
+ public:
+  explicit Random(std::uint64_t seed = 1) : gen_(seed) {}
+  void seed(std::uint64_t s) { gen_.seed(s); }
+  // Uniform integer in [lo, hi); lo when the range is empty.
+  int range(int lo, int hi) {
+    if (hi <= lo) return lo;
+    return std::uniform_int_distribution<int>(lo, hi - 1)(gen_);
+  }
+  // Uniform float in [lo, hi] (both ends reachable).
+  float range(float lo, float hi) {
+    if (hi <= lo) return lo;
+    std::uint32_t bits = static_cast<std::uint32_t>(gen_() >> 40);  // 24 random bits
+    return lo + (hi - lo) * (static_cast<float>(bits) / static_cast<float>((1u << 24) - 1));
+  }
+  float value() { return range(0.0f, 1.0f); }
+
+ private:
+  std::mt19937_64 gen_;
+};
+
+}  // namespace engine

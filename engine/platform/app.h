@@ -1,0 +1,100 @@
+// The frame loop and the backends it runs on.
+//
+// One thread. Each frame: (1) poll input, (2) advance the clocks, (3) fixed steps of 0.02 s:
+// behaviours' fixedUpdate, the physics step, contact and trigger events, (4) the interface
+// event system, (5) updates, due scheduled calls, frame tasks, late updates, (6) draw the
+// scene and the interface, end-of-frame callbacks, present; then destroyed objects are
+// freed, a finished background scene load is activated and changed preferences are saved.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
+
+namespace engine {
+
+class World;
+class Registry;
+
+struct AppOptions {
+  bool headless = false;        // no window: null screen and speaker, fixed frame step
+  long frames = -1;             // stop after this many frames (-1: until quit)
+  std::uint64_t seed = 1;
+  std::string dataDir;          // "" = defaultDataDir()
+  std::string assetDir;         // "" = the build's asset folder
+  std::string screenshot;       // write a PNG of the last frame here
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  double frameStep = 1.0 / 60.0;  // headless frame step in seconds
+  std::vector<std::string> scenes = {"scenes/loading.json", "scenes/game.json"};
+  int firstScene = 0;
+};
+
+// What the loop needs from a screen: events in, frames out.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Opens the window / device. False with a message in the log on failure.
+  virtual bool start(World& world, const AppOptions& options) = 0;
+  // Appends this frame's raw input events; sets quit when the window was closed.
+  virtual void pollEvents(std::vector<InputEvent>& events, bool& quit) = 0;
+  // Real seconds since the previous call (headless: the fixed frame step).
+  virtual double frameStep() = 0;
+  virtual void render(World& world) = 0;
+  virtual void present() = 0;
+  // Writes the last rendered frame as PNG; false when there is nothing to write.
+  virtual bool screenshot(const std::string& file) = 0;
+  virtual void stop() {}
+};
+
+// No screen, no speaker: the fixed frame step makes a run reproducible.
+class HeadlessBackend : public Backend {
+ public:
+  bool start(World& world, const AppOptions& options) override;
+  void pollEvents(std::vector<InputEvent>& events, bool& quit) override;
+  double frameStep() override { return step_; }
+  void render(World&) override {}
+  void present() override {}
+  bool screenshot(const std::string&) override { return false; }
+  // Events the next poll hands out (scripted input for tests and the headless mode).
+  std::vector<InputEvent> pending;
+
+ private:
+  double step_ = 1.0 / 60.0;
+};
+
+class App {
+ public:
+  // `registerGameTypes` adds the game's behaviour classes to the registry before any scene
+  // is loaded.
+  App(AppOptions options, std::function<void(Registry&)> registerGameTypes);
+  ~App();
+
+  // Starts the backend, opens the preference store, loads the first scene. False (with a
+  // message in the log) on any start-up fault.
+  bool start(std::unique_ptr<Backend> backend);
+  // One frame; false once the game has asked to quit or the window was closed.
+  bool frame();
+  // start() then frames until done; returns the process exit code.
+  int run(std::unique_ptr<Backend> backend);
+  void shutdown();
+
+  World& world() { return *world_; }
+  Backend& backend() { return *backend_; }
+  const AppOptions& options() const { return options_; }
+
+ private:
+  AppOptions options_;
+  std::function<void(Registry&)> registerGameTypes_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<Backend> backend_;
+  std::vector<InputEvent> events_;
+  bool running_ = false;
+};
+
+}  // namespace engine

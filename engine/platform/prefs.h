@@ -1,0 +1,59 @@
+// The preference store: typed values (int, float, string) by key, kept in SQLite.
+//
+// Reads and writes go to an in-memory view; save() writes every change since the last save
+// in one transaction, so a crash loses at most the unsaved changes and never leaves a
+// half-written file. Reading a key as a different type than it was written returns the
+// default. A damaged file is moved aside (its name kept, a suffix added) and replaced by an
+// empty store, with a warning.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class Prefs {
+ public:
+  Prefs();
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  // Opens or creates the store file (creating its folder). Until opened, the store lives in
+  // memory only. Returns false (and stays in memory) when no file can be made.
+  bool open(const std::string& file);
+  bool isOpen() const;
+  const std::string& file() const { return file_; }
+
+  int getInt(std::string_view key, int defaultValue = 0) const;
+  float getFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
+  void setInt(std::string_view key, int value);
+  void setFloat(std::string_view key, float value);
+  void setString(std::string_view key, std::string_view value);
+  bool hasKey(std::string_view key) const;
+  void deleteKey(std::string_view key);
+  void deleteAll();
+
+  // Writes the changes since the last save in one transaction. True when they are on disk
+  // (or there was nothing to write).
+  bool save();
+  bool dirty() const { return !changed_.empty(); }
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+  struct Db;
+  std::unique_ptr<Db> db_;
+  std::string file_;
+  std::map<std::string, Value, std::less<>> values_;
+  std::map<std::string, bool, std::less<>> changed_;  // key -> still present (false = deleted)
+};
+
+// The folder the game keeps its data in: $BAIZE_DATA_DIR if set, else $XDG_DATA_HOME/baize,
+// else $HOME/.local/share/baize.
+std::string defaultDataDir();
+
+}  // namespace engine

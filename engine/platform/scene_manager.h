@@ -1,0 +1,47 @@
+// The build's scene list (index 0 the loading scene, index 1 the game scene) and scene
+// loading, synchronous or in the background with activation held back until allowed.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+// A background scene load: the file is read and parsed on a worker thread; the objects are
+// built on the main thread once the parse is done and activation is allowed.
+class AsyncLoad {
+ public:
+  virtual ~AsyncLoad() = default;
+  virtual float progress() const = 0;   // 0..0.9 while loading, 0.9 when waiting for activation, 1 when done
+  virtual bool isDone() const = 0;      // the new scene is active
+  bool allowSceneActivation = true;
+};
+
+class SceneManager {
+ public:
+  explicit SceneManager(World& world);
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  // Scene files relative to the asset folder, e.g. {"scenes/loading.json", "scenes/game.json"}.
+  void setSceneList(std::vector<std::string> files);
+  const std::vector<std::string>& sceneList() const;
+  int activeSceneIndex() const;
+
+  // Replaces the current scene (objects marked to survive stay) with scene `index`, built
+  // now. On any fault logs every error with its JSON path and returns false.
+  bool loadScene(int index);
+  std::shared_ptr<AsyncLoad> loadSceneAsync(int index);
+  // Called once per frame by the app loop: activates a finished background load if allowed.
+  void update();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
