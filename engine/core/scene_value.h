@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,9 @@ class SceneValue {
   virtual GameObject* owner() const = 0;
   virtual std::string path() const = 0;  // JSON path such as "/objects/3/components/1/radius"
   virtual void fail(std::string_view message) const = 0;
+  // Runs `fn` with this same value once every component of the scene exists (button
+  // bindings resolve their targets there). Errors it records carry this value's path.
+  virtual void later(std::function<void(const SceneValue&)> fn) const = 0;
 
   void read(bool& v) const { v = asBool(); }
   void read(int& v) const { v = asInt(); }
