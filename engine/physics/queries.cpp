@@ -141,14 +141,14 @@ struct Geom {
   Vec3 hullInside;         // a point inside the hull
 };
 
-Geom geomOf(const Collider& c, const ColliderHandle& h) {
-  const Transform& t = c.transform();
-  Vec3 s = t.lossyScale();
+// The collider at a given pose of its shape (its object's pose with the centre offset).
+Geom geomAt(const Collider& c, const ColliderHandle& h, Vec3 shapePos, Quat shapeRot) {
+  Vec3 s = h.builtScale;
   Vec3 as{std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
   Geom g;
   g.kind = c.shape();
-  g.rotation = t.rotation();
-  g.centre = t.position() + g.rotation * scale(c.center(), s);
+  g.rotation = shapeRot;
+  g.centre = shapePos;
   switch (g.kind) {
     case ColliderShape::Sphere:
       g.radius = static_cast<const SphereCollider&>(c).radius() * std::max({as.x, as.y, as.z});
@@ -185,6 +185,12 @@ Geom geomOf(const Collider& c, const ColliderHandle& h) {
     }
   }
   return g;
+}
+
+Geom geomOf(const Collider& c, const ColliderHandle& h) {
+  const Transform& t = c.transform();
+  Quat rot = t.rotation();
+  return geomAt(c, h, t.position() + rot * scale(c.center(), t.lossyScale()), rot);
 }
 
 bool insideHull(const Geom& g, Vec3 x) {
