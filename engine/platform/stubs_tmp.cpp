@@ -8,10 +8,6 @@
 
 namespace engine {
 
-Resources::Resources(std::string assetDir) : assetDir_(std::move(assetDir)) {}
-std::shared_ptr<Texture> Resources::loadTexture(std::string_view) { return nullptr; }
-std::shared_ptr<AudioClip> Resources::loadClip(std::string_view) { return nullptr; }
-bool Resources::readText(std::string_view, std::string&) const { return false; }
 
 struct Prefs::Db {};
 Prefs::Prefs() = default;
