@@ -9,22 +9,6 @@
 namespace engine {
 
 
-struct Prefs::Db {};
-Prefs::Prefs() = default;
-Prefs::~Prefs() = default;
-bool Prefs::open(const std::string&) { return false; }
-bool Prefs::isOpen() const { return false; }
-int Prefs::getInt(std::string_view, int d) const { return d; }
-float Prefs::getFloat(std::string_view, float d) const { return d; }
-std::string Prefs::getString(std::string_view, std::string_view d) const { return std::string(d); }
-void Prefs::setInt(std::string_view, int) {}
-void Prefs::setFloat(std::string_view, float) {}
-void Prefs::setString(std::string_view, std::string_view) {}
-bool Prefs::hasKey(std::string_view) const { return false; }
-void Prefs::deleteKey(std::string_view) {}
-void Prefs::deleteAll() {}
-bool Prefs::save() { return true; }
-std::string defaultDataDir() { return {}; }
 
 struct SceneManager::Impl {};
 SceneManager::SceneManager(World&) : impl_(std::make_unique<Impl>()) {}
