@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/material.h"
 #include "engine/render/renderers.h"
 #include "game/core/game_manager.h"
 
@@ -11,7 +12,7 @@ namespace game {
 namespace {
 float yawOf(Vec3 dir) { return std::atan2(dir.x, dir.z) * engine::kRad2Deg; }
 
-void setEnabled(engine::MeshRenderer* r, bool on) {
+void enableRenderer(engine::MeshRenderer* r, bool on) {
   if (r && r->enabled() != on) r->setEnabled(on);
 }
 }  // namespace
@@ -74,7 +75,7 @@ void GameManager::updateGuide() {
   if (hitBall) {
     if (fullGuide && (!aiPlaying || showGuideForAI) && bTossDone) {
       if (guideDirTargetMesh && !guideDirTargetMesh->activeSelf()) guideDirTargetMesh->setActive(true);
-      setEnabled(guideDirCueBallRenderer, true);
+      enableRenderer(guideDirCueBallRenderer, true);
     }
     bool red = false;
     bool decided = true;
@@ -112,7 +113,7 @@ void GameManager::updateGuide() {
   } else {
     if (guideDirTargetMesh && guideDirTargetMesh->activeSelf()) guideDirTargetMesh->setActive(false);
     if (fullGuide && !aiPlaying && bTossDone && !bGameOver)
-      setEnabled(guideDirCueBallRenderer, lineHit.collider && lineHit.collider->gameObject().tag() == "colSideTag");
+      enableRenderer(guideDirCueBallRenderer, lineHit.collider && lineHit.collider->gameObject().tag() == "colSideTag");
     if (guideLineIsRed) setGuideColorWhite();
   }
 }
@@ -120,9 +121,9 @@ void GameManager::updateGuide() {
 void GameManager::showGuideWithType(GUIDE_TYPE val) {
   bool line = val != GUIDE_TYPE::NO;
   bool full = val == GUIDE_TYPE::FULL || val == GUIDE_TYPE::LONG;
-  setEnabled(guideMainLineRenderer, line);
-  setEnabled(guideColRingRenderer, line);
-  setEnabled(guideDirCueBallRenderer, full);
+  enableRenderer(guideMainLineRenderer, line);
+  enableRenderer(guideColRingRenderer, line);
+  enableRenderer(guideDirCueBallRenderer, full);
   if (guideDirTargetMesh) guideDirTargetMesh->setActive(full);
   auto setLength = [](engine::Transform* scaler, float z) {
     if (!scaler) return;
@@ -140,13 +141,13 @@ void GameManager::showGuideWithType(GUIDE_TYPE val) {
 
 void GameManager::setGuideColorRed() {
   for (engine::MeshRenderer* r : {guideMainLineRenderer, guideDirTargetRenderer, guideColRingRenderer})
-    if (r && r->material()) r->material()->setColor(guideRedColor);
+    if (r && r->sharedMaterial) r->sharedMaterial->setColor(guideRedColor);
   guideLineIsRed = true;
 }
 
 void GameManager::setGuideColorWhite() {
   for (engine::MeshRenderer* r : {guideMainLineRenderer, guideDirTargetRenderer, guideColRingRenderer})
-    if (r && r->material()) r->material()->setColor(guideWhiteColor);
+    if (r && r->sharedMaterial) r->sharedMaterial->setColor(guideWhiteColor);
   guideLineIsRed = false;
 }
 

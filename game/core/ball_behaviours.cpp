@@ -5,7 +5,9 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "game/core/game_manager.h"
 
 namespace game {

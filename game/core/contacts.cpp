@@ -1,11 +1,16 @@
 // The cue ball's contacts and pocket entries, the cushion sound and the pocket sound.
 #include <charconv>
 
-#include "engine/audio/audio.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/resources.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 
 namespace game {
@@ -78,7 +83,7 @@ void GameManager::onTriggerEnter(engine::Collider& other) {
         ttBackToBackPots = 0;
         ttCurrentTime -= 30;
         for (engine::Image* ring : ttBallsDisplayImgs)
-          if (ring) ring->setTexture(guiBallsTex[guiBallEmptyRingIndex]);
+          if (ring) ring->texture = (guiBallsTex[guiBallEmptyRingIndex]);
         ttScoreMultiplier = std::max(ttScoreMultiplier - 0.5f, 1.0f);
         if (guiScoreMultiplierText) guiScoreMultiplierText->setText("x" + shortestText(ttScoreMultiplier));
       }

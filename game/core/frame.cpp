@@ -1,8 +1,16 @@
 // The two loops of the controller: the frame update and the physics step of the cue ball.
 #include "engine/core/world.h"
-#include "engine/physics/physics.h"
-#include "engine/render/render.h"
-#include "engine/ui/ui.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/particles.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 
 namespace game {
@@ -16,7 +24,7 @@ void GameManager::update() {
   // Touch feedback outside the match: a burst where the pointer went down.
   if (input.pointerDown() && curScreen != "InGame" && cameraObjCamera && uiTouchParticleRectTrans) {
     Vec2 vp = cameraObjCamera->screenToViewportPoint(input.pointerPosition());
-    uiTouchParticleRectTrans->setAnchoredPosition(
+    uiTouchParticleRectTrans->anchoredPosition = Vec2(
         {vp.x * canvasSize.width - iPhoneXSideIndent, vp.y * canvasSize.height});
     if (uiTouchParticleSystem) uiTouchParticleSystem->play();
   }
@@ -40,7 +48,7 @@ void GameManager::update() {
         auto idx = static_cast<std::size_t>(i);
         if (!ballsArray[idx] || !ballsArray[idx]->activeSelf() || !matrixBallNumsRects[idx]) continue;
         Vec3 vp = cameraObjCamera->worldToViewportPoint(ballsArray[idx]->transform().position());
-        matrixBallNumsRects[idx]->setAnchoredPosition(
+        matrixBallNumsRects[idx]->anchoredPosition = Vec2(
             {vp.x * canvasSize.width - iPhoneXSideIndent, vp.y * canvasSize.height + 35.0f});
       }
     }

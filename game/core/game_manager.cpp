@@ -2,11 +2,13 @@
 
 #include <charconv>
 
-#include "engine/audio/audio.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 
 namespace game {
 

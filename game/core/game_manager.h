@@ -12,7 +12,8 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/physics/physics_types.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
 #include "engine/time/scheduler.h"
 
 namespace engine {

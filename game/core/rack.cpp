@@ -1,8 +1,13 @@
 // Putting the balls on the table: racking per mode, re-racking, the cue-ball start and
 // freezing every ball.
 #include "engine/core/world.h"
-#include "engine/physics/physics.h"
-#include "engine/ui/ui.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 
 namespace game {
@@ -31,7 +36,7 @@ void GameManager::activateBalls(bool val) {
   switch (gameMode) {
     case GAME_MODE::NINE_BALL:
       nineBallNextTarget = 0;
-      if (guiBallDisplayImg) guiBallDisplayImg->setTexture(guiBallsTex[0]);
+      if (guiBallDisplayImg) guiBallDisplayImg->texture = (guiBallsTex[0]);
       for (int i = 0; i < 9; ++i)
         placeBall(ballsArray[static_cast<std::size_t>(i)], ballsRigidbodyArray[static_cast<std::size_t>(i)],
                   spotOf(nineBallPosSwitchArray[static_cast<std::size_t>(i)]), true);
@@ -51,7 +56,7 @@ void GameManager::activateBalls(bool val) {
       break;
     default:
       guiBallIntToDisplay = 0;
-      if (guiBallDisplayImg) guiBallDisplayImg->setTexture(guiBallsTex[0]);
+      if (guiBallDisplayImg) guiBallDisplayImg->texture = (guiBallsTex[0]);
       for (int i = 0; i < TOTAL_POOL_BALLS_COUNT; ++i)
         placeBall(ballsArray[static_cast<std::size_t>(i)], ballsRigidbodyArray[static_cast<std::size_t>(i)],
                   spotOf(i), true);
@@ -106,7 +111,7 @@ void GameManager::replaceAllBalls() {
     if (matrixBallNumsParent) matrixBallNumsParent->setActive(false);
     for (int k = 0; k < TOTAL_POOL_BALLS_COUNT; ++k) {
       auto i = static_cast<std::size_t>(k);
-      if (matrixBallsDisplayImgs[i]) matrixBallsDisplayImgs[i]->setColor({1, 1, 1, 0.3f});
+      if (matrixBallsDisplayImgs[i]) matrixBallsDisplayImgs[i]->color = engine::Color{1, 1, 1, 0.3f};
       if (matrixBallsDisplayTexts[i]) matrixBallsDisplayTexts[i]->setText("");
       if (matrixBallNumsRects[i]) matrixBallNumsRects[i]->gameObject().setActive(true);
     }

@@ -2,13 +2,21 @@
 // menu camera and hide everything that belongs to a match.
 #include <string>
 
-#include "engine/audio/audio.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/resources.h"
-#include "engine/render/render.h"
-#include "engine/ui/ui.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/particles.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 
 namespace game {
@@ -105,14 +113,14 @@ void GameManager::start() {
     avatarTexArray[static_cast<std::size_t>(i)] = res.loadTexture("Avatars/" + std::to_string(i));
     if (i < 8) {
       if (engine::GameObject* cell = w.find("Canvas/AllParent/SelectAvatar/Avatars/" + std::to_string(i)))
-        if (auto* img = cell->getComponent<engine::Image>()) img->setTexture(avatarTexArray[static_cast<std::size_t>(i)]);
+        if (auto* img = cell->getComponent<engine::Image>()) img->texture = (avatarTexArray[static_cast<std::size_t>(i)]);
     }
   }
   // 18. The chosen avatars on the name screens.
   auto showAvatar = [&](const std::string& path, int avatar) {
     if (engine::GameObject* o = w.find(path))
       if (auto* img = o->getComponent<engine::Image>())
-        img->setTexture(avatarTexArray[static_cast<std::size_t>(engine::clamp(avatar, 0, 8))]);
+        img->texture = (avatarTexArray[static_cast<std::size_t>(engine::clamp(avatar, 0, 8))]);
   };
   showAvatar("Canvas/AllParent/EnterName/AvatarPlayer1", chosenAvatar[0]);
   showAvatar("Canvas/AllParent/EnterName/AvatarPlayer2", chosenAvatar[1]);

@@ -1,8 +1,13 @@
 // What a pocketed ball and the shot's first contact mean in each mode, recorded at once and
 // judged when the balls have stopped.
 #include "engine/core/world.h"
-#include "engine/physics/physics.h"
-#include "engine/ui/ui.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 
 namespace game {
@@ -65,7 +70,7 @@ void GameManager::holesTriggerOnEnter(int n) {
           if (b && b->activeSelf()) break;
         }
         if (guiBallDisplayImg && nineBallNextTarget >= 0 && nineBallNextTarget < 24)
-          guiBallDisplayImg->setTexture(guiBallsTex[static_cast<std::size_t>(std::min(nineBallNextTarget, 8))]);
+          guiBallDisplayImg->texture = (guiBallsTex[static_cast<std::size_t>(std::min(nineBallNextTarget, 8))]);
       }
       if (nineBallNextTarget > 8) nineBallNextTarget = 8;
       break;
@@ -77,7 +82,7 @@ void GameManager::holesTriggerOnEnter(int n) {
       int old = ttBackToBackPots;
       ++ttBackToBackPots;
       if (ttBackToBackPots <= 6 && old >= 0 && old < 6 && ttBallsDisplayImgs[static_cast<std::size_t>(old)])
-        ttBallsDisplayImgs[static_cast<std::size_t>(old)]->setTexture(guiBallsTex[idx]);
+        ttBallsDisplayImgs[static_cast<std::size_t>(old)]->texture = (guiBallsTex[idx]);
       break;
     }
     case GAME_MODE::MATRIX: {
@@ -93,7 +98,7 @@ void GameManager::holesTriggerOnEnter(int n) {
       if (slot >= 0 && slot < 15) {
         auto s = static_cast<std::size_t>(slot);
         matrixBallsPottedArray[s] = n;
-        if (matrixBallsDisplayImgs[s]) matrixBallsDisplayImgs[s]->setColor({1, 1, 1, 1});
+        if (matrixBallsDisplayImgs[s]) matrixBallsDisplayImgs[s]->color = engine::Color{1, 1, 1, 1};
         if (matrixBallsDisplayTexts[s]) matrixBallsDisplayTexts[s]->setText(std::to_string(n));
       }
       if (n <= 15 && matrixBallNumsRects[idx]) matrixBallNumsRects[idx]->gameObject().setActive(false);

@@ -1,5 +1,7 @@
 // The end of a shot: called once when every ball has come to rest.
-#include "engine/physics/physics.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "game/core/game_manager.h"
 
 namespace game {

@@ -2,7 +2,10 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
 
@@ -22,7 +25,7 @@ void notificationScript::resetClassState() {
 
 void notificationScript::awake() {
   rectTransform = gameObject().getComponent<engine::RectTransform>();
-  if (rectTransform) targetPosY = rectTransform->anchoredPosition().y;
+  if (rectTransform) targetPosY = rectTransform->anchoredPosition.y;
   if (engine::GameObject* t = gameObject().find("Text")) {
     notifTextComp = t->getComponent<engine::Text>();
     layoutElement = t->getComponent<engine::LayoutElement>();
@@ -44,8 +47,8 @@ void notificationScript::showNotification() {
   notifAnimValue = 1;
   notifAnimTarget = 0;
   if (rectTransform) {
-    engine::Vec2 p = rectTransform->anchoredPosition();
-    rectTransform->setAnchoredPosition({p.x, targetPosY - targetPosY * notifAnimValue});
+    engine::Vec2 p = rectTransform->anchoredPosition;
+    rectTransform->anchoredPosition = engine::Vec2({p.x, targetPosY - targetPosY * notifAnimValue});
   }
   gameObject().setActive(true);
 
@@ -55,12 +58,12 @@ void notificationScript::showNotification() {
   if (mainScriptScript) {
     int avatar = GameManager::chosenAvatar[static_cast<std::size_t>(turn)];
     auto& tex = GameManager::avatarTexArray[static_cast<std::size_t>(engine::clamp(avatar, 0, 8))];
-    if (avatarImages[static_cast<std::size_t>(turn)]) avatarImages[static_cast<std::size_t>(turn)]->setTexture(tex);
+    if (avatarImages[static_cast<std::size_t>(turn)]) avatarImages[static_cast<std::size_t>(turn)]->texture = (tex);
   }
   if (avatarObjs[0]) avatarObjs[0]->setActive(turn == 0);
   if (avatarObjs[1]) avatarObjs[1]->setActive(turn == 1);
   world().scheduler().atEndOfFrame(*this, [this] {
-    if (layoutElement && notifTextComp) layoutElement->setPreferredHeight(notifTextComp->preferredHeight() + 80.0f);
+    if (layoutElement && notifTextComp) layoutElement->preferredHeight = notifTextComp->preferredHeight() + 80.0f;
   });
 
   cancelInvoke("hideNotif");
@@ -71,8 +74,8 @@ void notificationScript::hideNotif() { notifAnimTarget = 1; }
 
 void notificationScript::update() {
   if (rectTransform) {
-    engine::Vec2 p = rectTransform->anchoredPosition();
-    rectTransform->setAnchoredPosition({p.x, targetPosY * (1.0f - 1.1f * notifAnimValue)});
+    engine::Vec2 p = rectTransform->anchoredPosition;
+    rectTransform->anchoredPosition = engine::Vec2({p.x, targetPosY * (1.0f - 1.1f * notifAnimValue)});
   }
   notifAnimValue =
       engine::smoothDamp(notifAnimValue, notifAnimTarget, notifAnimVel, 0.2f, world().clock().deltaTime());
