@@ -262,7 +262,9 @@ void Behaviour::onDeactivated() {
 }
 
 void Behaviour::onDestroyed() {
-  onDestroy();
+  // A behaviour that never woke (its scene failed to load, or it was always inactive) has
+  // nothing to tear down.
+  if (awoken_) onDestroy();
   world().scheduler().onOwnerDestroyed(*this);
 }
 

@@ -80,7 +80,7 @@ std::shared_ptr<Texture> makeWoodTexture(int size) {
   });
 }
 
-void drawDemoOverlay(World& world, GlyphAtlas& atlas, DemoScene& scene) {
+void drawDemoOverlay(World& world, DemoGlyphAtlas& atlas, DemoScene& scene) {
   UiDrawList& list = world.render().overlay;
   list.clear();
   float w = static_cast<float>(world.screen().width), h = static_cast<float>(world.screen().height);
@@ -114,7 +114,7 @@ void drawDemoOverlay(World& world, GlyphAtlas& atlas, DemoScene& scene) {
   scene.textRect = Rect{pen.x, pen.y + atlas.descent(titlePx), end - pen.x, atlas.ascent(titlePx) - atlas.descent(titlePx)};
 }
 
-DemoScene buildDemoScene(World& world, GlyphAtlas& atlas, int ballCount) {
+DemoScene buildDemoScene(World& world, DemoGlyphAtlas& atlas, int ballCount) {
   DemoScene d;
   RenderScene& rs = world.render();
   rs.ambientEquatorColor = Color{0.42f, 0.42f, 0.42f, 1};

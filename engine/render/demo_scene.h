@@ -16,7 +16,7 @@ class Camera;
 class Light;
 class BlurEffect;
 class MeshRenderer;
-class GlyphAtlas;
+class DemoGlyphAtlas;
 class Texture;
 
 struct DemoScene {
@@ -38,7 +38,7 @@ struct DemoScene {
 // Builds the scene into `world` with `ballCount` balls (at most 22) racked near the far end
 // and the cue ball in front, and draws the title and button into the render overlay with
 // `atlas` (kept by the caller). The camera looks down the table from behind the cue ball.
-DemoScene buildDemoScene(World& world, GlyphAtlas& atlas, int ballCount = 16);
+DemoScene buildDemoScene(World& world, DemoGlyphAtlas& atlas, int ballCount = 16);
 
 // Procedural pictures: an equirectangular ball face (number disc front and back, a white
 // band for stripes), a cloth with a faint weave, and a wood grain.
@@ -48,6 +48,6 @@ std::shared_ptr<Texture> makeWoodTexture(int size = 256);
 
 // Redraws the demo's title and button into the world's render overlay for the current
 // screen size (call after a resize).
-void drawDemoOverlay(World& world, GlyphAtlas& atlas, DemoScene& scene);
+void drawDemoOverlay(World& world, DemoGlyphAtlas& atlas, DemoScene& scene);
 
 }  // namespace engine

@@ -17,11 +17,11 @@
 
 namespace engine {
 
-struct GlyphAtlas::Font {
+struct DemoGlyphAtlas::Font {
   stbtt_fontinfo info;
 };
 
-GlyphAtlas::GlyphAtlas(const std::string& fontFile, int atlasSize)
+DemoGlyphAtlas::DemoGlyphAtlas(const std::string& fontFile, int atlasSize)
     : info_(std::make_unique<Font>()), size_(atlasSize), alpha_(static_cast<std::size_t>(atlasSize * atlasSize), 0) {
   std::string file = fontFile.empty() ? BAIZE_FONT_FILE : fontFile;
   std::ifstream in(file, std::ios::binary);
@@ -34,9 +34,9 @@ GlyphAtlas::GlyphAtlas(const std::string& fontFile, int atlasSize)
   alpha_[0] = 255;
 }
 
-GlyphAtlas::~GlyphAtlas() = default;
+DemoGlyphAtlas::~DemoGlyphAtlas() = default;
 
-char32_t GlyphAtlas::nextCodepoint(std::string_view s, std::size_t& i) {
+char32_t DemoGlyphAtlas::nextCodepoint(std::string_view s, std::size_t& i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   unsigned char c = byte(i++);
   if (c < 0x80) return c;
@@ -50,28 +50,28 @@ char32_t GlyphAtlas::nextCodepoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-float GlyphAtlas::ascent(int px) const {
+float DemoGlyphAtlas::ascent(int px) const {
   if (!ok()) return 0;
   int a, d, g;
   stbtt_GetFontVMetrics(&info_->info, &a, &d, &g);
   return a * stbtt_ScaleForPixelHeight(&info_->info, static_cast<float>(px));
 }
 
-float GlyphAtlas::descent(int px) const {
+float DemoGlyphAtlas::descent(int px) const {
   if (!ok()) return 0;
   int a, d, g;
   stbtt_GetFontVMetrics(&info_->info, &a, &d, &g);
   return d * stbtt_ScaleForPixelHeight(&info_->info, static_cast<float>(px));
 }
 
-float GlyphAtlas::lineHeight(int px) const {
+float DemoGlyphAtlas::lineHeight(int px) const {
   if (!ok()) return static_cast<float>(px);
   int a, d, g;
   stbtt_GetFontVMetrics(&info_->info, &a, &d, &g);
   return (a - d + g) * stbtt_ScaleForPixelHeight(&info_->info, static_cast<float>(px));
 }
 
-const GlyphAtlas::Glyph& GlyphAtlas::glyph(char32_t cp, int px) {
+const DemoGlyphAtlas::Glyph& DemoGlyphAtlas::glyph(char32_t cp, int px) {
   px = std::clamp(px, 1, 256);
   std::uint64_t key = (static_cast<std::uint64_t>(cp) << 16) | static_cast<std::uint64_t>(px);
   auto it = glyphs_.find(key);
@@ -114,13 +114,13 @@ const GlyphAtlas::Glyph& GlyphAtlas::glyph(char32_t cp, int px) {
   return glyphs_.emplace(key, g).first->second;
 }
 
-float GlyphAtlas::measure(std::string_view s, int px) {
+float DemoGlyphAtlas::measure(std::string_view s, int px) {
   float x = 0;
   for (std::size_t i = 0; i < s.size();) x += glyph(nextCodepoint(s, i), px).advance;
   return x;
 }
 
-float GlyphAtlas::appendText(UiDrawList& list, std::string_view s, Vec2 pen, int px, Color color) {
+float DemoGlyphAtlas::appendText(UiDrawList& list, std::string_view s, Vec2 pen, int px, Color color) {
   // Glyphs first (this may grow the atlas), then the batch with the atlas's final version.
   auto firstIndex = static_cast<std::uint32_t>(list.indices.size());
   float x = std::round(pen.x), y = std::round(pen.y);
@@ -152,7 +152,7 @@ float GlyphAtlas::appendText(UiDrawList& list, std::string_view s, Vec2 pen, int
   return x;
 }
 
-std::shared_ptr<const Texture> GlyphAtlas::texture() {
+std::shared_ptr<const Texture> DemoGlyphAtlas::texture() {
   if (textureVersion_ != version_ || !texture_) {
     std::vector<std::uint8_t> rgba(alpha_.size() * 4);
     for (std::size_t i = 0; i < alpha_.size(); ++i) {

@@ -18,7 +18,7 @@ namespace engine {
 class Texture;
 struct UiDrawList;
 
-class GlyphAtlas {
+class DemoGlyphAtlas {
  public:
   struct Glyph {
     Vec2 uvMin, uvMax;  // in the atlas, (0, 0) top-left
@@ -28,10 +28,10 @@ class GlyphAtlas {
   };
 
   // The font file; "" = DejaVu Sans from the system's font folder.
-  explicit GlyphAtlas(const std::string& fontFile = {}, int atlasSize = 1024);
-  ~GlyphAtlas();
-  GlyphAtlas(const GlyphAtlas&) = delete;
-  GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+  explicit DemoGlyphAtlas(const std::string& fontFile = {}, int atlasSize = 1024);
+  ~DemoGlyphAtlas();
+  DemoGlyphAtlas(const DemoGlyphAtlas&) = delete;
+  DemoGlyphAtlas& operator=(const DemoGlyphAtlas&) = delete;
   bool ok() const { return !font_.empty(); }
 
   // The glyph of a code point at a pixel size (rasterised on first use).

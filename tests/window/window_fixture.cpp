@@ -86,7 +86,7 @@ void DemoFixture::open(Display display, int balls, int width, int height) {
   options.width = width;
   options.height = height;
   ASSERT_TRUE(backend->start(*world, options)) << "no window";
-  atlas = std::make_unique<GlyphAtlas>();
+  atlas = std::make_unique<DemoGlyphAtlas>();
   demo = buildDemoScene(*world, *atlas, balls);
 }
 

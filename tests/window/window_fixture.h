@@ -58,7 +58,7 @@ class DemoFixture : public ::testing::Test {
   std::unique_ptr<Xvfb> xvfb;
   std::unique_ptr<engine::World> world;
   std::unique_ptr<engine::SdlBackend> backend;
-  std::unique_ptr<engine::GlyphAtlas> atlas;
+  std::unique_ptr<engine::DemoGlyphAtlas> atlas;
   engine::DemoScene demo;
 };
 
