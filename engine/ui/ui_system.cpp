@@ -34,7 +34,7 @@ std::vector<int> hierarchyKey(const World& world, const GameObject& object) {
   std::vector<int> key;
   const GameObject* o = &object;
   for (; o->parent(); o = o->parent()) key.push_back(o->transform().siblingIndex());
-  const auto& roots = const_cast<World&>(world).roots();
+  const auto& roots = world.roots();
   key.push_back(static_cast<int>(std::find(roots.begin(), roots.end(), o) - roots.begin()));
   std::reverse(key.begin(), key.end());
   return key;
@@ -137,11 +137,15 @@ void UiSystem::processEvents() {
   // Drag: the pressed control follows the pointer while it is held and on its release.
   if (pressed_ && !in.pointerDown() && (in.pointerHeld() || in.pointerUp())) pressed_->drag(p);
 
-  // Release: pointer up for the pressed control, and a click when still over it.
+  // Release: pointer up for the pressed control, and a click when still over it. A touch
+  // the system cancelled releases the control without a click.
   if (in.pointerUp() && pressed_) {
     Selectable* control = pressed_;
     pressed_ = nullptr;
-    GameObject* hit = raycast(p);
+    bool canceled = std::any_of(in.touches().begin(), in.touches().end(), [](const Touch& t) {
+      return t.fingerId == 0 && t.phase == TouchPhase::Canceled;
+    });
+    GameObject* hit = canceled ? nullptr : raycast(p);
     bool over = hit && controlFor(*hit) == control && control->isInteractable();
     control->pointerUp(p, over);
   }
