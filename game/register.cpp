@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
+#include "game/platform/loading_handler.h"
 #include "game/ui/notification.h"
 
 namespace game {
@@ -13,6 +14,7 @@ void registerGameTypes(engine::Registry& registry) {
   eachHolesForce::registerType(registry);
   holesTrigger::registerType(registry);
   notificationScript::registerType(registry);
+  LoadingHandler::registerType(registry);
 }
 
 }  // namespace game
