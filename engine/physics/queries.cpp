@@ -24,8 +24,11 @@ float raySphere(Vec3 o, Vec3 d, Vec3 c, float r) {
   Vec3 m = o - c;
   float b = dot(m, d);
   float cc = dot(m, m) - r * r;
-  if (cc > 0.0f && b > 0.0f) return kNoHit;
-  float disc = b * b - cc;
+  if (cc >= 0.0f && b >= 0.0f) return kNoHit;  // outside (or on the surface) and not moving in
+  // The squared miss distance from the part of m across the ray, not from |m|² - b², which
+  // loses the digits that matter for a near graze from far away.
+  Vec3 across = m - d * b;
+  float disc = r * r - dot(across, across);
   if (disc < 0.0f) return kNoHit;
   return std::max(-b - std::sqrt(disc), 0.0f);
 }
@@ -48,7 +51,7 @@ float rayCapsule(Vec3 o, Vec3 d, Vec3 p, Vec3 q, float r) {
     float disc = b * b - a * c;
     if (disc >= 0.0f) {
       float t = (-b - std::sqrt(disc)) / a;
-      if (t < 0.0f && c <= 0.0f) t = 0.0f;  // starts on the surface
+      if (t < 0.0f && c <= 0.0f && b < 0.0f) t = 0.0f;  // starts on the surface, moving in
       if (t >= 0.0f) {
         float s = (md + t * nd) / len2;
         if (s >= 0.0f && s <= 1.0f) best = std::min(best, t);
