@@ -86,8 +86,8 @@ ContactSide sideOf(const btCollisionObject* o) {
 // After each narrow phase the contacts are settled so that a bounce has exactly the speed the
 // restitution says and, between two spheres, the direction of the line of centres at the
 // moment they first touched:
-// - a point that is still apart and will not close in this internal step is dropped, and one
-//   that will close is treated as touching (else the gap would be taken off the bounce);
+// - a point that is still apart and will not close in this internal step is left to wait, and
+//   one that will close is treated as touching (else the gap would be taken off the bounce);
 // - two spheres found overlapping while closing in get the normal they had when they first
 //   touched, found by running their relative motion back; without it a fast glancing contact
 //   would push the struck ball off the line of centres by the overlap of one internal step.
@@ -117,15 +117,13 @@ class BaizeDynamicsWorld : public btDiscreteDynamicsWorld {
     if (!o0->hasContactResponse() || !o1->hasContactResponse()) return;  // triggers report overlaps only
     ContactSide a = sideOf(o0), b = sideOf(o1);
     btVector3 relVel = a.velocity - b.velocity;
-    for (int i = m.getNumContacts() - 1; i >= 0; --i) {
+    for (int i = 0; i < m.getNumContacts(); ++i) {
       btManifoldPoint& pt = m.getContactPoint(i);
       btScalar closing = -relVel.dot(pt.m_normalWorldOnB);  // > 0 when the two approach
       if (pt.getDistance() > 0) {
-        if (closing * internalStep < pt.getDistance()) {
-          m.removeContactPoint(i);
-          continue;
-        }
-        pt.m_distance1 = 0;
+        // Kept for the touch test of the events, but the solver only takes points at distance
+        // 0 or less (every object's contact processing threshold is 0).
+        if (closing * internalStep >= pt.getDistance()) pt.m_distance1 = 0;
       } else if (a.radius > 0 && b.radius > 0 && closing > 0) {
         rewindSpheres(pt, a, b, relVel);
       }
@@ -150,9 +148,11 @@ class BaizeDynamicsWorld : public btDiscreteDynamicsWorld {
     btVector3 n = gap - relVel * t;
     if (n.length2() < SIMD_EPSILON) return;
     n.normalize();
+    // The point is where they touched; the distance is the overlap along the new normal now.
+    btVector3 touch = b.centre - b.velocity * t + n * b.radius;
     pt.m_normalWorldOnB = n;
-    pt.m_positionWorldOnB = b.centre + n * b.radius;
-    pt.m_positionWorldOnA = a.centre - n * a.radius;
+    pt.m_positionWorldOnB = touch;
+    pt.m_positionWorldOnA = touch;
     pt.m_distance1 = gap.dot(n) - reach;
   }
 };
@@ -273,6 +273,7 @@ void PhysicsWorld::Impl::makeStandalone(Collider& c) {
   obj->setCollisionShape(h.shape.get());
   obj->setUserPointer(&c);
   obj->setUserIndex(kOwnerCollider);
+  obj->setContactProcessingThreshold(0.0f);
   obj->setRestitution(c.restitution());
   obj->setFriction(c.friction());
   obj->setWorldTransform(colliderPose(c));
@@ -473,6 +474,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
   btRigidBody& rb = *b.handle_->body;
   rb.setUserPointer(&b);
   rb.setUserIndex(kOwnerBody);
+  rb.setContactProcessingThreshold(0.0f);
   rb.setWorldTransform(poseOf(b.transform()));
   rb.setLinearVelocity(b.isKinematic() ? btVector3(0, 0, 0) : toBt(b.storedVelocity_));
   rb.setAngularVelocity(b.isKinematic() ? btVector3(0, 0, 0) : toBt(b.storedAngularVelocity_));
