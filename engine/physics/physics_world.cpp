@@ -10,6 +10,8 @@
 #include "engine/physics/bullet_backend.h"
 #include "engine/physics/shape_builder.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
 namespace engine {
 
 namespace {
@@ -91,11 +93,18 @@ ContactSide sideOf(const btCollisionObject* o) {
 // - two spheres found overlapping while closing in get the normal they had when they first
 //   touched, found by running their relative motion back; without it a fast glancing contact
 //   would push the struck ball off the line of centres by the overlap of one internal step.
+//
+// Fast spheres (the balls) are swept in closed form instead of by Bullet's general convex
+// sweep: a sphere that would move farther than its motion threshold in one internal step
+// stops where it first meets something, sunk into it by kCcdSink of its radius so that the
+// next narrow phase sees the contact. Two spheres closing on each other meet where both
+// their paths bring them together, not where one of them was at the start of the step.
 class BaizeDynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
   btScalar internalStep = 0;  // length of the internal step being run
+  static constexpr btScalar kCcdSink = 0.02f;
 
   void performDiscreteCollisionDetection() override {
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
@@ -109,7 +118,124 @@ class BaizeDynamicsWorld : public btDiscreteDynamicsWorld {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
   }
 
+  void integrateTransforms(btScalar timeStep) override {
+    const int n = m_nonStaticRigidBodies.size();
+    moves_.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      Move& mv = moves_[i];
+      b->setHitFraction(1.0f);
+      b->setUserIndex2(i);
+      mv = Move{};
+      mv.moving = b->isActive() && !b->isStaticOrKinematicObject();
+      if (!mv.moving) continue;
+      b->predictIntegratedTransform(timeStep, mv.predicted);
+      mv.motion = mv.predicted.getOrigin() - b->getWorldTransform().getOrigin();
+      mv.swept = getDispatchInfo().m_useContinuous && b->getCcdSquareMotionThreshold() > 0 &&
+                 mv.motion.length2() > b->getCcdSquareMotionThreshold();
+    }
+    // The second pass sees how far the others really go after the first.
+    for (int pass = 0; pass < 2; ++pass)
+      for (int i = 0; i < n; ++i)
+        if (moves_[i].swept && isSphere(*m_nonStaticRigidBodies[i]))
+          moves_[i].fraction = std::min(moves_[i].fraction, firstContact(i));
+    for (int i = 0; i < n; ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      Move& mv = moves_[i];
+      if (!mv.moving) continue;
+      if (mv.swept && !isSphere(*b)) {
+        integrateTransformsInternal(&b, 1, timeStep);  // any other shape: Bullet's own sweep
+        continue;
+      }
+      if (mv.fraction < 1.0f) b->predictIntegratedTransform(timeStep * mv.fraction, mv.predicted);
+      b->proceedToTransform(mv.predicted);
+    }
+  }
+
  private:
+  struct Move {
+    btTransform predicted = btTransform::getIdentity();
+    btVector3 motion{0, 0, 0};  // of the centre over the whole internal step
+    btScalar fraction = 1;      // of the motion it makes
+    bool moving = false;
+    bool swept = false;
+  };
+  std::vector<Move> moves_;  // by index in m_nonStaticRigidBodies
+
+  static bool isSphere(const btCollisionObject& o) {
+    return o.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+  }
+
+  // Fraction of its motion after which sphere body i first meets another collider; 1 if it
+  // meets none.
+  btScalar firstContact(int i) const {
+    const int n = m_nonStaticRigidBodies.size();
+    const btRigidBody* b = m_nonStaticRigidBodies[i];
+    const Move& mv = moves_[i];
+    const btBroadphaseProxy* proxy = b->getBroadphaseHandle();
+    const btVector3 from = b->getWorldTransform().getOrigin();
+    const btScalar radius = static_cast<const btSphereShape*>(b->getCollisionShape())->getRadius();
+    const btScalar r = radius * (1 - kCcdSink);
+    const btScalar length = mv.motion.length();
+    btVector3 lo = from, hi = from;
+    lo.setMin(from + mv.motion);
+    hi.setMax(from + mv.motion);
+    lo -= btVector3(r, r, r);
+    hi += btVector3(r, r, r);
+    btScalar best = 1;
+    for (int k = 0; k < m_collisionObjects.size(); ++k) {
+      const btCollisionObject* o = m_collisionObjects[k];
+      const btBroadphaseProxy* op = o->getBroadphaseHandle();
+      if (o == b || !op || !o->hasContactResponse()) continue;
+      if (!(proxy->m_collisionFilterGroup & op->m_collisionFilterMask) ||
+          !(op->m_collisionFilterGroup & proxy->m_collisionFilterMask))
+        continue;
+      // The other body moves along its own path until it stops, at `otherStop`.
+      btVector3 otherMotion(0, 0, 0);
+      btScalar otherStop = 1;
+      int j = o->getUserIndex2();
+      if (j >= 0 && j < n && m_nonStaticRigidBodies[j] == o) {
+        otherMotion = moves_[j].motion;
+        otherStop = moves_[j].fraction;
+      }
+      btVector3 olo = op->m_aabbMin, ohi = op->m_aabbMax;
+      olo.setMin(op->m_aabbMin + otherMotion);
+      ohi.setMax(op->m_aabbMax + otherMotion);
+      if (!TestAabbAgainstAabb2(lo, hi, olo, ohi)) continue;
+      btScalar t = 1;
+      if (isSphere(*o)) {
+        btScalar reach = r + static_cast<const btSphereShape*>(o->getCollisionShape())->getRadius();
+        btVector3 gap = from - o->getWorldTransform().getOrigin();
+        t = spheresMeet(gap, mv.motion - otherMotion, reach);
+        if (t > otherStop) {
+          // They had not met when the other stopped; from then on only this one moves.
+          btScalar s = spheresMeet(gap + (mv.motion - otherMotion) * otherStop, mv.motion * (1 - otherStop), reach);
+          t = s < 1 ? otherStop + s * (1 - otherStop) : 1;
+        }
+      } else if (o->getUserIndex() == kOwnerCollider && length > SIMD_EPSILON) {
+        const auto* c = static_cast<const Collider*>(o->getUserPointer());
+        float d = sweepSphere(*c, fromBt(from), fromBt(mv.motion / length), r, length);
+        if (std::isfinite(d)) t = d / length;
+      }
+      // Anything else (a moving box or compound) is left to the ordinary contacts.
+      best = std::min(best, t);
+    }
+    return best;
+  }
+
+  // When (as a fraction of the step) two spheres `gap` apart, closing by `relMotion`, come
+  // within `reach`; 1 if they do not, or if they already are.
+  static btScalar spheresMeet(const btVector3& gap, const btVector3& relMotion, btScalar reach) {
+    btScalar c = gap.length2() - reach * reach;
+    btScalar b = gap.dot(relMotion);
+    btScalar a = relMotion.length2();
+    if (c <= 0 || b >= 0 || a < SIMD_EPSILON) return 1;
+    btScalar disc = b * b - a * c;
+    if (disc < 0) return 1;
+    btScalar t = (-b - btSqrt(disc)) / a;
+    return t >= 0 && t < 1 ? t : 1;
+  }
+
   void settle(btPersistentManifold& m) const {
     if (m.getNumContacts() == 0) return;
     const btCollisionObject* o0 = m.getBody0();
@@ -176,7 +302,11 @@ struct PairFilter : btOverlapFilterCallback {
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  // Ball against cushion or cloth in closed form rather than by the general convex test: exact
+  // and several times faster, and it is the contact a table has most of.
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+  btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
+  btAxisSweep3 broadphase{btVector3(-1000, -1000, -1000), btVector3(1000, 1000, 1000)};
   btSequentialImpulseConstraintSolver solver;
   BaizeDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
@@ -190,12 +320,18 @@ struct PhysicsWorld::Impl {
   std::unordered_set<PairKey, PairKeyHash> touching;  // pairs touching at the end of the last step
 
   Impl() {
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
     // Overlaps are pushed apart by moving the bodies, never by giving them speed: otherwise a
     // ball that sinks into another leaves faster than it came.
     world.getSolverInfo().m_splitImpulse = 1;
     world.getSolverInfo().m_splitImpulsePenetrationThreshold = 1e30f;
+    // The solver stops iterating once its impulses have settled; a lone contact, the common
+    // case on a table, settles in one pass.
+    world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-8f;
     // A swept body is stopped by anything it moves into by more than this per internal step.
     world.getDispatchInfo().m_allowedCcdPenetration = 0.01f;
     gCalculateCombinedRestitutionCallback = &averageRestitution;
@@ -412,11 +548,10 @@ void PhysicsWorld::Impl::rebuildBody(Rigidbody& b) {
     rb.setGravity(btVector3(0, 0, 0));
   }
   if (b.continuous()) {
-    // Sweep a sphere a little smaller than the body's thinnest extent whenever it moves more
-    // than half of that extent in one internal step. The body stops sunk into what it met by
-    // the difference (a hundredth of a ball), so the narrow phase of the next internal step
-    // finds the contact; a sweep of the full extent would stop it a hair short, where a
-    // sphere-sphere test finds nothing and the sweep stops it again, forever.
+    // Swept whenever it moves more than half its thinnest extent in one internal step. A
+    // sphere is swept in closed form (see BaizeDynamicsWorld); any other shape by Bullet, with
+    // a sphere a little smaller than that extent, so that it stops sunk into what it met and
+    // the next narrow phase finds the contact.
     btVector3 lo, hi;
     shape->getAabb(btTransform::getIdentity(), lo, hi);
     btVector3 half = (hi - lo) * 0.5f;
@@ -475,6 +610,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
   rb.setUserPointer(&b);
   rb.setUserIndex(kOwnerBody);
   rb.setContactProcessingThreshold(0.0f);
+  rb.setFlags(rb.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);  // spheres and boxes need none
   rb.setWorldTransform(poseOf(b.transform()));
   rb.setLinearVelocity(b.isKinematic() ? btVector3(0, 0, 0) : toBt(b.storedVelocity_));
   rb.setAngularVelocity(b.isKinematic() ? btVector3(0, 0, 0) : toBt(b.storedAngularVelocity_));

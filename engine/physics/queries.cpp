@@ -267,6 +267,16 @@ float sweep(const Geom& g, Vec3 o, Vec3 d, float r) {
       Vec3 lo = inv * (o - g.centre), ld = inv * d;
       int axis = 0;
       if (r <= 0.0f) return rayBox(lo, ld, g.half, axis);
+      // The box grown by r on every side holds the rounded one: a miss there is a miss, and an
+      // entry through the middle of a face is the answer. Only near an edge or a corner do the
+      // edges have to be looked at.
+      float entry = rayBox(lo, ld, g.half + Vec3{r, r, r}, axis);
+      if (entry == kNoHit) return kNoHit;
+      if (axis >= 0) {
+        Vec3 at = lo + ld * entry;
+        int j = (axis + 1) % 3, k = (axis + 2) % 3;
+        if (std::fabs(at[j]) <= g.half[j] && std::fabs(at[k]) <= g.half[k]) return entry;
+      }
       float best = kNoHit;
       for (int i = 0; i < 3; ++i) {
         Vec3 h = g.half;
@@ -366,6 +376,17 @@ bool missesBounds(const Collider& c, const ColliderHandle& h, Vec3 o, Vec3 d, fl
 }
 
 }  // namespace
+
+float sweepSphere(const Collider& c, Vec3 origin, Vec3 dir, float radius, float maxDistance) {
+  const ColliderHandle* h = c.physicsHandle();
+  if (!h || !h->shape || missesBounds(c, *h, origin, dir, radius, maxDistance)) return kNoHit;
+  Geom g = geomOf(c, *h);
+  bool inside = false;
+  Vec3 cp = closestPoint(g, origin, inside);
+  if (inside || (cp - origin).sqrLength() <= radius * radius) return kNoHit;
+  float t = sweep(g, origin, dir, radius);
+  return t <= maxDistance ? t : kNoHit;
+}
 
 bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 dir, RaycastHit& hit, float maxDistance, int layerMask,
                               QueryTriggers triggers) {
