@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -106,10 +107,16 @@ class BaizeDynamicsWorld : public btDiscreteDynamicsWorld {
   btScalar internalStep = 0;  // length of the internal step being run
   static constexpr btScalar kCcdSink = 0.02f;
 
+  // Called after the narrow phase of each internal step, once the contacts are settled and
+  // before the inert ones leave for this step: the events read the contacts here.
+  std::function<void()> onContacts;
+
   void performDiscreteCollisionDetection() override {
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
     btDispatcher* d = getDispatcher();
     for (int i = 0; i < d->getNumManifolds(); ++i) settle(*d->getManifoldByIndexInternal(i));
+    if (onContacts) onContacts();
+    for (int i = 0; i < d->getNumManifolds(); ++i) dropInert(*d->getManifoldByIndexInternal(i));
   }
 
  protected:
@@ -134,11 +141,16 @@ class BaizeDynamicsWorld : public btDiscreteDynamicsWorld {
       mv.swept = getDispatchInfo().m_useContinuous && b->getCcdSquareMotionThreshold() > 0 &&
                  mv.motion.length2() > b->getCcdSquareMotionThreshold();
     }
-    // The second pass sees how far the others really go after the first.
-    for (int pass = 0; pass < 2; ++pass)
-      for (int i = 0; i < n; ++i)
-        if (moves_[i].swept && isSphere(*m_nonStaticRigidBodies[i]))
-          moves_[i].fraction = std::min(moves_[i].fraction, firstContact(i));
+    // A second pass, when something stopped in the first, sees how far the others really go.
+    bool stopped = true;
+    for (int pass = 0; pass < 2 && stopped; ++pass) {
+      stopped = false;
+      for (int i = 0; i < n; ++i) {
+        if (!moves_[i].swept || !isSphere(*m_nonStaticRigidBodies[i])) continue;
+        moves_[i].fraction = std::min(moves_[i].fraction, firstContact(i));
+        stopped = stopped || moves_[i].fraction < 1;
+      }
+    }
     for (int i = 0; i < n; ++i) {
       btRigidBody* b = m_nonStaticRigidBodies[i];
       Move& mv = moves_[i];
@@ -214,7 +226,9 @@ class BaizeDynamicsWorld : public btDiscreteDynamicsWorld {
         }
       } else if (o->getUserIndex() == kOwnerCollider && length > SIMD_EPSILON) {
         const auto* c = static_cast<const Collider*>(o->getUserPointer());
-        float d = sweepSphere(*c, fromBt(from), fromBt(mv.motion / length), r, length);
+        const btTransform& pose = o->getWorldTransform();
+        float d = sweepSphere(*c, fromBt(pose.getOrigin()), fromBt(pose.getRotation()), fromBt(from),
+                              fromBt(mv.motion / length), r, length);
         if (std::isfinite(d)) t = d / length;
       }
       // Anything else (a moving box or compound) is left to the ordinary contacts.
@@ -253,6 +267,24 @@ class BaizeDynamicsWorld : public btDiscreteDynamicsWorld {
       } else if (a.radius > 0 && b.radius > 0 && closing > 0) {
         rewindSpheres(pt, a, b, relVel);
       }
+    }
+  }
+
+  // Whether a body can move along n at all (a ball with the vertical lock cannot move along the
+  // cloth's normal, nor turn).
+  static bool canMoveAlong(const btCollisionObject* o, const btVector3& n) {
+    const btRigidBody* rb = btRigidBody::upcast(o);
+    if (!rb || rb->getInvMass() == 0) return false;
+    return (rb->getLinearFactor() * n).length2() > SIMD_EPSILON || rb->getAngularFactor().length2() > 0;
+  }
+
+  // A contact along which neither side can move gives no impulse and, with none, no friction:
+  // the solver is spared it (a table of balls on the cloth has one per ball). The pair is
+  // still seen touching, since the events have read it by now.
+  static void dropInert(btPersistentManifold& m) {
+    for (int i = m.getNumContacts() - 1; i >= 0; --i) {
+      const btVector3& n = m.getContactPoint(i).m_normalWorldOnB;
+      if (!canMoveAlong(m.getBody0(), n) && !canMoveAlong(m.getBody1(), n)) m.removeContactPoint(i);
     }
   }
 
@@ -318,8 +350,10 @@ struct PhysicsWorld::Impl {
   std::vector<PairRecord> pairs;  // this step's pairs, in the order they were first seen
   std::unordered_map<PairKey, std::size_t, PairKeyHash> pairIndex;
   std::unordered_set<PairKey, PairKeyHash> touching;  // pairs touching at the end of the last step
+  int substep = 0;                                     // the internal step being run
 
   Impl() {
+    world.onContacts = [this] { collectContacts(substep); };
     boxSphere.m_swapped = true;
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
@@ -845,6 +879,7 @@ void PhysicsWorld::step(float dt) {
   const float h = dt / static_cast<float>(substeps_);
   m.world.internalStep = h;
   for (int s = 0; s < substeps_; ++s) {
+    m.substep = s;
     for (Rigidbody* b : m.bodies) {
       BodyHandle& bh = *b->handle_;
       bh.velocityBefore = bh.body->getLinearVelocity();
@@ -873,7 +908,6 @@ void PhysicsWorld::step(float dt) {
       if (b->drag() > 0.0f) rb.setLinearVelocity(rb.getLinearVelocity() / (1.0f + b->drag() * h));
     }
     m.followBodies();
-    m.collectContacts(s);
   }
 
   // Poses back to the scene; forces are used up.

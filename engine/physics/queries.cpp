@@ -377,10 +377,16 @@ bool missesBounds(const Collider& c, const ColliderHandle& h, Vec3 o, Vec3 d, fl
 
 }  // namespace
 
-float sweepSphere(const Collider& c, Vec3 origin, Vec3 dir, float radius, float maxDistance) {
+float sweepSphere(const Collider& c, Vec3 shapePos, Quat shapeRot, Vec3 origin, Vec3 dir, float radius,
+                  float maxDistance) {
   const ColliderHandle* h = c.physicsHandle();
-  if (!h || !h->shape || missesBounds(c, *h, origin, dir, radius, maxDistance)) return kNoHit;
-  Geom g = geomOf(c, *h);
+  if (!h || !h->shape) return kNoHit;
+  // The path passes farther than the reach from the shape's bounding sphere.
+  float reach = h->boundRadius + radius;
+  Vec3 m = origin - shapePos;
+  float along = clamp(-dot(m, dir), 0.0f, maxDistance);
+  if ((m + dir * along).sqrLength() > reach * reach) return kNoHit;
+  Geom g = geomAt(c, *h, shapePos, shapeRot);
   bool inside = false;
   Vec3 cp = closestPoint(g, origin, inside);
   if (inside || (cp - origin).sqrLength() <= radius * radius) return kNoHit;

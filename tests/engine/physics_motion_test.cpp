@@ -306,3 +306,38 @@ TEST_F(PhysicsTest, ChildColliderJoinsBodyButChildTriggerPushesNothing) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// On the cloth, a ball with the vertical lock is not pressed against it, so the cloth's
+// friction does not touch it; released, it rests on the cloth under gravity and the friction
+// slows it by μg. Either way the contact with the cloth is one collision enter.
+TEST_F(PhysicsTest, ClothRubsOnlyBallsThatGravityPressesOnIt) {
+  physics.setGravity({0, -9.81f, 0});
+  GameObject& cloth = box("cloth", {0, 13.45f - 0.5f, 0}, {40, 1, 40}, Quat::identity(), 0.0f);
+  cloth.getComponent<BoxCollider>()->setFriction(0.5f);
+  struct Case {
+    const char* name;
+    bool locked;
+  };
+  for (Case c : {Case{"locked", true}, Case{"free", false}}) {
+    GameObject& b = ball(c.name, {c.locked ? -5.0f : 5.0f, 13.95f, 0}, 0.0f, 0.5f);
+    Rigidbody& rb = body(b);
+    rb.setUseGravity(true);
+    if (!c.locked) rb.setConstraints(Rigidbody::FreezeRotation);
+    auto& ears = b.addComponent<EventRecorder>();
+    rb.setVelocity({0, 0, 3});
+    const int n = 10;
+    steps(n);
+    float t = n * Clock::kFixedDeltaTime;
+    float expected = c.locked ? 3.0f : 3.0f - 0.5f * 9.81f * t;
+    EXPECT_NEAR(rb.velocity().z, expected, 0.05f) << c.name;
+    EXPECT_NEAR(b.transform().position().y, 13.95f, 0.01f) << c.name << ": on the cloth, not through it";
+    EXPECT_EQ(ears.collisions.size(), 1u) << c.name;
+    b.setActive(false);
+  }
+}
+
+}  // namespace
+}  // namespace engine::test
