@@ -21,10 +21,10 @@ namespace {
 
 using namespace engine;
 
-constexpr float kBallY = 13.95f;      // a ball's centre at rest on the cloth
-constexpr float kHalfX = 11.5f;       // the centre of a ball on the cloth keeps within these
+constexpr float kBallY = 13.95f;  // a ball's centre at rest on the cloth
+constexpr float kHalfX = 11.5f;   // the centre of a ball on the cloth keeps within these
 constexpr float kHalfZ = 24.3f;
-constexpr float kPocketGap = 1.1f;    // half the opening of a pocket along its cushion
+constexpr float kPocketGap = 1.1f;  // half the opening of a pocket along its cushion
 constexpr float kCushionE = 0.8f;
 constexpr float kBallE = 0.95f;
 
@@ -77,7 +77,8 @@ struct Table {
     for (float sx : {-1.0f, 1.0f})
       for (float z : {-fz, 0.0f, fz}) {
         GameObject& o = w.createObject("holesTrigger");
-        o.transform().setPosition({sx * (fx + (z == 0 ? 0.6f : 0.2f)), kBallY, z == 0 ? 0 : z + (z > 0 ? 0.2f : -0.2f)});
+        o.transform().setPosition(
+            {sx * (fx + (z == 0 ? 0.6f : 0.2f)), kBallY, z == 0 ? 0 : z + (z > 0 ? 0.2f : -0.2f)});
         auto& c = o.addComponent<SphereCollider>();
         c.setRadius(0.9f);
         c.setTrigger(true);
@@ -108,8 +109,10 @@ struct Table {
     for (Rigidbody* b : balls) {
       if (!b->gameObject().activeInHierarchy() || b->isKinematic()) continue;
       float s = b->speed();
-      if (s > 4) b->setVelocity(b->velocity() * 0.993f);
-      else if (s > 2) b->setVelocity(b->velocity() * 0.99f);
+      if (s > 4)
+        b->setVelocity(b->velocity() * 0.993f);
+      else if (s > 2)
+        b->setVelocity(b->velocity() * 0.99f);
       else if (s > 0) {
         b->setVelocity(b->velocity() * 0.96f);
         if (b->speed() < 0.1f) b->setVelocity({});

@@ -1,5 +1,7 @@
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -9,9 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_backend.h"
+#include "engine/physics/dynamics_world.h"
 #include "engine/physics/shape_builder.h"
-
-#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 namespace engine {
 
@@ -61,260 +62,6 @@ Rigidbody* bodyOf(const Collider& c) {
 
 }  // namespace
 
-// What a contact needs to know of one side: its velocity and, for a lone sphere, its centre
-// and radius.
-struct ContactSide {
-  btVector3 velocity{0, 0, 0};
-  btVector3 centre{0, 0, 0};
-  btScalar radius = 0;  // 0 unless the object's whole shape is a sphere at its origin
-};
-
-ContactSide sideOf(const btCollisionObject* o) {
-  ContactSide s;
-  if (const btRigidBody* rb = btRigidBody::upcast(o)) s.velocity = rb->getLinearVelocity();
-  if (o->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-    s.centre = o->getWorldTransform().getOrigin();
-    s.radius = static_cast<const btSphereShape*>(o->getCollisionShape())->getRadius();
-  }
-  return s;
-}
-
-// The physics world as Baize runs it.
-//
-// Bullet's continuous collision detection does two things for a fast body: it stops the body
-// where a swept sphere first meets something, and it adds a predicted contact that the solver
-// resolves before the surfaces meet. The second bounces balls early and with the wrong speed
-// (the solver takes the remaining gap off the bounce), so only the first is kept.
-//
-// After each narrow phase the contacts are settled so that a bounce has exactly the speed the
-// restitution says and, between two spheres, the direction of the line of centres at the
-// moment they first touched:
-// - a point that is still apart and will not close in this internal step is left to wait, and
-//   one that will close is treated as touching (else the gap would be taken off the bounce);
-// - two spheres found overlapping while closing in get the normal they had when they first
-//   touched, found by running their relative motion back; without it a fast glancing contact
-//   would push the struck ball off the line of centres by the overlap of one internal step.
-//
-// Fast spheres (the balls) are swept in closed form instead of by Bullet's general convex
-// sweep: a sphere that would move farther than its motion threshold in one internal step
-// stops where it first meets something, sunk into it by kCcdSink of its radius so that the
-// next narrow phase sees the contact. Two spheres closing on each other meet where both
-// their paths bring them together, not where one of them was at the start of the step.
-class BaizeDynamicsWorld : public btDiscreteDynamicsWorld {
- public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-  btScalar internalStep = 0;  // length of the internal step being run
-  static constexpr btScalar kCcdSink = 0.02f;
-
-  // Called after the narrow phase of each internal step, once the contacts are settled and
-  // before the inert ones leave for this step: the events read the contacts here.
-  std::function<void()> onContacts;
-
-  void performDiscreteCollisionDetection() override {
-    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
-    btDispatcher* d = getDispatcher();
-    for (int i = 0; i < d->getNumManifolds(); ++i) settle(*d->getManifoldByIndexInternal(i));
-    if (onContacts) onContacts();
-    for (int i = 0; i < d->getNumManifolds(); ++i) dropInert(*d->getManifoldByIndexInternal(i));
-  }
-
- protected:
-  void createPredictiveContacts(btScalar) override {
-    releasePredictiveContacts();
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
-  }
-
-  void integrateTransforms(btScalar timeStep) override {
-    const int n = m_nonStaticRigidBodies.size();
-    moves_.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      btRigidBody* b = m_nonStaticRigidBodies[i];
-      Move& mv = moves_[i];
-      b->setHitFraction(1.0f);
-      b->setUserIndex2(i);
-      mv = Move{};
-      mv.moving = b->isActive() && !b->isStaticOrKinematicObject();
-      if (!mv.moving) continue;
-      b->predictIntegratedTransform(timeStep, mv.predicted);
-      mv.motion = mv.predicted.getOrigin() - b->getWorldTransform().getOrigin();
-      mv.swept = getDispatchInfo().m_useContinuous && b->getCcdSquareMotionThreshold() > 0 &&
-                 mv.motion.length2() > b->getCcdSquareMotionThreshold();
-    }
-    // A second pass, when something stopped in the first, sees how far the others really go.
-    bool stopped = true;
-    for (int pass = 0; pass < 2 && stopped; ++pass) {
-      stopped = false;
-      for (int i = 0; i < n; ++i) {
-        if (!moves_[i].swept || !isSphere(*m_nonStaticRigidBodies[i])) continue;
-        moves_[i].fraction = std::min(moves_[i].fraction, firstContact(i));
-        stopped = stopped || moves_[i].fraction < 1;
-      }
-    }
-    for (int i = 0; i < n; ++i) {
-      btRigidBody* b = m_nonStaticRigidBodies[i];
-      Move& mv = moves_[i];
-      if (!mv.moving) continue;
-      if (mv.swept && !isSphere(*b)) {
-        integrateTransformsInternal(&b, 1, timeStep);  // any other shape: Bullet's own sweep
-        continue;
-      }
-      if (mv.fraction < 1.0f) b->predictIntegratedTransform(timeStep * mv.fraction, mv.predicted);
-      b->proceedToTransform(mv.predicted);
-    }
-  }
-
- private:
-  struct Move {
-    btTransform predicted = btTransform::getIdentity();
-    btVector3 motion{0, 0, 0};  // of the centre over the whole internal step
-    btScalar fraction = 1;      // of the motion it makes
-    bool moving = false;
-    bool swept = false;
-  };
-  std::vector<Move> moves_;  // by index in m_nonStaticRigidBodies
-
-  static bool isSphere(const btCollisionObject& o) {
-    return o.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
-  }
-
-  // Fraction of its motion after which sphere body i first meets another collider; 1 if it
-  // meets none.
-  btScalar firstContact(int i) const {
-    const int n = m_nonStaticRigidBodies.size();
-    const btRigidBody* b = m_nonStaticRigidBodies[i];
-    const Move& mv = moves_[i];
-    const btBroadphaseProxy* proxy = b->getBroadphaseHandle();
-    const btVector3 from = b->getWorldTransform().getOrigin();
-    const btScalar radius = static_cast<const btSphereShape*>(b->getCollisionShape())->getRadius();
-    const btScalar r = radius * (1 - kCcdSink);
-    const btScalar length = mv.motion.length();
-    btVector3 lo = from, hi = from;
-    lo.setMin(from + mv.motion);
-    hi.setMax(from + mv.motion);
-    lo -= btVector3(r, r, r);
-    hi += btVector3(r, r, r);
-    btScalar best = 1;
-    for (int k = 0; k < m_collisionObjects.size(); ++k) {
-      const btCollisionObject* o = m_collisionObjects[k];
-      const btBroadphaseProxy* op = o->getBroadphaseHandle();
-      if (o == b || !op || !o->hasContactResponse()) continue;
-      if (!(proxy->m_collisionFilterGroup & op->m_collisionFilterMask) ||
-          !(op->m_collisionFilterGroup & proxy->m_collisionFilterMask))
-        continue;
-      // The other body moves along its own path until it stops, at `otherStop`.
-      btVector3 otherMotion(0, 0, 0);
-      btScalar otherStop = 1;
-      int j = o->getUserIndex2();
-      if (j >= 0 && j < n && m_nonStaticRigidBodies[j] == o) {
-        otherMotion = moves_[j].motion;
-        otherStop = moves_[j].fraction;
-      }
-      btVector3 olo = op->m_aabbMin, ohi = op->m_aabbMax;
-      olo.setMin(op->m_aabbMin + otherMotion);
-      ohi.setMax(op->m_aabbMax + otherMotion);
-      if (!TestAabbAgainstAabb2(lo, hi, olo, ohi)) continue;
-      btScalar t = 1;
-      if (isSphere(*o)) {
-        btScalar reach = r + static_cast<const btSphereShape*>(o->getCollisionShape())->getRadius();
-        btVector3 gap = from - o->getWorldTransform().getOrigin();
-        t = spheresMeet(gap, mv.motion - otherMotion, reach);
-        if (t > otherStop) {
-          // They had not met when the other stopped; from then on only this one moves.
-          btScalar s = spheresMeet(gap + (mv.motion - otherMotion) * otherStop, mv.motion * (1 - otherStop), reach);
-          t = s < 1 ? otherStop + s * (1 - otherStop) : 1;
-        }
-      } else if (o->getUserIndex() == kOwnerCollider && length > SIMD_EPSILON) {
-        const auto* c = static_cast<const Collider*>(o->getUserPointer());
-        const btTransform& pose = o->getWorldTransform();
-        float d = sweepSphere(*c, fromBt(pose.getOrigin()), fromBt(pose.getRotation()), fromBt(from),
-                              fromBt(mv.motion / length), r, length);
-        if (std::isfinite(d)) t = d / length;
-      }
-      // Anything else (a moving box or compound) is left to the ordinary contacts.
-      best = std::min(best, t);
-    }
-    return best;
-  }
-
-  // When (as a fraction of the step) two spheres `gap` apart, closing by `relMotion`, come
-  // within `reach`; 1 if they do not, or if they already are.
-  static btScalar spheresMeet(const btVector3& gap, const btVector3& relMotion, btScalar reach) {
-    btScalar c = gap.length2() - reach * reach;
-    btScalar b = gap.dot(relMotion);
-    btScalar a = relMotion.length2();
-    if (c <= 0 || b >= 0 || a < SIMD_EPSILON) return 1;
-    btScalar disc = b * b - a * c;
-    if (disc < 0) return 1;
-    btScalar t = (-b - btSqrt(disc)) / a;
-    return t >= 0 && t < 1 ? t : 1;
-  }
-
-  void settle(btPersistentManifold& m) const {
-    if (m.getNumContacts() == 0) return;
-    const btCollisionObject* o0 = m.getBody0();
-    const btCollisionObject* o1 = m.getBody1();
-    if (!o0->hasContactResponse() || !o1->hasContactResponse()) return;  // triggers report overlaps only
-    ContactSide a = sideOf(o0), b = sideOf(o1);
-    btVector3 relVel = a.velocity - b.velocity;
-    for (int i = 0; i < m.getNumContacts(); ++i) {
-      btManifoldPoint& pt = m.getContactPoint(i);
-      btScalar closing = -relVel.dot(pt.m_normalWorldOnB);  // > 0 when the two approach
-      if (pt.getDistance() > 0) {
-        // Kept for the touch test of the events, but the solver only takes points at distance
-        // 0 or less (every object's contact processing threshold is 0).
-        if (closing * internalStep >= pt.getDistance()) pt.m_distance1 = 0;
-      } else if (a.radius > 0 && b.radius > 0 && closing > 0) {
-        rewindSpheres(pt, a, b, relVel);
-      }
-    }
-  }
-
-  // Whether a body can move along n at all (a ball with the vertical lock cannot move along the
-  // cloth's normal, nor turn).
-  static bool canMoveAlong(const btCollisionObject* o, const btVector3& n) {
-    const btRigidBody* rb = btRigidBody::upcast(o);
-    if (!rb || rb->getInvMass() == 0) return false;
-    return (rb->getLinearFactor() * n).length2() > SIMD_EPSILON || rb->getAngularFactor().length2() > 0;
-  }
-
-  // A contact along which neither side can move gives no impulse and, with none, no friction:
-  // the solver is spared it (a table of balls on the cloth has one per ball). The pair is
-  // still seen touching, since the events have read it by now.
-  static void dropInert(btPersistentManifold& m) {
-    for (int i = m.getNumContacts() - 1; i >= 0; --i) {
-      const btVector3& n = m.getContactPoint(i).m_normalWorldOnB;
-      if (!canMoveAlong(m.getBody0(), n) && !canMoveAlong(m.getBody1(), n)) m.removeContactPoint(i);
-    }
-  }
-
-  // Two spheres overlap: find when, running their relative motion back, they just touched,
-  // and aim the contact along the line of centres of that moment.
-  void rewindSpheres(btManifoldPoint& pt, const ContactSide& a, const ContactSide& b, const btVector3& relVel) const {
-    btVector3 gap = a.centre - b.centre;
-    btScalar reach = a.radius + b.radius;
-    // |gap - relVel t| = reach for the smallest t >= 0.
-    btScalar vv = relVel.length2();
-    if (vv < SIMD_EPSILON) return;
-    btScalar gv = gap.dot(relVel);
-    btScalar disc = gv * gv - vv * (gap.length2() - reach * reach);
-    if (disc < 0) return;
-    btScalar t = (gv + btSqrt(disc)) / vv;
-    // The overlap built up within the last internal step or two; anything older is a resting
-    // contact pushed together, whose present normal is the right one.
-    if (!(t >= 0) || t > 2 * internalStep) return;
-    btVector3 n = gap - relVel * t;
-    if (n.length2() < SIMD_EPSILON) return;
-    n.normalize();
-    // The point is where they touched; the distance is the overlap along the new normal now.
-    btVector3 touch = b.centre - b.velocity * t + n * b.radius;
-    pt.m_normalWorldOnB = n;
-    pt.m_positionWorldOnB = touch;
-    pt.m_positionWorldOnA = touch;
-    pt.m_distance1 = gap.dot(n) - reach;
-  }
-};
-
 // Keeps a trigger from reporting the body it belongs to.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -350,7 +97,7 @@ struct PhysicsWorld::Impl {
   std::vector<PairRecord> pairs;  // this step's pairs, in the order they were first seen
   std::unordered_map<PairKey, std::size_t, PairKeyHash> pairIndex;
   std::unordered_set<PairKey, PairKeyHash> touching;  // pairs touching at the end of the last step
-  int substep = 0;                                     // the internal step being run
+  int substep = 0;                                    // the internal step being run
 
   Impl() {
     world.onContacts = [this] { collectContacts(substep); };
@@ -400,9 +147,7 @@ Rigidbody* nearestLiveBody(const Collider& c) {
   return nullptr;
 }
 
-btTransform poseOf(const Transform& t) {
-  return btTransform(toBt(t.rotation()), toBt(t.position()));
-}
+btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
 
 // World pose of a collider's shape: its object's pose with the (scaled) centre offset.
 btTransform colliderPose(const Collider& c) {
@@ -532,8 +277,8 @@ void PhysicsWorld::Impl::rebuildBody(Rigidbody& b) {
     Collider& c = *h.colliders[0];
     btTransform local = inv * colliderPose(c);
     c.handle_->localToBody = local;
-    bool atOrigin = local.getOrigin().length2() < 1e-12f &&
-                    std::fabs(std::fabs(local.getRotation().getW()) - 1.0f) < 1e-6f;
+    bool atOrigin =
+        local.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(local.getRotation().getW()) - 1.0f) < 1e-6f;
     if (atOrigin) shape = c.handle_->shape.get();
   }
   if (!shape && !h.colliders.empty()) {
@@ -817,8 +562,10 @@ Collision collisionFor(const PairRecord& r, bool fromA) {
   col.relativeVelocity = fromA ? r.relativeVelocity : -r.relativeVelocity;
   col.contacts.reserve(r.contacts.size());
   for (const ContactPoint& p : r.contacts) {
-    if (fromA) col.contacts.push_back(p);
-    else col.contacts.push_back(ContactPoint{p.point, -p.normal, self, other, p.separation});
+    if (fromA)
+      col.contacts.push_back(p);
+    else
+      col.contacts.push_back(ContactPoint{p.point, -p.normal, self, other, p.separation});
   }
   return col;
 }
@@ -883,7 +630,8 @@ void PhysicsWorld::step(float dt) {
     for (Rigidbody* b : m.bodies) {
       BodyHandle& bh = *b->handle_;
       bh.velocityBefore = bh.body->getLinearVelocity();
-      if (bh.inWorld && !b->isKinematic() && b->pendingForce_ != Vec3{}) bh.body->applyCentralForce(toBt(b->pendingForce_));
+      if (bh.inWorld && !b->isKinematic() && b->pendingForce_ != Vec3{})
+        bh.body->applyCentralForce(toBt(b->pendingForce_));
     }
     m.world.stepSimulation(h, 0, h);
     for (Rigidbody* b : m.bodies) {

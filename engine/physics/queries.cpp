@@ -136,10 +136,10 @@ struct Geom {
   ColliderShape kind = ColliderShape::Sphere;
   Vec3 centre;
   Quat rotation;
-  float radius = 0.0f;  // sphere, capsule
-  Vec3 half;            // box
-  Vec3 p, q;            // capsule segment
-  bool hull = false;    // triangles bound a convex solid
+  float radius = 0.0f;     // sphere, capsule
+  Vec3 half;               // box
+  Vec3 p, q;               // capsule segment
+  bool hull = false;       // triangles bound a convex solid
   std::vector<Vec3> tris;  // world triangles (3 points each), meshes and hulls
   Vec3 hullInside;         // a point inside the hull
 };
@@ -260,8 +260,10 @@ Vec3 closestPoint(const Geom& g, Vec3 x, bool& inside) {
 // does not overlap the shape at o.
 float sweep(const Geom& g, Vec3 o, Vec3 d, float r) {
   switch (g.kind) {
-    case ColliderShape::Sphere: return raySphere(o, d, g.centre, g.radius + r);
-    case ColliderShape::Capsule: return rayCapsule(o, d, g.p, g.q, g.radius + r);
+    case ColliderShape::Sphere:
+      return raySphere(o, d, g.centre, g.radius + r);
+    case ColliderShape::Capsule:
+      return rayCapsule(o, d, g.p, g.q, g.radius + r);
     case ColliderShape::Box: {
       Quat inv = g.rotation.inverse();
       Vec3 lo = inv * (o - g.centre), ld = inv * d;
@@ -324,8 +326,10 @@ float sweep(const Geom& g, Vec3 o, Vec3 d, float r) {
 // Surface normal of the shape at a point on its surface reached by a ray along d.
 Vec3 surfaceNormal(const Geom& g, Vec3 x, Vec3 d) {
   switch (g.kind) {
-    case ColliderShape::Sphere: return (x - g.centre).normalized();
-    case ColliderShape::Capsule: return (x - closestOnSegment(x, g.p, g.q)).normalized();
+    case ColliderShape::Sphere:
+      return (x - g.centre).normalized();
+    case ColliderShape::Capsule:
+      return (x - closestOnSegment(x, g.p, g.q)).normalized();
     case ColliderShape::Box: {
       Vec3 l = g.rotation.inverse() * (x - g.centre);
       int axis = 0;

@@ -72,8 +72,8 @@ TEST_F(PhysicsTest, BallsAtSpeedHundredNeverPassThroughEachOther) {
       Vec3 n{offset, 0, std::sqrt(1 - offset * offset)};
       Vec3 va{0, 0, 100}, vb{0, 0, -100};
       Vec3 expectA = va - n * dot(va, n) + n * dot(vb, n);
-      EXPECT_LT(distance(a.velocity(), expectA), 3.0f) << where << " a leaves at " << a.velocity().x << ", "
-                                                       << a.velocity().z;
+      EXPECT_LT(distance(a.velocity(), expectA), 3.0f)
+          << where << " a leaves at " << a.velocity().x << ", " << a.velocity().z;
     }
   }
 }
