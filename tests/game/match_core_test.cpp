@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
 #include "engine/ui/graphics.h"
 #include "game_fixture.h"
 
@@ -389,6 +390,48 @@ TEST_F(MatchCore, TheFirstContactIsJudgedForTheMode) {
     gm->snookerRedPottedCount = c.redsPotted;
     gm->checkFirstLegalBallTouch(c.ball);
     EXPECT_EQ(gm->foulInThisTurn, c.foul);
+  }
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// ---- start-up binding ---------------------------------------------------------------------
+
+// Start-up binds every part of the scene by path; when one is missing it stops, disabled,
+// with a message naming the path.
+TEST(MatchStartUp, AMissingSceneObjectStopsStartUpAndIsNamed) {
+  const std::vector<std::string> paths{"railHitAudioObj", "guideColRing/mesh", "tableOnly/topBoard",
+                                       "Canvas/AllParent/Settings/ResetGameBtn"};
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    GameManager::resetClassState();
+    game::notificationScript::resetClassState();
+    std::string logged;
+    engine::log::Sink old = engine::log::setSink([&](engine::log::Level, std::string_view m) {
+      logged += std::string(m) + "\n";
+    });
+    engine::AppOptions o;
+    o.headless = true;
+    o.assetDir = BAIZE_ASSET_DIR;
+    o.dataDir = (std::filesystem::temp_directory_path() / ("baize-startup-test-" + std::to_string(::getpid()))).string();
+    o.scenes = {"scenes/game.json"};
+    auto app = std::make_unique<engine::App>(o, game::registerGameTypes);
+    ASSERT_TRUE(app->start(std::make_unique<engine::HeadlessBackend>()));
+    engine::GameObject* doomed = app->world().find(path);
+    ASSERT_NE(doomed, nullptr);
+    app->world().destroy(*doomed);
+    app->frame();
+    GameManager* gm = game::findController(app->world());
+    ASSERT_NE(gm, nullptr);
+    EXPECT_FALSE(gm->enabled());
+    EXPECT_NE(logged.find("\"" + path + "\""), std::string::npos) << logged;
+    app.reset();
+    engine::log::setSink(old);
+    std::filesystem::remove_all(o.dataDir);
   }
 }
 
