@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/scripted_input.h"
 #include "engine/platform/scene_file.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -30,6 +32,14 @@ struct Recorder : Behaviour {
   void name(std::string v) { calls.push_back("string " + v); }
   void ended(std::string v) { calls.push_back("ended " + v); }
   void submitted(std::string v) { calls.push_back("submitted " + v); }
+
+  // As the settings screen treats its sensitivity slider: values near 1 snap to exactly 1,
+  // and the slider is set to 1 from inside its own change handler.
+  Slider* snapped = nullptr;
+  void snap(float v) {
+    amount(v);
+    if (v > 0.92f && v < 1.08f) snapped->setValue(1.0f);
+  }
 };
 
 // A 1708 × 960 screen: a canvas point (x, y) is the screen pixel (2x, 2y).
@@ -46,7 +56,8 @@ class UiEventsTest : public ::testing::Test {
         .op("flag", &Recorder::flag)
         .op("name", &Recorder::name)
         .op("ended", &Recorder::ended)
-        .op("submitted", &Recorder::submitted);
+        .op("submitted", &Recorder::submitted)
+        .op("snap", &Recorder::snap);
     oldSink_ = log::setSink([this](log::Level level, std::string_view m) {
       if (level == log::Level::Error) logged_.emplace_back(m);
     });
@@ -94,7 +105,16 @@ class UiEventsTest : public ::testing::Test {
   void press(Vec2 p) { frame({pointer(InputEvent::Kind::PointerDown, p)}); }
   void moveTo(Vec2 p) { frame({pointer(InputEvent::Kind::PointerMove, p)}); }
   void release(Vec2 p) { frame({pointer(InputEvent::Kind::PointerUp, p)}); }
-  void tap(Vec2 p) { frame({pointer(InputEvent::Kind::PointerDown, p), pointer(InputEvent::Kind::PointerUp, p)}); }
+  // Runs a script from the scripted input source to its end, one frame per step.
+  void play(ScriptedInput script, const std::function<void()>& afterEachFrame = {}) {
+    while (!script.empty()) {
+      frame(script.next());
+      if (afterEachFrame) afterEachFrame();
+    }
+  }
+  static Vec2 px(Vec2 canvasPoint) { return canvasPoint * 2; }
+  // Down in one frame, up in the next.
+  void tap(Vec2 p) { play(ScriptedInput().tap(px(p))); }
 
   World world_;
   Recorder* recorder_ = nullptr;
@@ -355,6 +375,62 @@ TEST_F(UiEventsTest, SliderWholeNumbersAndVerticalDirection) {
   release({110, 280});
 }
 
+TEST_F(UiEventsTest, SliderDragUnderScriptedInputTracksThePointerFrameByFrame) {
+  load(kSlider);
+  auto* slider = world_.find("Canvas/Slider")->getComponent<Slider>();
+  auto* handle = world_.find("Canvas/Slider/HandleArea/Handle")->getComponent<RectTransform>();
+  // Out along the track, back past its start and off its end, wandering up and down: only
+  // the position along the track counts, clamped to the range.
+  ScriptedInput drag;
+  drag.drag({px({150, 110}), px({280, 140}), px({60, 90}), px({200, 112})}, 24);
+  int frames = 0, changes = 0;
+  float last = slider->value();
+  play(drag, [&] {
+    ++frames;
+    float x = world_.input().pointerPosition().x / 2;
+    float want = clamp01((x - 100) / 200);
+    EXPECT_NEAR(slider->value(), want, 1e-5) << "frame " << frames << " at x " << x;
+    EXPECT_NEAR(handle->anchorMin.x, want, 1e-5);
+    if (slider->value() != last) ++changes;
+    last = slider->value();
+  });
+  EXPECT_EQ(frames, 26);  // down, 24 moves, up
+  EXPECT_NEAR(slider->value(), 0.5f, 1e-5);
+  Calls calls = takeCalls();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls.front(), "down");
+  EXPECT_EQ(calls.back(), "up");
+  EXPECT_EQ(static_cast<int>(calls.size()) - 2, changes);  // one event per change, none while pinned at 0
+  EXPECT_EQ(world_.ui().pressedControl(), nullptr);
+}
+
+TEST_F(UiEventsTest, SliderSetFromItsOwnChangeHandlerSettlesThere) {
+  GameObject& canvas = world_.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  canvas.addComponent<RectTransform>();
+  GameObject& receiver = world_.createObject("Receiver");
+  recorder_ = &receiver.addComponent<Recorder>();
+  GameObject& o = world_.createObject("Sensitivity", &canvas);
+  auto& rt = o.addComponent<RectTransform>();
+  rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+  rt.anchoredPosition = {100, 100};
+  rt.sizeDelta = {200, 20};
+  o.addComponent<Image>();
+  auto& s = o.addComponent<Slider>();
+  s.setRange(0, 2);
+  recorder_->snapped = &s;
+  ASSERT_TRUE(s.onValueChanged.addPersistent(receiver, "Recorder", "snap"));
+
+  press({195, 110});  // 0.95: the handler puts the slider at 1, which it hears once more
+  EXPECT_FLOAT_EQ(s.value(), 1.0f);
+  EXPECT_FLOAT_EQ(s.normalizedValue(), 0.5f);
+  EXPECT_EQ(takeCalls(), (Calls{"float 0.95", "float 1"}));
+  moveTo({250, 110});  // well away from 1: no snapping
+  release({250, 110});
+  EXPECT_FLOAT_EQ(s.value(), 1.5f);
+  EXPECT_EQ(takeCalls(), Calls{"float 1.5"});
+}
+
 // ---- text input ---------------------------------------------------------------------------
 
 namespace {
@@ -375,35 +451,35 @@ TEST_F(UiEventsTest, InputFieldEditsUnderScriptedTyping) {
   auto* placeholder = world_.find("Canvas/Name/Placeholder")->getComponent<Text>();
   EXPECT_TRUE(placeholder->enabled());
 
-  frame({typed("x")});  // not focused yet: typing goes nowhere
+  play(ScriptedInput().text("x"));  // not focused yet: typing goes nowhere
   EXPECT_EQ(field->text(), "");
   tap({150, 120});
   ASSERT_TRUE(field->isFocused());
   EXPECT_EQ(world_.ui().focusedInput(), field);
 
-  frame({typed("Hello")});
+  play(ScriptedInput().text("Hello"));
   EXPECT_EQ(field->text(), "Hello");
   EXPECT_EQ(shown->text, "Hello");
   EXPECT_FALSE(placeholder->enabled());
-  frame({key(Key::Left), key(Key::Left), key(Key::Backspace)});
+  play(ScriptedInput().key(Key::Left).key(Key::Left).key(Key::Backspace));
   EXPECT_EQ(field->text(), "Helo");
   EXPECT_EQ(field->caretPosition(), 2);
-  frame({key(Key::Home), key(Key::Delete)});
+  play(ScriptedInput().key(Key::Home).key(Key::Delete));
   EXPECT_EQ(field->text(), "elo");
   EXPECT_EQ(field->caretPosition(), 0);
-  frame({key(Key::Right), typed("_")});  // typed text goes in first, then the keys
+  frame({key(Key::Right), typed("_")});  // in one frame, typed text goes in first, then the keys
   EXPECT_EQ(field->text(), "_elo");
   EXPECT_EQ(field->caretPosition(), 2);
-  frame({key(Key::End)});
-  frame({typed("Wörld!")});  // cut at 8 characters, not 8 bytes
+  play(ScriptedInput().key(Key::End).text("Wörld!"));  // cut at 8 characters, not 8 bytes
   EXPECT_EQ(field->text(), "_eloWörl");
-  frame({key(Key::Backspace), key(Key::Backspace), key(Key::Backspace), key(Key::Backspace),
-         key(Key::Backspace), key(Key::Backspace), key(Key::Backspace), key(Key::Backspace), key(Key::Backspace)});
+  ScriptedInput erase;
+  for (int i = 0; i < 9; ++i) erase.key(Key::Backspace);  // one more than there is
+  play(erase);
   EXPECT_EQ(field->text(), "");
   EXPECT_TRUE(placeholder->enabled());
-  frame({typed("Ann"), key(Key::Return)});
+  play(ScriptedInput().text("Ann").key(Key::Return));
   EXPECT_FALSE(field->isFocused());
-  frame({typed("more")});
+  play(ScriptedInput().text("more"));
   EXPECT_EQ(field->text(), "Ann");
   EXPECT_EQ(takeCalls(), (Calls{"string Hello", "string Helo", "string elo", "string _elo", "string _eloWörl",
                                 "string _eloWör", "string _eloWö", "string _eloW", "string _elo", "string _el",
