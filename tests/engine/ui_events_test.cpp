@@ -373,6 +373,16 @@ TEST_F(UiEventsTest, SliderWholeNumbersAndVerticalDirection) {
   press({110, 280});
   EXPECT_FLOAT_EQ(s.value(), 1);
   release({110, 280});
+
+  // A new range keeps the value inside it and reports the move; whole numbers round it.
+  seen.clear();
+  s.setRange(0, 20);  // 1 still fits: nothing to report
+  s.setWholeNumbers(false);
+  s.setValue(0.6f);
+  s.setRange(2, 5);
+  s.setValue(3.4f);
+  s.setWholeNumbers(true);
+  EXPECT_EQ(seen, (std::vector<float>{0.6f, 2, 3.4f, 3}));
 }
 
 TEST_F(UiEventsTest, SliderDragUnderScriptedInputTracksThePointerFrameByFrame) {
@@ -489,6 +499,10 @@ TEST_F(UiEventsTest, InputFieldEditsUnderScriptedTyping) {
   tap({600, 400});
   EXPECT_FALSE(field->isFocused());
   EXPECT_EQ(takeCalls(), Calls{"ended Ann"});
+  tap({150, 120});  // Escape ends editing without submitting
+  play(ScriptedInput().text("e").key(Key::Escape).text("x"));
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_EQ(takeCalls(), (Calls{"string Anne", "ended Anne"}));
 
   field->setText("Bo\nb");  // from code: one line, an event only on change
   field->setText("Bob");
