@@ -474,7 +474,7 @@ Image guideType(int type) {
   }
   if (type >= 2) {
     // Where each ball goes after the contact: short for MEDIUM, long for EASY.
-    float objLen = type == 3 ? length(pocket - object) - 12 : 26, cueLen = type == 3 ? 60 : 20;
+    float objLen = type == 3 ? length(pocket - object) - 12 : 30, cueLen = type == 3 ? 64 : 30;
     fillShape(
         img, [&](Vec2 p) { return sdf::segment(p, object + toPocket * r, object + toPocket * (r + objLen), 1.4f); },
         flat(withAlpha(hex(0xFFE14A), 0.95f)));
