@@ -3,10 +3,10 @@
 namespace engine {
 
 float angleBetween(Vec3 from, Vec3 to) {
-  float denom = std::sqrt(from.sqrLength() * to.sqrLength());
-  if (denom < 1e-15f) return 0.0f;
-  float c = clamp(dot(from, to) / denom, -1.0f, 1.0f);
-  return std::acos(c) * kRad2Deg;
+  if (from.sqrLength() < 1e-15f || to.sqrLength() < 1e-15f) return 0.0f;
+  // atan2 of the sine and cosine parts keeps small angles: an acos of the normalised dot
+  // product rounds everything under about 0.03 degrees to 0.
+  return std::atan2(cross(from, to).length(), dot(from, to)) * kRad2Deg;
 }
 
 Vec3 reflect(Vec3 v, Vec3 n) {
@@ -115,14 +115,16 @@ Vec3 Quat::eulerAngles() const {
   float m00 = 1 - 2 * (yy + zz), m02 = 2 * (xz + wy);
   float m10 = 2 * (xy + wz), m11 = 1 - 2 * (xx + zz), m12 = 2 * (yz - wx);
   float m20 = 2 * (xz - wy), m22 = 1 - 2 * (xx + yy);
-  float sp = clamp(-m12, -1.0f, 1.0f);
-  float pitch = std::asin(sp);
+  // Pitch from atan2 rather than asin: asin loses most of its precision near +-90 degrees.
+  float cp = std::sqrt(m10 * m10 + m11 * m11);  // |cos(pitch)|
+  float pitch = std::atan2(-m12, cp);
   float yaw, roll;
-  if (std::fabs(sp) < 0.99999f) {
+  if (cp > 5e-4f) {
     yaw = std::atan2(m02, m22);
     roll = std::atan2(m10, m11);
   } else {
-    // Looking straight up or down: yaw and roll share one axis; put it all in yaw.
+    // Looking straight up or down (within 0.03 degrees): yaw and roll turn about the same
+    // axis; put it all in yaw. The float noise of the matrix would make separate angles wrong.
     yaw = std::atan2(-m20, m00);
     roll = 0.0f;
   }
@@ -148,8 +150,10 @@ Vec3 Quat::operator*(Vec3 v) const {
 }
 
 float angleBetween(Quat a, Quat b) {
-  float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-  return 2.0f * std::acos(std::min(d, 1.0f)) * kRad2Deg;
+  // The angle of the rotation taking a to b; atan2 keeps small angles (see above).
+  Quat d = a.normalized().inverse() * b.normalized();
+  float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  return 2.0f * std::atan2(s, std::fabs(d.w)) * kRad2Deg;
 }
 
 // ---- matrices -----------------------------------------------------------------------------

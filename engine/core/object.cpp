@@ -90,7 +90,11 @@ void Transform::setWorldPoseFromPhysics(Vec3 p, Quat q) {
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 p) const {
-  // Undo translation, rotation and scale separately: exact for any non-zero scale.
+  // The exact inverse of the world matrix, whatever the chain of rotations and scales.
+  const Mat4& m = localToWorldMatrix();
+  Mat4 inv = m.inverse();
+  if (!(inv == Mat4::identity()) || m == Mat4::identity()) return inv.transformPoint(p);
+  // A zero scale somewhere: undo translation and rotation, and the scales that are not zero.
   Vec3 d = rotation().inverse() * (p - position());
   Vec3 s = lossyScale();
   auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 0.0f : 1.0f / v; };
@@ -262,7 +266,9 @@ void Behaviour::onDeactivated() {
 }
 
 void Behaviour::onDestroyed() {
-  onDestroy();
+  // A behaviour that never woke (its scene failed to load, or it was always inactive) has
+  // nothing to tear down.
+  if (awoken_) onDestroy();
   world().scheduler().onOwnerDestroyed(*this);
 }
 

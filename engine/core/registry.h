@@ -75,6 +75,7 @@ class TypeInfo {
  private:
   template <class T>
   friend class TypeBuilder;
+  friend class Registry;
   std::string name_;
   std::type_index type_;
   std::function<Component&(GameObject&)> create_;

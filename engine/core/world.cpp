@@ -140,6 +140,28 @@ void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
   for (GameObject* r : std::vector<GameObject*>(roots_)) visit(*r, fn);
 }
 
+bool World::sendMessage(std::string_view objectName, std::string_view operation, const Arg& arg) {
+  std::vector<GameObject*> named;
+  forEachObject([&](GameObject& o) {
+    if (o.name() == objectName && !o.destroyed()) named.push_back(&o);
+  });
+  for (GameObject* o : named) {
+    std::vector<Behaviour*> receivers;
+    for (auto& c : o->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        const TypeInfo* info = registry_.typeOf(*b);
+        const OperationInfo* op = info ? info->findOperation(operation) : nullptr;
+        if (op && op->kind == argKindOf(arg)) receivers.push_back(b);
+      }
+    if (receivers.empty()) continue;
+    for (Behaviour* b : receivers) registry_.call(*b, operation, arg);
+    return true;
+  }
+  log::error("sendMessage: no object named '" + std::string(objectName) + "' has an operation '" +
+             std::string(operation) + "' taking " + argKindName(argKindOf(arg)));
+  return false;
+}
+
 void World::registerBehaviour(Behaviour& b) { behaviours_.push_back(&b); }
 
 void World::queueStart(Behaviour& b) { pendingStarts_.push_back(&b); }

@@ -96,6 +96,11 @@ class World {
   // Visits every object, depth first in sibling order.
   void forEachObject(const std::function<void(GameObject&)>& visit) const;
 
+  // Calls `operation` (with `arg`) on every behaviour that has it, of the first object named
+  // `objectName` that has such a behaviour. The platform plug-in answers this way. False,
+  // with an error in the log, when no object of that name has the operation.
+  bool sendMessage(std::string_view objectName, std::string_view operation, const Arg& arg = {});
+
   // ---- frame phases, called by the app loop in this order
   void runStarts();     // start() of live behaviours that have not started yet
   void fixedUpdate();   // fixedUpdate of live behaviours

@@ -85,6 +85,7 @@ class App {
   void shutdown();
 
   World& world() { return *world_; }
+  long framesRun() const { return framesRun_; }
   Backend& backend() { return *backend_; }
   const AppOptions& options() const { return options_; }
 
@@ -95,6 +96,8 @@ class App {
   std::unique_ptr<Backend> backend_;
   std::vector<InputEvent> events_;
   bool running_ = false;
+  long framesRun_ = 0;
+  double lastPrefsFlush_ = 0;
 };
 
 }  // namespace engine

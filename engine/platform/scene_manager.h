@@ -16,7 +16,8 @@ class AsyncLoad {
  public:
   virtual ~AsyncLoad() = default;
   virtual float progress() const = 0;   // 0..0.9 while loading, 0.9 when waiting for activation, 1 when done
-  virtual bool isDone() const = 0;      // the new scene is active
+  virtual bool isDone() const = 0;      // the load has ended: the new scene is active, or it failed
+  virtual bool failed() const { return false; }  // the scene could not be read, parsed or built
   bool allowSceneActivation = true;
 };
 

@@ -18,6 +18,7 @@ void Scheduler::invokeRepeating(Behaviour& target, std::string_view operation, f
   bool immediate = delay <= 0.0f;
   double due = immediate ? -std::numeric_limits<double>::infinity() : clock_.gameTime() + delay;
   calls_.push_back(Call{nextSeq_++, &target, std::string(operation), due, period, immediate});
+  if (immediate && runningCalls_) immediateDuringPhase_.push_back(calls_.size() - 1);
 }
 
 void Scheduler::cancel(Behaviour& target, std::string_view operation) {
@@ -77,43 +78,47 @@ void Scheduler::runDueCalls() {
   runningCalls_ = true;
   const double now = clock_.gameTime();
   const bool paused = clock_.timeScale() <= 0.0f;
-  // Calls made while this phase runs join it: an immediate one runs before the phase ends.
-  // A guard keeps a call that keeps rescheduling itself with delay 0 from hanging the frame.
+  // The calls due when the phase starts, earliest first, ties in the order they were made.
+  // Indices stay valid through the phase: calls are only appended until it ends.
+  std::vector<std::size_t> due;
+  for (std::size_t i = 0; i < calls_.size(); ++i) {
+    const Call& c = calls_[i];
+    if (!c.cancelled && (c.immediate || (!paused && c.due <= now + 1e-9))) due.push_back(i);
+  }
+  std::sort(due.begin(), due.end(), [this](std::size_t a, std::size_t b) {
+    return calls_[a].due != calls_[b].due ? calls_[a].due < calls_[b].due : calls_[a].seq < calls_[b].seq;
+  });
+  immediateDuringPhase_.clear();
+  std::size_t nextDue = 0, nextImmediate = 0;
+  // A call that keeps scheduling itself with delay 0 must not hang the frame.
   int guard = 0;
-  bool progressed = true;
-  std::vector<std::uint64_t> ranThisFrame;
-  while (progressed && guard < 10000) {
-    progressed = false;
-    // Earliest due first, ties in the order they were made.
-    std::size_t best = calls_.size();
-    for (std::size_t i = 0; i < calls_.size(); ++i) {
-      const Call& c = calls_[i];
-      if (c.cancelled) continue;
-      bool due = c.immediate || (!paused && c.due <= now + 1e-9);
-      if (!due) continue;
-      if (std::find(ranThisFrame.begin(), ranThisFrame.end(), c.seq) != ranThisFrame.end()) continue;
-      if (best == calls_.size() || c.due < calls_[best].due ||
-          (c.due == calls_[best].due && c.seq < calls_[best].seq))
-        best = i;
-    }
-    if (best == calls_.size()) break;
-    progressed = true;
+  constexpr int kMaxCallsPerFrame = 100000;
+  while (guard < kMaxCallsPerFrame) {
+    // A delay-0 call made by a call of this phase runs right after it.
+    std::size_t index;
+    if (nextImmediate < immediateDuringPhase_.size()) index = immediateDuringPhase_[nextImmediate++];
+    else if (nextDue < due.size()) index = due[nextDue++];
+    else break;
+    Call& c = calls_[index];
+    if (c.cancelled) continue;
     ++guard;
-    Call call = calls_[best];
-    if (call.period > 0.0f) {
-      // Repeat: keep the cadence when possible, but never more than once per frame.
-      Call& c = calls_[best];
+    if (c.period > 0.0f) {
+      // Keep the cadence (next = previous due + period); a call that fell behind by more
+      // than a period restarts from now. Either way it runs at most once this frame.
       double next = (c.immediate ? now : c.due) + c.period;
       if (next <= now) next = now + c.period;
       c.due = next;
       c.immediate = false;
-      ranThisFrame.push_back(c.seq);
     } else {
-      calls_[best].cancelled = true;
+      c.cancelled = true;
     }
-    registry_.call(*call.target, call.operation);
+    Behaviour* target = c.target;
+    std::string operation = c.operation;  // the call may append to calls_ and move `c`
+    registry_.call(*target, operation);
   }
+  if (guard >= kMaxCallsPerFrame) log::error("scheduled calls: more than 100000 calls in one frame; the rest wait");
   runningCalls_ = false;
+  immediateDuringPhase_.clear();
   std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
 }
 

@@ -85,6 +85,7 @@ class Scheduler {
   std::vector<Call> calls_;
   std::vector<Task> tasks_;
   std::vector<EndOfFrame> endOfFrame_;
+  std::vector<std::size_t> immediateDuringPhase_;  // delay-0 calls made while the phase runs
   std::uint64_t nextSeq_ = 1;
   std::uint64_t nextTask_ = 1;
   bool runningCalls_ = false;

@@ -1,0 +1,148 @@
+// The frame loop. One thread; the order of the phases is fixed (see app.h) because the
+// game's behaviours rely on it: fixed steps before the interface events, updates before the
+// scheduled calls, drawing before the end-of-frame callbacks.
+#include "engine/platform/app.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/scene_manager.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+namespace {
+// Changed preferences are written at most this often (real seconds), and at shutdown.
+constexpr double kPrefsFlushInterval = 1.0;
+}  // namespace
+
+bool HeadlessBackend::start(World&, const AppOptions& options) {
+  step_ = options.frameStep > 0 ? options.frameStep : 1.0 / 60.0;
+  return true;
+}
+
+void HeadlessBackend::pollEvents(std::vector<InputEvent>& events, bool& quit) {
+  events.insert(events.end(), pending.begin(), pending.end());
+  pending.clear();
+  quit = false;
+}
+
+App::App(AppOptions options, std::function<void(Registry&)> registerGameTypes)
+    : options_(std::move(options)), registerGameTypes_(std::move(registerGameTypes)) {}
+
+App::~App() { shutdown(); }
+
+bool App::start(std::unique_ptr<Backend> backend) {
+  if (!backend) {
+    log::error("no backend to run on");
+    return false;
+  }
+  WorldConfig config;
+  config.assetDir = options_.assetDir.empty() ? std::string(BAIZE_ASSET_DIR) : options_.assetDir;
+  config.seed = options_.seed;
+  config.screenWidth = options_.width;
+  config.screenHeight = options_.height;
+  world_ = std::make_unique<World>(config);
+  world_->setAppVersion(BAIZE_VERSION);
+  if (registerGameTypes_) registerGameTypes_(world_->registry());
+
+  backend_ = std::move(backend);
+  if (!backend_->start(*world_, options_)) {
+    log::error("the " + std::string(options_.headless ? "headless" : "window") + " backend did not start");
+    return false;
+  }
+  running_ = true;
+
+  // Preferences: a folder that cannot be written is not fatal; the game runs with them in
+  // memory (the store has already said why).
+  std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+  world_->prefs().open(dataDir + "/prefs.sqlite");
+
+  world_->scenes().setSceneList(options_.scenes);
+  if (!world_->scenes().loadScene(options_.firstScene)) {
+    log::error("start-up failed: the first scene did not load");
+    return false;
+  }
+  return true;
+}
+
+bool App::frame() {
+  if (!running_) return false;
+  if (options_.frames >= 0 && framesRun_ >= options_.frames) return false;
+  World& w = *world_;
+  Clock& clock = w.clock();
+
+  // 1. Input.
+  events_.clear();
+  bool quit = false;
+  backend_->pollEvents(events_, quit);
+  const double step = backend_->frameStep();
+  w.input().beginFrame(events_, clock.realTime() + step);
+
+  // 2. Clocks.
+  clock.beginFrame(step);
+
+  // 3. Fixed steps: behaviours first, then the physics world and its contact events.
+  while (clock.takeFixedStep()) {
+    w.runStarts();
+    clock.setInFixedStep(true);
+    w.fixedUpdate();
+    w.physics().step(Clock::kFixedDeltaTime);
+    clock.setInFixedStep(false);
+  }
+
+  // 4. Interface events.
+  w.ui().processEvents();
+
+  // 5. Updates, scheduled calls, frame tasks, late updates.
+  w.runStarts();
+  w.update();
+  w.scheduler().runDueCalls();
+  w.scheduler().runTasks();
+  w.lateUpdate();
+
+  // 6. Draw, end-of-frame callbacks, present.
+  backend_->render(w);
+  w.scheduler().runEndOfFrame();
+  backend_->present();
+
+  // Housekeeping: free destroyed objects, activate a finished background load, write
+  // changed preferences now and then.
+  w.endFrame();
+  w.scenes().update();
+  if (w.prefs().dirty() && clock.realTime() - lastPrefsFlush_ >= kPrefsFlushInterval) {
+    w.prefs().save();
+    lastPrefsFlush_ = clock.realTime();
+  }
+
+  ++framesRun_;
+  if (quit || w.quitRequested()) return false;
+  if (options_.frames >= 0 && framesRun_ >= options_.frames) return false;
+  return true;
+}
+
+int App::run(std::unique_ptr<Backend> backend) {
+  if (!start(std::move(backend))) {
+    shutdown();
+    return 1;
+  }
+  while (frame()) {
+  }
+  int code = 0;
+  if (!options_.screenshot.empty() && !backend_->screenshot(options_.screenshot)) {
+    log::error("cannot write the screenshot " + options_.screenshot +
+               (options_.headless ? " (the headless backend draws nothing)" : ""));
+    code = 1;
+  }
+  shutdown();
+  return code;
+}
+
+void App::shutdown() {
+  if (world_ && world_->prefs().dirty()) world_->prefs().save();
+  if (backend_ && running_) backend_->stop();
+  running_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+// Resources by path without extension from the asset folder: "GuiBalls/3" is
+// <assets>/GuiBalls/3.png as a picture and "Sounds/railHit" <assets>/Sounds/railHit.wav as a
+// sound clip. A resource that is missing or cannot be decoded yields an empty handle and
+// one warning; the game carries on without it.
+#include "engine/platform/resources.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO_WARNINGS
+#include <stb/stb_image.h>
+
+namespace engine {
+
+namespace {
+
+// Resource paths stay inside the asset folder.
+bool safeRelativePath(std::string_view p) {
+  if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos) return false;
+  std::size_t pos = 0;
+  while (pos <= p.size()) {
+    std::size_t slash = p.find('/', pos);
+    std::string_view part = p.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
+    if (part == "..") return false;
+    if (slash == std::string_view::npos) break;
+    pos = slash + 1;
+  }
+  return true;
+}
+
+bool readFile(const std::string& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return false;
+  out = std::move(ss).str();
+  return true;
+}
+
+std::uint32_t le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+}  // namespace
+
+Resources::Resources(std::string assetDir) : assetDir_(std::move(assetDir)) {}
+
+std::shared_ptr<Texture> Resources::loadTexture(std::string_view path) {
+  auto it = textures_.find(path);
+  if (it != textures_.end()) return it->second;
+  std::shared_ptr<Texture> t;
+  if (!safeRelativePath(path)) log::warn("picture '" + std::string(path) + "': not a path inside the asset folder");
+  else t = decodePng(assetDir_ + "/" + std::string(path) + ".png", std::string(path));
+  // Misses are remembered too, so a missing picture warns once.
+  textures_.emplace(std::string(path), t);
+  return t;
+}
+
+std::shared_ptr<AudioClip> Resources::loadClip(std::string_view path) {
+  auto it = clips_.find(path);
+  if (it != clips_.end()) return it->second;
+  std::shared_ptr<AudioClip> c;
+  if (!safeRelativePath(path)) log::warn("sound clip '" + std::string(path) + "': not a path inside the asset folder");
+  else c = decodeWav(assetDir_ + "/" + std::string(path) + ".wav", std::string(path));
+  clips_.emplace(std::string(path), c);
+  return c;
+}
+
+bool Resources::readText(std::string_view relativePath, std::string& out) const {
+  if (!safeRelativePath(relativePath)) return false;
+  return readFile(assetDir_ + "/" + std::string(relativePath), out);
+}
+
+std::shared_ptr<Texture> decodePng(const std::string& file, std::string name) {
+  std::string bytes;
+  if (!readFile(file, bytes)) {
+    log::warn("picture '" + name + "': cannot read " + file);
+    return nullptr;
+  }
+  int w = 0, h = 0, channels = 0;
+  unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  if (!data) {
+    log::warn("picture '" + name + "': cannot decode " + file + " (" + stbi_failure_reason() + ")");
+    return nullptr;
+  }
+  std::vector<std::uint8_t> rgba(data, data + static_cast<std::size_t>(w) * h * 4);
+  stbi_image_free(data);
+  return std::make_shared<Texture>(w, h, std::move(rgba), std::move(name));
+}
+
+std::shared_ptr<AudioClip> decodeWav(const std::string& file, std::string name) {
+  std::string bytes;
+  if (!readFile(file, bytes)) {
+    log::warn("sound clip '" + name + "': cannot read " + file);
+    return nullptr;
+  }
+  auto bad = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
+    log::warn("sound clip '" + name + "': cannot decode " + file + " (" + why + ")");
+    return nullptr;
+  };
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  if (n < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return bad("not a RIFF WAVE file");
+
+  int format = 0, channels = 0, rate = 0, bits = 0;
+  const unsigned char* data = nullptr;
+  std::size_t dataSize = 0;
+  // Walk the chunks; each is padded to an even size.
+  for (std::size_t pos = 12; pos + 8 <= n;) {
+    std::uint32_t size = le32(p + pos + 4);
+    const unsigned char* body = p + pos + 8;
+    std::size_t avail = n - pos - 8;
+    if (std::memcmp(p + pos, "fmt ", 4) == 0) {
+      if (size < 16 || avail < 16) return bad("short format chunk");
+      format = le16(body);
+      channels = le16(body + 2);
+      rate = static_cast<int>(le32(body + 4));
+      bits = le16(body + 14);
+      if (format == 0xFFFE && size >= 26 && avail >= 26) format = le16(body + 24);  // extensible: sub-format
+    } else if (std::memcmp(p + pos, "data", 4) == 0) {
+      data = body;
+      dataSize = std::min<std::size_t>(size, avail);  // a truncated file keeps what it has
+    }
+    if (size > avail) break;
+    pos += 8 + size + (size & 1u);
+  }
+  if (!format) return bad("no format chunk");
+  if (!data) return bad("no data chunk");
+  if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000) return bad("unsupported channel count or rate");
+
+  std::vector<std::int16_t> samples;
+  if (format == 1 && bits == 16) {
+    samples.resize(dataSize / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(le16(data + 2 * i));
+  } else if (format == 1 && bits == 8) {
+    samples.resize(dataSize);
+    for (std::size_t i = 0; i < dataSize; ++i) samples[i] = static_cast<std::int16_t>((data[i] - 128) << 8);
+  } else if (format == 3 && bits == 32) {
+    samples.resize(dataSize / 4);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      float f;
+      std::uint32_t u = le32(data + 4 * i);
+      std::memcpy(&f, &u, 4);
+      f = f != f ? 0.0f : std::max(-1.0f, std::min(1.0f, f));
+      samples[i] = static_cast<std::int16_t>(f * 32767.0f);
+    }
+  } else {
+    return bad("only 8- and 16-bit PCM and 32-bit float samples are read (format " + std::to_string(format) + ", " +
+               std::to_string(bits) + " bits)");
+  }
+  samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(channels));
+  return std::make_shared<AudioClip>(rate, channels, std::move(samples), std::move(name));
+}
+
+}  // namespace engine

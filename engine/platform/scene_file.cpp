@@ -1,0 +1,683 @@
+// Scene files: parsing and template expansion (no World, may run on a worker thread), then
+// building into the world in four passes: objects, components with their settings, deferred
+// bindings, activation. Every fault is collected with its JSON path; a scene with any fault
+// is torn down again before activation, so nothing half-built is ever live.
+#include "engine/platform/scene_file.h"
+
+#include <cmath>
+#include <deque>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/scene_value.h"
+#include "engine/core/world.h"
+#include "engine/platform/resources.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+// One object entry after template expansion. `path` is the JSON path of the entry in the
+// file; `note` says which template and repeat value produced it (empty for plain entries).
+struct ParsedObject {
+  Json data;  // the object's own keys, "children" removed
+  std::string path;
+  std::string note;
+  std::vector<ParsedObject> children;
+};
+
+class ParsedScene {
+ public:
+  std::string fileName;
+  Json sections = Json::object();  // top-level keys other than "objects" and "templates"
+  std::vector<ParsedObject> objects;
+};
+
+namespace {
+
+const Json& nullJson() {
+  static const Json kNull;
+  return kNull;
+}
+
+std::string jsonKind(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a bool";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "an integer";
+    case Json::value_t::number_float: return "a number";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::object: return "an object";
+    default: return "something else";
+  }
+}
+
+// ---- parsing and template expansion ------------------------------------------------------
+
+constexpr int kMaxTemplateDepth = 16;
+
+class Expander {
+ public:
+  Expander(const Json& templates, std::string fileName, std::vector<std::string>& errors)
+      : templates_(templates), fileName_(std::move(fileName)), errors_(errors) {}
+
+  void expandList(const Json& list, const std::string& path, const Json& scope, const std::string& note,
+                  std::vector<ParsedObject>& out) {
+    if (!list.is_array()) {
+      error(path, note, "expected an array of objects, found " + jsonKind(list));
+      return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+      expandEntry(list[i], path + "/" + std::to_string(i), scope, note, 0, out);
+  }
+
+ private:
+  void error(const std::string& path, const std::string& note, const std::string& message) {
+    errors_.push_back(fileName_ + " " + path + ": " + message + (note.empty() ? "" : " [" + note + "]"));
+  }
+
+  static std::string joinNote(const std::string& a, const std::string& b) {
+    return a.empty() ? b : a + ", " + b;
+  }
+
+  static std::string argText(const Json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    return v.dump();
+  }
+
+  // Replaces "${x}" by the value of x in `scope`. A string that is exactly "${x}" takes the
+  // value with its own JSON type.
+  Json substitute(const Json& node, const Json& scope, const std::string& path, const std::string& note) {
+    if (node.is_string()) {
+      const std::string& s = node.get_ref<const std::string&>();
+      if (s.find("${") == std::string::npos) return node;
+      if (s.size() > 3 && s.starts_with("${") && s.back() == '}' && s.find('}') == s.size() - 1) {
+        std::string name = s.substr(2, s.size() - 3);
+        if (scope.contains(name)) return scope[name];
+        error(path, note, "no value for ${" + name + "}");
+        return node;
+      }
+      std::string out;
+      std::size_t pos = 0;
+      while (pos < s.size()) {
+        std::size_t open = s.find("${", pos);
+        std::size_t close = open == std::string::npos ? open : s.find('}', open);
+        if (open == std::string::npos || close == std::string::npos) {
+          out += s.substr(pos);
+          break;
+        }
+        out += s.substr(pos, open - pos);
+        std::string name = s.substr(open + 2, close - open - 2);
+        if (scope.contains(name)) {
+          out += argText(scope[name]);
+        } else {
+          error(path, note, "no value for ${" + name + "}");
+          out += s.substr(open, close - open + 1);
+        }
+        pos = close + 1;
+      }
+      return out;
+    }
+    if (node.is_array()) {
+      Json out = Json::array();
+      for (std::size_t i = 0; i < node.size(); ++i)
+        out.push_back(substitute(node[i], scope, path + "/" + std::to_string(i), note));
+      return out;
+    }
+    if (node.is_object()) {
+      Json out = Json::object();
+      for (auto& [k, v] : node.items()) out[k] = substitute(v, scope, path + "/" + k, note);
+      return out;
+    }
+    return node;
+  }
+
+  void expandEntry(const Json& entry, const std::string& path, const Json& scope, const std::string& note, int depth,
+                   std::vector<ParsedObject>& out) {
+    if (!entry.is_object()) {
+      error(path, note, "expected an object, found " + jsonKind(entry));
+      return;
+    }
+    if (depth > kMaxTemplateDepth) {
+      error(path, note, "templates nest too deeply (does a template use itself?)");
+      return;
+    }
+
+    // repeat: the entry once per value, with the variable in scope.
+    if (entry.contains("repeat")) {
+      Json spec = substitute(entry["repeat"], scope, path + "/repeat", note);
+      Json rest = entry;
+      rest.erase("repeat");
+      std::vector<Json> values;
+      if (!spec.is_object() || !spec.contains("var") || !spec["var"].is_string()) {
+        error(path + "/repeat", note, "expected {\"var\": name, \"from\": first, \"to\": last} or {\"var\", \"values\"}");
+        return;
+      }
+      for (auto& [k, v] : spec.items())
+        if (k != "var" && k != "from" && k != "to" && k != "values")
+          error(path + "/repeat/" + k, note, "unknown key '" + k + "'");
+      if (spec.contains("values")) {
+        if (!spec["values"].is_array()) {
+          error(path + "/repeat/values", note, "expected an array");
+          return;
+        }
+        for (const Json& v : spec["values"]) values.push_back(v);
+      } else {
+        const Json& from = spec.contains("from") ? spec["from"] : nullJson();
+        const Json& to = spec.contains("to") ? spec["to"] : nullJson();
+        if (!from.is_number_integer() || !to.is_number_integer()) {
+          error(path + "/repeat", note, "\"from\" and \"to\" must be integers");
+          return;
+        }
+        long a = from.get<long>(), b = to.get<long>();
+        if (b - a > 10000) {
+          error(path + "/repeat", note, "too many repetitions");
+          return;
+        }
+        for (long v = a; v <= b; ++v) values.push_back(v);
+      }
+      const std::string var = spec["var"].get<std::string>();
+      for (const Json& v : values) {
+        Json inner = scope;
+        inner[var] = v;
+        expandEntry(rest, path, inner, joinNote(note, var + "=" + argText(v)), depth + 1, out);
+      }
+      return;
+    }
+
+    // template: the template's keys, replaced by the keys given beside it.
+    if (entry.contains("template")) {
+      const Json& nameJson = entry["template"];
+      if (!nameJson.is_string()) {
+        error(path + "/template", note, "expected a template name, found " + jsonKind(nameJson));
+        return;
+      }
+      const std::string name = nameJson.get<std::string>();
+      if (!templates_.is_object() || !templates_.contains(name)) {
+        error(path + "/template", note, "unknown template '" + name + "'");
+        return;
+      }
+      const Json& body = templates_[name];
+      if (!body.is_object()) {
+        error("/templates/" + name, note, "expected an object, found " + jsonKind(body));
+        return;
+      }
+      Json inner = scope;
+      if (entry.contains("args")) {
+        const Json& args = entry["args"];
+        if (!args.is_object()) {
+          error(path + "/args", note, "expected an object, found " + jsonKind(args));
+          return;
+        }
+        for (auto& [k, v] : args.items()) inner[k] = substitute(v, scope, path + "/args/" + k, note);
+      }
+      Json merged = body;
+      for (auto& [k, v] : entry.items())
+        if (k != "template" && k != "args") merged[k] = v;
+      expandEntry(merged, path, inner, joinNote(note, "template " + name), depth + 1, out);
+      return;
+    }
+
+    if (entry.contains("args")) error(path + "/args", note, "\"args\" is only allowed beside \"template\"");
+
+    ParsedObject obj;
+    obj.path = path;
+    obj.note = note;
+    obj.data = Json::object();
+    for (auto& [k, v] : entry.items()) {
+      if (k == "children" || k == "args") continue;
+      obj.data[k] = substitute(v, scope, path + "/" + k, note);
+    }
+    if (entry.contains("children")) expandList(entry["children"], path + "/children", scope, note, obj.children);
+    out.push_back(std::move(obj));
+  }
+
+  const Json& templates_;
+  std::string fileName_;
+  std::vector<std::string>& errors_;
+};
+
+// ---- building --------------------------------------------------------------------------
+
+class SceneNode;
+
+struct BuildContext {
+  World* world = nullptr;
+  std::string fileName;
+  std::vector<std::string> errors;
+  struct Deferred {
+    std::unique_ptr<SceneNode> value;
+    std::function<void(const SceneValue&)> fn;
+  };
+  std::deque<Deferred> deferred;
+};
+
+// The SceneValue over a JSON node. Child views are made on demand and kept with their
+// parent, so references handed out stay valid for as long as the parent does.
+class SceneNode final : public SceneValue {
+ public:
+  SceneNode(const Json& json, std::string path, BuildContext& ctx, GameObject* owner, const std::string* note)
+      : json_(&json), path_(std::move(path)), ctx_(&ctx), owner_(owner), note_(note) {}
+
+  bool isNull() const override { return json_->is_null(); }
+  bool isBool() const override { return json_->is_boolean(); }
+  bool isNumber() const override { return json_->is_number(); }
+  bool isString() const override { return json_->is_string(); }
+  bool isArray() const override { return json_->is_array(); }
+  bool isObject() const override { return json_->is_object(); }
+
+  bool asBool() const override {
+    if (json_->is_boolean()) return json_->get<bool>();
+    expected("a bool");
+    return false;
+  }
+  int asInt() const override {
+    if (json_->is_number_integer()) {
+      auto v = json_->get<long long>();
+      if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+      fail("integer out of range");
+      return 0;
+    }
+    if (json_->is_number_float()) {
+      double d = json_->get<double>();
+      if (std::floor(d) == d && std::fabs(d) < 2.1e9) return static_cast<int>(d);
+    }
+    expected("an integer");
+    return 0;
+  }
+  float asFloat() const override {
+    if (json_->is_number()) {
+      double d = json_->get<double>();
+      if (std::isfinite(d) && std::fabs(d) < 3.0e38) return static_cast<float>(d);
+      fail("number out of range");
+      return 0.0f;
+    }
+    expected("a number");
+    return 0.0f;
+  }
+  std::string asString() const override {
+    if (json_->is_string()) return json_->get<std::string>();
+    expected("a string");
+    return {};
+  }
+  Vec2 asVec2() const override {
+    float v[2] = {};
+    if (!numbers(v, 2, 2)) expected("an array of 2 numbers");
+    return {v[0], v[1]};
+  }
+  Vec3 asVec3() const override {
+    float v[3] = {};
+    if (!numbers(v, 3, 3)) expected("an array of 3 numbers");
+    return {v[0], v[1], v[2]};
+  }
+  Color asColor() const override {
+    if (json_->is_string()) {
+      Color c;
+      if (parseHexColor(json_->get<std::string>(), c)) return c;
+      fail("expected a colour \"#rgb\", \"#rrggbb\" or \"#rrggbbaa\"");
+      return Color::white();
+    }
+    float v[4] = {0, 0, 0, 1};
+    if (!numbers(v, 3, 4)) {
+      expected("a colour [r, g, b] or [r, g, b, a]");
+      return Color::white();
+    }
+    return {v[0], v[1], v[2], v[3]};
+  }
+
+  std::size_t size() const override {
+    if (json_->is_array() || json_->is_object()) return json_->size();
+    expected("an array");
+    return 0;
+  }
+  const SceneValue& at(std::size_t index) const override {
+    auto it = indexed_.find(index);
+    if (it != indexed_.end()) return *it->second;
+    const Json* child = &nullJson();
+    if (json_->is_array() && index < json_->size()) child = &(*json_)[index];
+    else if (json_->is_array()) fail("has no entry " + std::to_string(index));
+    else expected("an array");
+    auto node = std::make_unique<SceneNode>(*child, path_ + "/" + std::to_string(index), *ctx_, owner_, note_);
+    return *indexed_.emplace(index, std::move(node)).first->second;
+  }
+  bool has(std::string_view key) const override { return json_->is_object() && json_->contains(key); }
+  const SceneValue& at(std::string_view key) const override {
+    auto it = keyed_.find(key);
+    if (it != keyed_.end()) return *it->second;
+    const Json* child = &nullJson();
+    if (json_->is_object()) {
+      auto found = json_->find(key);
+      if (found != json_->end()) child = &*found;
+      else fail("missing key '" + std::string(key) + "'");
+    } else {
+      expected("an object");
+    }
+    auto node = std::make_unique<SceneNode>(*child, path_ + "/" + std::string(key), *ctx_, owner_, note_);
+    return *keyed_.emplace(std::string(key), std::move(node)).first->second;
+  }
+  std::vector<std::string> keys() const override {
+    std::vector<std::string> out;
+    if (json_->is_object())
+      for (auto& [k, v] : json_->items()) out.push_back(k);
+    return out;
+  }
+
+  GameObject* asObject() const override {
+    if (json_->is_null()) return nullptr;
+    if (!json_->is_string()) {
+      expected("an object path");
+      return nullptr;
+    }
+    std::string p = json_->get<std::string>();
+    GameObject* found = nullptr;
+    if (p == "." || p == "./") {
+      found = owner_;
+    } else if (p.starts_with("./")) {
+      if (!owner_) {
+        fail("relative path '" + p + "' outside a component");
+        return nullptr;
+      }
+      found = owner_->find(std::string_view(p).substr(2));
+    } else {
+      found = ctx_->world->find(p);
+    }
+    if (!found) fail("no object at path '" + p + "'");
+    return found;
+  }
+  std::shared_ptr<Texture> asTexture() const override {
+    if (json_->is_null()) return nullptr;
+    if (!json_->is_string()) {
+      expected("a picture path");
+      return nullptr;
+    }
+    auto t = ctx_->world->resources().loadTexture(json_->get<std::string>());
+    if (!t) fail("picture '" + json_->get<std::string>() + "' not found");
+    return t;
+  }
+  std::shared_ptr<AudioClip> asClip() const override {
+    if (json_->is_null()) return nullptr;
+    if (!json_->is_string()) {
+      expected("a sound clip path");
+      return nullptr;
+    }
+    auto c = ctx_->world->resources().loadClip(json_->get<std::string>());
+    if (!c) fail("sound clip '" + json_->get<std::string>() + "' not found");
+    return c;
+  }
+
+  World& world() const override { return *ctx_->world; }
+  GameObject* owner() const override { return owner_; }
+  std::string path() const override { return path_; }
+  void fail(std::string_view message) const override {
+    std::string e = ctx_->fileName + " " + path_ + ": " + std::string(message);
+    if (note_ && !note_->empty()) e += " [" + *note_ + "]";
+    ctx_->errors.push_back(std::move(e));
+  }
+  void later(std::function<void(const SceneValue&)> fn) const override {
+    ctx_->deferred.push_back({std::make_unique<SceneNode>(*json_, path_, *ctx_, owner_, note_), std::move(fn)});
+  }
+
+ private:
+  void expected(const std::string& what) const { fail("expected " + what + ", found " + jsonKind(*json_)); }
+
+  bool numbers(float* out, std::size_t minCount, std::size_t maxCount) const {
+    if (!json_->is_array() || json_->size() < minCount || json_->size() > maxCount) return false;
+    for (std::size_t i = 0; i < json_->size(); ++i) {
+      if (!(*json_)[i].is_number()) return false;
+      out[i] = (*json_)[i].get<float>();
+    }
+    return true;
+  }
+
+  static bool parseHexColor(const std::string& s, Color& c) {
+    if (s.empty() || s[0] != '#') return false;
+    std::string h = s.substr(1);
+    auto hex = [](char ch) -> int {
+      if (ch >= '0' && ch <= '9') return ch - '0';
+      if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+      if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+      return -1;
+    };
+    for (char ch : h)
+      if (hex(ch) < 0) return false;
+    float v[4] = {0, 0, 0, 1};
+    if (h.size() == 3) {
+      for (int i = 0; i < 3; ++i) v[i] = hex(h[i]) * 17 / 255.0f;
+    } else if (h.size() == 6 || h.size() == 8) {
+      for (std::size_t i = 0; i < h.size() / 2; ++i) v[i] = (hex(h[2 * i]) * 16 + hex(h[2 * i + 1])) / 255.0f;
+    } else {
+      return false;
+    }
+    c = {v[0], v[1], v[2], v[3]};
+    return true;
+  }
+
+  const Json* json_;
+  std::string path_;
+  BuildContext* ctx_;
+  GameObject* owner_;
+  const std::string* note_;
+  mutable std::map<std::size_t, std::unique_ptr<SceneNode>> indexed_;
+  mutable std::map<std::string, std::unique_ptr<SceneNode>, std::less<>> keyed_;
+};
+
+const char* const kObjectKeys[] = {"name", "active", "tag", "layer", "position", "rotation", "scale",
+                                   "survivesSceneChange", "components"};
+
+struct Built {
+  const ParsedObject* parsed;
+  GameObject* object;
+};
+
+class Builder {
+ public:
+  explicit Builder(BuildContext& ctx) : ctx_(ctx) {}
+
+  // Pass 1: the objects with their names, placement and flags.
+  void construct(const ParsedObject& p, GameObject* parent, std::vector<Built>& built) {
+    SceneNode node(p.data, p.path, ctx_, nullptr, &p.note);
+    for (auto& [k, v] : p.data.items())
+      if (std::find_if(std::begin(kObjectKeys), std::end(kObjectKeys), [&](const char* s) { return k == s; }) ==
+          std::end(kObjectKeys))
+        node.at(k).fail("unknown key '" + k + "'");
+
+    std::string name;
+    if (!node.has("name")) {
+      node.fail("missing key 'name'");
+    } else {
+      const SceneValue& n = node.at("name");
+      // Object names may be given as integers: the balls are called "1" to "21".
+      if (p.data["name"].is_number_integer()) name = std::to_string(p.data["name"].get<long long>());
+      else name = n.asString();
+      if (name.find('/') != std::string::npos) n.fail("an object name cannot contain '/'");
+    }
+    GameObject& o = ctx_.world->constructObject(name, parent);
+    built.push_back({&p, &o});
+    if (node.has("active")) o.setActive(node.at("active").asBool());
+    if (node.has("tag")) o.setTag(node.at("tag").asString());
+    if (node.has("layer")) {
+      int layer = node.at("layer").asInt();
+      if (layer < 0 || layer > 31) node.at("layer").fail("layer must be 0 to 31");
+      o.setLayer(layer);
+    }
+    if (node.has("position")) o.transform().setLocalPosition(node.at("position").asVec3());
+    if (node.has("rotation")) o.transform().setLocalEulerAngles(node.at("rotation").asVec3());
+    if (node.has("scale")) o.transform().setLocalScale(node.at("scale").asVec3());
+    if (node.has("survivesSceneChange")) {
+      bool survives = node.at("survivesSceneChange").asBool();
+      if (survives && parent) node.at("survivesSceneChange").fail("only a root object can survive a scene change");
+      o.setSurvivesSceneChange(survives);
+    }
+    for (const ParsedObject& c : p.children) construct(c, &o, built);
+  }
+
+  // Pass 2: components and their settings.
+  void addComponents(const Built& b) {
+    const ParsedObject& p = *b.parsed;
+    if (!p.data.contains("components")) return;
+    const Json& list = p.data["components"];
+    const std::string listPath = p.path + "/components";
+    if (!list.is_array()) {
+      SceneNode(list, listPath, ctx_, b.object, &p.note).fail("expected an array of components, found " + jsonKind(list));
+      return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      // The node must outlive this pass: settings may keep child views for `later`.
+      auto& node = *nodes_.emplace_back(
+          std::make_unique<SceneNode>(list[i], listPath + "/" + std::to_string(i), ctx_, b.object, &p.note));
+      if (!list[i].is_object()) {
+        node.fail("expected a component object, found " + jsonKind(list[i]));
+        continue;
+      }
+      if (!node.has("type")) {
+        node.fail("missing key 'type'");
+        continue;
+      }
+      std::string type = node.at("type").asString();
+      if (type.empty()) continue;
+      const TypeInfo* info = ctx_.world->registry().find(type);
+      if (!info) {
+        node.at("type").fail("unknown component type '" + type + "'");
+        continue;
+      }
+      if (!info->creatable()) {
+        node.at("type").fail("component type '" + type + "' cannot be created from a scene");
+        continue;
+      }
+      Component& c = info->create(*b.object);
+      for (auto& [k, v] : list[i].items()) {
+        if (k == "type") continue;
+        if (k == "enabled") {
+          c.setEnabled(node.at("enabled").asBool());
+          continue;
+        }
+        const SettingInfo* s = info->findSetting(k);
+        if (!s) {
+          node.at(k).fail("class " + type + " has no setting '" + k + "'");
+          continue;
+        }
+        s->apply(c, node.at(k));
+      }
+    }
+  }
+
+ private:
+  BuildContext& ctx_;
+  std::vector<std::unique_ptr<SceneNode>> nodes_;
+};
+
+}  // namespace
+
+std::shared_ptr<const ParsedScene> parseScene(std::string_view text, std::string_view fileName,
+                                              std::vector<std::string>& errors) {
+  auto scene = std::make_shared<ParsedScene>();
+  scene->fileName = std::string(fileName);
+  const std::size_t errorsBefore = errors.size();
+  Json root;
+  try {
+    root = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
+    // Turn the byte offset into a line and column a person can find.
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    std::string what = e.what();
+    if (auto pos = what.find("parse error"); pos != std::string::npos) what = what.substr(pos);
+    errors.push_back(scene->fileName + ": invalid JSON at line " + std::to_string(line) + ", column " +
+                     std::to_string(col) + ": " + what);
+    return nullptr;
+  }
+  if (!root.is_object()) {
+    errors.push_back(scene->fileName + " : expected an object at the top, found " + jsonKind(root));
+    return nullptr;
+  }
+  const Json& templates = root.contains("templates") ? root["templates"] : nullJson();
+  if (root.contains("templates") && !templates.is_object())
+    errors.push_back(scene->fileName + " /templates: expected an object, found " + jsonKind(templates));
+  for (auto& [k, v] : root.items())
+    if (k != "objects" && k != "templates") scene->sections[k] = v;
+
+  Expander expander(templates.is_object() ? templates : nullJson(), scene->fileName, errors);
+  if (!root.contains("objects")) errors.push_back(scene->fileName + " /objects: missing key 'objects'");
+  else expander.expandList(root["objects"], "/objects", Json::object(), "", scene->objects);
+  if (errors.size() != errorsBefore) return nullptr;
+  return scene;
+}
+
+SceneLoadResult buildScene(World& world, const ParsedScene& scene) {
+  SceneLoadResult result;
+  BuildContext ctx;
+  ctx.world = &world;
+  ctx.fileName = scene.fileName;
+
+  // Sections (materials, ...) come before the objects that refer to them.
+  std::vector<std::unique_ptr<SceneNode>> sectionNodes;
+  for (auto& [k, v] : scene.sections.items()) {
+    auto& node = *sectionNodes.emplace_back(std::make_unique<SceneNode>(v, "/" + k, ctx, nullptr, nullptr));
+    const Registry::SectionLoader* loader = world.registry().findSection(k);
+    if (!loader) {
+      node.fail("unknown section '" + k + "'");
+      continue;
+    }
+    (*loader)(world, node);
+  }
+
+  Builder builder(ctx);
+  std::vector<Built> built;
+  std::vector<GameObject*> roots;
+  for (const ParsedObject& p : scene.objects) {
+    std::size_t first = built.size();
+    builder.construct(p, nullptr, built);
+    roots.push_back(built[first].object);
+  }
+  for (const Built& b : built) builder.addComponents(b);
+  // Deferred bindings may defer again; run until none is left.
+  while (!ctx.deferred.empty()) {
+    BuildContext::Deferred d = std::move(ctx.deferred.front());
+    ctx.deferred.pop_front();
+    d.fn(*d.value);
+  }
+
+  if (!ctx.errors.empty()) {
+    for (GameObject* r : roots) world.destroy(*r);
+    result.errors = std::move(ctx.errors);
+    return result;
+  }
+  for (GameObject* r : roots) world.endConstruction(*r);
+  // Activation hooks may destroy objects; report only the roots still standing.
+  for (GameObject* r : roots)
+    if (!r->destroyed()) result.roots.push_back(r);
+  result.ok = true;
+  return result;
+}
+
+SceneLoadResult loadSceneText(World& world, std::string_view text, std::string_view fileName) {
+  SceneLoadResult result;
+  auto parsed = parseScene(text, fileName, result.errors);
+  if (!parsed) return result;
+  return buildScene(world, *parsed);
+}
+
+SceneLoadResult loadSceneFile(World& world, std::string_view relativePath) {
+  std::string text;
+  if (!world.resources().readText(relativePath, text)) {
+    SceneLoadResult result;
+    result.errors.push_back("cannot read scene " + std::string(relativePath) + " from the asset folder '" +
+                            world.resources().assetDir() + "'");
+    return result;
+  }
+  return loadSceneText(world, text, relativePath);
+}
+
+}  // namespace engine

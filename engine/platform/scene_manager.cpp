@@ -1,0 +1,150 @@
+// The scene list and scene loading. A background load reads and parses the file on a
+// worker thread; everything that touches the World (building, activation) happens on the
+// main thread in update(), once the parse is done and activation is allowed.
+#include "engine/platform/scene_manager.h"
+
+#include <atomic>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/resources.h"
+#include "engine/platform/scene_file.h"
+
+namespace engine {
+
+namespace {
+
+class BackgroundLoad final : public AsyncLoad {
+ public:
+  BackgroundLoad(int index, std::string file) : index(index), file(std::move(file)) {}
+  ~BackgroundLoad() override { join(); }
+
+  float progress() const override {
+    if (done_) return 1.0f;
+    return parsed_ ? 0.9f : 0.0f;
+  }
+  bool isDone() const override { return done_; }
+  bool failed() const override { return failed_; }
+
+  void join() {
+    if (worker.joinable()) worker.join();
+  }
+
+  const int index;
+  const std::string file;
+  std::thread worker;
+  // Written by the worker before it sets parsed_; read by the main thread after.
+  std::shared_ptr<const ParsedScene> scene;
+  std::vector<std::string> errors;
+  std::atomic<bool> parsed_{false};
+  bool done_ = false;
+  bool failed_ = false;
+};
+
+void logErrors(const std::vector<std::string>& errors) {
+  for (const std::string& e : errors) log::error(e);
+}
+
+}  // namespace
+
+struct SceneManager::Impl {
+  explicit Impl(World& w) : world(w) {}
+  ~Impl() {
+    if (pending) pending->join();
+  }
+  World& world;
+  std::vector<std::string> list;
+  int active = -1;
+  std::shared_ptr<BackgroundLoad> pending;
+
+  bool validIndex(int index) const { return index >= 0 && index < static_cast<int>(list.size()); }
+
+  // Replaces the scene with a parsed one: the old scene's objects go (survivors stay), the
+  // new one is built and activated.
+  bool activate(int index, const ParsedScene& scene) {
+    world.destroySceneObjects();
+    SceneLoadResult r = buildScene(world, scene);
+    world.clock().markLevelLoaded();
+    if (!r.ok) {
+      logErrors(r.errors);
+      log::error("scene " + list[static_cast<std::size_t>(index)] + " was not loaded");
+      return false;
+    }
+    active = index;
+    return true;
+  }
+};
+
+SceneManager::SceneManager(World& world) : impl_(std::make_unique<Impl>(world)) {}
+SceneManager::~SceneManager() = default;
+
+void SceneManager::setSceneList(std::vector<std::string> files) { impl_->list = std::move(files); }
+const std::vector<std::string>& SceneManager::sceneList() const { return impl_->list; }
+int SceneManager::activeSceneIndex() const { return impl_->active; }
+
+bool SceneManager::loadScene(int index) {
+  if (!impl_->validIndex(index)) {
+    log::error("loadScene: no scene with build index " + std::to_string(index) + " (the list has " +
+               std::to_string(impl_->list.size()) + ")");
+    return false;
+  }
+  const std::string& file = impl_->list[static_cast<std::size_t>(index)];
+  std::string text;
+  if (!impl_->world.resources().readText(file, text)) {
+    log::error("cannot read scene " + file + " from the asset folder '" + impl_->world.resources().assetDir() + "'");
+    return false;
+  }
+  // A scene that does not parse leaves the current one standing.
+  std::vector<std::string> errors;
+  auto parsed = parseScene(text, file, errors);
+  if (!parsed) {
+    logErrors(errors);
+    log::error("scene " + file + " was not loaded");
+    return false;
+  }
+  return impl_->activate(index, *parsed);
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
+  if (impl_->pending) impl_->pending->join();  // a newer request replaces an unfinished one
+  auto load = std::make_shared<BackgroundLoad>(index, impl_->validIndex(index) ? impl_->list[index] : "");
+  impl_->pending = load;
+  if (!impl_->validIndex(index)) {
+    log::error("loadSceneAsync: no scene with build index " + std::to_string(index));
+    load->errors.push_back("no scene with build index " + std::to_string(index));
+    load->parsed_ = true;
+    return load;
+  }
+  // The worker gets its own copies: it must not touch the World.
+  std::string assetDir = impl_->world.resources().assetDir();
+  BackgroundLoad* raw = load.get();
+  load->worker = std::thread([raw, assetDir] {
+    Resources reader(assetDir);
+    std::string text;
+    if (!reader.readText(raw->file, text)) {
+      raw->errors.push_back("cannot read scene " + raw->file + " from the asset folder '" + assetDir + "'");
+    } else {
+      raw->scene = parseScene(text, raw->file, raw->errors);
+    }
+    raw->parsed_.store(true, std::memory_order_release);
+  });
+  return load;
+}
+
+void SceneManager::update() {
+  auto load = impl_->pending;
+  if (!load || !load->parsed_.load(std::memory_order_acquire) || !load->allowSceneActivation) return;
+  load->join();
+  impl_->pending.reset();
+  if (!load->scene) {
+    logErrors(load->errors);
+    log::error("scene " + load->file + " was not loaded");
+    load->failed_ = true;
+  } else if (!impl_->activate(load->index, *load->scene)) {
+    load->failed_ = true;
+  }
+  load->done_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,349 @@
+#include "engine/platform/sdl_backend.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+
+// Pointer ids of the two synthetic pinch fingers (clear of real fingers and the mouse).
+constexpr int kPinchA = 101;
+constexpr int kPinchB = 102;
+constexpr float kPinchStartHalf = 120.0f;  // pixels from the centre to each pinch finger
+constexpr float kWheelPinchStep = 15.0f;   // pixels of spread per wheel notch
+constexpr double kWheelPinchEnd = 0.25;    // seconds without wheel movement end a wheel pinch
+
+Key keyOf(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_AC_BACK: return Key::Escape;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_F11: return Key::F11;
+    case SDLK_LALT: return Key::LeftAlt;
+    case SDLK_RALT: return Key::RightAlt;
+    default: return Key::Unknown;
+  }
+}
+
+InputEvent pointerEvent(InputEvent::Kind kind, int id, Vec2 at) {
+  InputEvent e;
+  e.kind = kind;
+  e.pointerId = id;
+  e.position = at;
+  return e;
+}
+
+}  // namespace
+
+bool writePng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgba) {
+  return stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+SdlBackend::SdlBackend(SdlSettings settings) : settings_(settings) {}
+
+SdlBackend::~SdlBackend() { stop(); }
+
+const char* SdlBackend::videoDriver() const {
+  const char* d = videoStarted_ ? SDL_GetCurrentVideoDriver() : nullptr;
+  return d ? d : "";
+}
+
+bool SdlBackend::start(World& world, const AppOptions& options) {
+  world_ = &world;
+  headless_ = options.headless;
+  fixedStep_ = options.frameStep > 0 ? options.frameStep : 1.0 / 60.0;
+  // No window system at all: draw through EGL with SDL's offscreen driver.
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log::error(std::string("the window system could not be started: ") + SDL_GetError());
+    return false;
+  }
+  videoStarted_ = true;
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  struct Attempt {
+    bool gles;
+    int major, minor, profile;
+  };
+  const Attempt attempts[] = {{true, 3, 0, SDL_GL_CONTEXT_PROFILE_ES}, {false, 3, 3, SDL_GL_CONTEXT_PROFILE_CORE}};
+  std::string lastError;
+  for (const Attempt& a : attempts) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own targets
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window_ = SDL_CreateWindow("Baize", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                               flags);
+    if (!window_) {
+      lastError = SDL_GetError();
+      continue;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_) {
+      gles_ = a.gles;
+      break;
+    }
+    lastError = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (!context_) {
+    log::error("no OpenGL ES 3 or OpenGL 3.3 context: " + lastError);
+    stop();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  if (settings_.vsync && SDL_GL_SetSwapInterval(1) != 0) log::info("vsync not available");
+  if (!settings_.vsync) SDL_GL_SetSwapInterval(0);
+  fullscreen_ = options.fullscreen;
+  log::info(std::string("window: ") + videoDriver() + ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+            ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  renderer_ = std::make_unique<GlRenderer>();
+  if (!renderer_->init(gles_, settings_.samples)) {
+    stop();
+    return false;
+  }
+  updateSize();
+  SDL_StartTextInput();
+  if (settings_.sound && !options.headless) world.audio().openDevice();
+  lastCounter_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+void SdlBackend::stop() {
+  if (world_) world_->audio().closeDevice();
+  if (context_) {
+    renderer_.reset();  // its GL objects go while the context is still current
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  videoStarted_ = false;
+  world_ = nullptr;
+}
+
+void SdlBackend::updateSize() {
+  if (!window_) return;
+  SDL_GL_GetDrawableSize(window_, &width_, &height_);
+  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  if (world_) {
+    Screen& s = world_->screen();
+    s.width = width_;
+    s.height = height_;
+    float ddpi = 0;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) s.dpi = ddpi;
+  }
+}
+
+void SdlBackend::setFullscreen(bool on) {
+  if (!window_ || on == fullscreen_) return;
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  fullscreen_ = on;
+  updateSize();
+}
+
+Vec2 SdlBackend::fromWindow(int x, int y) const {
+  float sx = windowWidth_ > 0 ? static_cast<float>(width_) / windowWidth_ : 1.0f;
+  float sy = windowHeight_ > 0 ? static_cast<float>(height_) / windowHeight_ : 1.0f;
+  return {static_cast<float>(x) * sx, static_cast<float>(height_) - static_cast<float>(y) * sy};
+}
+
+int SdlBackend::pointerForFinger(std::int64_t finger, bool create) {
+  for (std::size_t i = 0; i < fingers_.size(); ++i)
+    if (fingers_[i] == finger) return static_cast<int>(i);
+  if (!create) return -1;
+  for (std::size_t i = 0; i < fingers_.size(); ++i)
+    if (fingers_[i] == -1) {
+      fingers_[i] = finger;
+      return static_cast<int>(i);
+    }
+  fingers_.push_back(finger);
+  return static_cast<int>(fingers_.size() - 1);
+}
+
+void SdlBackend::pinchMove(std::vector<InputEvent>& events, InputEvent::Kind kind) {
+  pinchHalf_ = std::max(pinchHalf_, 4.0f);
+  events.push_back(pointerEvent(kind, kPinchA, pinchCentre_ - Vec2{pinchHalf_, 0}));
+  events.push_back(pointerEvent(kind, kPinchB, pinchCentre_ + Vec2{pinchHalf_, 0}));
+}
+
+void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, bool& quit) {
+  switch (e.type) {
+    case SDL_QUIT: quit = true; break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) updateSize();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touch screens report their fingers
+      Vec2 at = fromWindow(e.button.x, e.button.y);
+      mouse_ = at;
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        events.push_back(pointerEvent(down ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp, 0, at));
+      } else if (e.button.button == SDL_BUTTON_RIGHT) {
+        if (down && pinch_ == Pinch::None) {
+          pinch_ = Pinch::RightDrag;
+          pinchCentre_ = at;
+          pinchAnchorY_ = at.y;
+          pinchHalf_ = kPinchStartHalf;
+          pinchMove(events, InputEvent::Kind::PointerDown);
+        } else if (!down && pinch_ == Pinch::RightDrag) {
+          pinchMove(events, InputEvent::Kind::PointerUp);
+          pinch_ = Pinch::None;
+        }
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      mouse_ = fromWindow(e.motion.x, e.motion.y);
+      events.push_back(pointerEvent(InputEvent::Kind::PointerMove, 0, mouse_));
+      if (pinch_ == Pinch::RightDrag) {
+        // Dragging up spreads the fingers (zoom in), dragging down draws them together.
+        pinchHalf_ = kPinchStartHalf + (mouse_.y - pinchAnchorY_);
+        pinchMove(events, InputEvent::Kind::PointerMove);
+      }
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      float notches = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (pinch_ == Pinch::None) {
+        pinch_ = Pinch::Wheel;
+        pinchCentre_ = mouse_;
+        pinchHalf_ = kPinchStartHalf;
+        pinchMove(events, InputEvent::Kind::PointerDown);
+        pinchJustBegan_ = true;
+      }
+      if (pinch_ == Pinch::Wheel) {
+        wheelPending_ += notches * kWheelPinchStep;
+        lastWheel_ = SDL_GetPerformanceCounter();
+      }
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      Vec2 at{e.tfinger.x * static_cast<float>(width_), (1.0f - e.tfinger.y) * static_cast<float>(height_)};
+      int id = pointerForFinger(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+      if (id < 0) break;
+      InputEvent::Kind kind = e.type == SDL_FINGERDOWN   ? InputEvent::Kind::PointerDown
+                              : e.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
+                                                       : InputEvent::Kind::PointerMove;
+      events.push_back(pointerEvent(kind, id, at));
+      if (e.type == SDL_FINGERUP) fingers_[static_cast<std::size_t>(id)] = -1;
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      SDL_Keycode k = e.key.keysym.sym;
+      bool down = e.type == SDL_KEYDOWN;
+      if (down && !e.key.repeat &&
+          (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))))
+        setFullscreen(!fullscreen_);
+      Key key = keyOf(k);
+      if (key == Key::Unknown) break;
+      InputEvent ev;
+      ev.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+      ev.key = key;
+      events.push_back(ev);
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      InputEvent ev;
+      ev.kind = InputEvent::Kind::Text;
+      ev.text = e.text.text;
+      events.push_back(std::move(ev));
+      break;
+    }
+    default: break;
+  }
+}
+
+void SdlBackend::pollEvents(std::vector<InputEvent>& events, bool& quit) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) translate(e, events, quit);
+  if (pinch_ == Pinch::Wheel) {
+    // The fingers go down in one frame and move from the next, so the pinch reads as a
+    // gesture; the pinch ends once the wheel has rested a moment.
+    if (!pinchJustBegan_ && wheelPending_ != 0) {
+      pinchHalf_ += wheelPending_;
+      wheelPending_ = 0;
+      pinchMove(events, InputEvent::Kind::PointerMove);
+    }
+    pinchJustBegan_ = false;
+    double idle = static_cast<double>(SDL_GetPerformanceCounter() - lastWheel_) /
+                  static_cast<double>(SDL_GetPerformanceFrequency());
+    if (wheelPending_ == 0 && idle > kWheelPinchEnd) {
+      pinchMove(events, InputEvent::Kind::PointerUp);
+      pinch_ = Pinch::None;
+    }
+  }
+}
+
+double SdlBackend::frameStep() {
+  std::uint64_t now = SDL_GetPerformanceCounter();
+  double step = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  lastCounter_ = now;
+  // A hidden window runs on the fixed step so a screenshot run is reproducible.
+  return headless_ ? fixedStep_ : step;
+}
+
+void SdlBackend::render(World& world) {
+  if (!context_) return;
+  updateSize();
+  renderer_->render(world, &ui_, width_, height_);
+}
+
+void SdlBackend::present() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+bool SdlBackend::screenshot(const std::string& file) {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> rgba;
+  if (!context_ || !renderer_->readFrame(w, h, rgba)) return false;
+  if (!writePng(file, w, h, rgba)) {
+    log::error("screenshot \"" + file + "\" could not be written");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

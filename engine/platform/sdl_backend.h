@@ -1,0 +1,100 @@
+// The window backend: an SDL 2 window with an OpenGL ES 3 context (desktop GL 3.3 core when
+// ES is not offered), the renderer, SDL_mixer sound and the input mapping.
+//
+// Input: the left mouse button is touch 0; the wheel and a right-button drag make a
+// two-finger pinch (two synthetic pointers spread apart or drawn together); real touch
+// screens give their fingers (the first finger down is pointer 0); Escape is the back key;
+// typed text is handed on for the focused text field. Positions are pixels from the
+// bottom-left of the drawable area (high-DPI aware). F11 and Alt+Enter toggle fullscreen.
+//
+// With no X server (no DISPLAY) SDL's "offscreen" video driver is used, which draws through
+// EGL without any window system; screenshots work the same way there.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/app.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/ui/ui_draw_list.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct SdlSettings {
+  bool vsync = true;   // wait for the display's refresh (off for benchmarks)
+  int samples = 4;     // multisampling of the 3D scene; 0 = off
+  bool sound = true;   // open the sound device (a missing device is not an error)
+};
+
+class SdlBackend : public Backend {
+ public:
+  explicit SdlBackend(SdlSettings settings = {});
+  ~SdlBackend() override;
+
+  bool start(World& world, const AppOptions& options) override;
+  void pollEvents(std::vector<InputEvent>& events, bool& quit) override;
+  double frameStep() override;
+  void render(World& world) override;
+  void present() override;
+  bool screenshot(const std::string& file) override;
+  void stop() override;
+
+  void setFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  // Drawable size in pixels.
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool gles() const { return gles_; }
+  const char* videoDriver() const;
+  // Valid between start() and stop().
+  GlRenderer& renderer() { return *renderer_; }
+  // The interface draw list handed to the renderer each frame.
+  UiDrawList& uiDrawList() { return ui_; }
+
+  // Translates one SDL event into input events (exposed for tests that push SDL events).
+  void translate(const SDL_Event& e, std::vector<InputEvent>& events, bool& quit);
+
+ private:
+  void updateSize();
+  Vec2 fromWindow(int x, int y) const;
+  int pointerForFinger(std::int64_t finger, bool create);
+  void pinchMove(std::vector<InputEvent>& events, InputEvent::Kind kind);
+
+  SdlSettings settings_;
+  World* world_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool gles_ = true;
+  bool headless_ = false;
+  bool fullscreen_ = false;
+  bool videoStarted_ = false;
+  int width_ = 0, height_ = 0;
+  int windowWidth_ = 0, windowHeight_ = 0;
+  double fixedStep_ = 1.0 / 60.0;
+  std::uint64_t lastCounter_ = 0;
+  std::unique_ptr<GlRenderer> renderer_;
+  UiDrawList ui_;
+
+  // Fingers of a touch screen by SDL finger id; slot index = pointer id.
+  std::vector<std::int64_t> fingers_;
+  // The synthetic pinch: centre, half the distance between its two pointers, and who drives it.
+  enum class Pinch { None, Wheel, RightDrag };
+  Pinch pinch_ = Pinch::None;
+  Vec2 pinchCentre_;
+  float pinchHalf_ = 0;
+  float pinchAnchorY_ = 0;
+  float wheelPending_ = 0;
+  bool pinchJustBegan_ = false;
+  std::uint64_t lastWheel_ = 0;
+  Vec2 mouse_;
+};
+
+// Writes RGBA rows (top first) as a PNG file.
+bool writePng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace engine

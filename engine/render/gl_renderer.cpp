@@ -1,0 +1,826 @@
+#include "engine/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/resources.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_scene.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/ui_draw_list.h"
+
+namespace engine {
+
+// ---- shaders ------------------------------------------------------------------------------
+
+namespace {
+
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// Blinn-Phong with one key light and a hemisphere ambient around the equator colour; shiny
+// materials add a made-up room reflection (warm floor, bright ceiling) with a Fresnel rim.
+const char* kMeshFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uMainTex;
+uniform sampler2D uDetailTex;
+uniform vec4 uColor;
+uniform vec4 uUvScale;
+uniform int uFlags;
+uniform vec3 uCamPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uShine;
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor;
+  if ((uFlags & 2) != 0) base *= texture(uMainTex, vUv * uUvScale.xy);
+  if ((uFlags & 4) != 0) {
+    vec4 d = texture(uDetailTex, vUv * uUvScale.zw);
+    base.rgb *= mix(vec3(1.0), d.rgb, d.a);
+  }
+  if ((uFlags & 1) != 0) { fragColor = base; return; }
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = normalize(uCamPos - vWorld);
+  vec3 l = -uLightDir;
+  float ndl = max(dot(n, l), 0.0);
+  vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+  vec3 col = base.rgb * (ambient + uLightColor * ndl);
+  if (uShine.z > 0.0) {
+    vec3 r = reflect(-v, n);
+    float up = smoothstep(-0.3, 0.9, r.y);
+    vec3 room = mix(vec3(0.20, 0.13, 0.08), vec3(0.85, 0.82, 0.76), up);
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    col = mix(col, room * (0.5 + 0.5 * base.rgb) + col * 0.3, clamp(uShine.z * (0.12 + 0.88 * fresnel), 0.0, 1.0));
+  }
+  if (uShine.x > 0.0 && ndl > 0.0) {
+    vec3 h = normalize(l + v);
+    col += uLightColor * uShine.x * pow(max(dot(n, h), 0.0), uShine.y);
+  }
+  fragColor = vec4(col, base.a);
+}
+)";
+
+const char* kShadowFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform float uStrength;
+out vec4 fragColor;
+void main() {
+  float d = length(vUv * 2.0 - 1.0);
+  float a = uStrength * (1.0 - smoothstep(0.0, 1.0, d));
+  fragColor = vec4(0.0, 0.0, 0.0, a * a * (3.0 - 2.0 * a));
+}
+)";
+
+const char* kParticleVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+// A five-pointed star with a soft glow round its centre.
+const char* kParticleFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  vec2 p = vUv * 2.0 - 1.0;
+  float r = length(p);
+  float ang = atan(p.y, p.x);
+  float edge = 0.38 + 0.62 * pow(0.5 + 0.5 * cos(5.0 * ang), 4.0);
+  float star = 1.0 - smoothstep(edge * 0.8, edge, r);
+  float glow = pow(max(1.0 - r, 0.0), 2.0) * 0.6;
+  float a = clamp(star + glow, 0.0, 1.0) * vColor.a;
+  fragColor = vec4(mix(vColor.rgb, vec3(1.0), star * 0.4), a);
+}
+)";
+
+const char* kUiVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+// One triangle covering the screen, made from the vertex number alone.
+const char* kFullscreenVs = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kCopyFs = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv); }
+)";
+
+// Nine taps of a Gaussian along one axis; two passes make the separable blur.
+const char* kBlurFs = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec2 uStep;
+out vec4 fragColor;
+void main() {
+  float w[5] = float[](0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216);
+  vec4 c = texture(uTex, vUv) * w[0];
+  for (int i = 1; i < 5; ++i) {
+    vec2 o = uStep * float(i);
+    c += (texture(uTex, vUv + o) + texture(uTex, vUv - o)) * w[i];
+  }
+  fragColor = c;
+}
+)";
+
+GLuint compile(GLenum kind, const char* preamble, const char* body) {
+  GLuint s = glCreateShader(kind);
+  const char* parts[2] = {preamble, body};
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[2048];
+    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+    log::error(std::string("shader did not compile: ") + buf);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+void setMat4(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
+
+}  // namespace
+
+struct GlRenderer::Program {
+  GLuint id = 0;
+  GLint model = -1, viewProj = -1, normalMat = -1, color = -1, uvScale = -1, flags = -1, camPos = -1, lightDir = -1,
+        lightColor = -1, ambient = -1, shine = -1, mainTex = -1, detailTex = -1, strength = -1, screen = -1, tex = -1,
+        step = -1;
+
+  bool build(const char* preamble, const char* vs, const char* fs) {
+    GLuint v = compile(GL_VERTEX_SHADER, preamble, vs), f = compile(GL_FRAGMENT_SHADER, preamble, fs);
+    if (!v || !f) return false;
+    id = glCreateProgram();
+    glAttachShader(id, v);
+    glAttachShader(id, f);
+    glLinkProgram(id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char buf[2048];
+      glGetProgramInfoLog(id, sizeof buf, nullptr, buf);
+      log::error(std::string("shader program did not link: ") + buf);
+      return false;
+    }
+    auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
+    model = u("uModel");
+    viewProj = u("uViewProj");
+    normalMat = u("uNormalMat");
+    color = u("uColor");
+    uvScale = u("uUvScale");
+    flags = u("uFlags");
+    camPos = u("uCamPos");
+    lightDir = u("uLightDir");
+    lightColor = u("uLightColor");
+    ambient = u("uAmbient");
+    shine = u("uShine");
+    mainTex = u("uMainTex");
+    detailTex = u("uDetailTex");
+    strength = u("uStrength");
+    screen = u("uScreen");
+    tex = u("uTex");
+    step = u("uStep");
+    glUseProgram(id);
+    if (mainTex >= 0) glUniform1i(mainTex, 0);
+    if (detailTex >= 0) glUniform1i(detailTex, 1);
+    if (tex >= 0) glUniform1i(tex, 0);
+    return true;
+  }
+  ~Program() {
+    if (id) glDeleteProgram(id);
+  }
+};
+
+// ---- set-up -----------------------------------------------------------------------------------
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+  if (!ready_) return;
+  for (auto& [p, e] : textures_) glDeleteTextures(1, &e.id);
+  for (auto& [p, e] : meshes_) {
+    glDeleteVertexArrays(1, &e.vao);
+    glDeleteBuffers(1, &e.vbo);
+    glDeleteBuffers(1, &e.ibo);
+  }
+  for (Target* t : {&frame_, &msaa_, &blurA_, &blurB_}) destroyTarget(*t);
+  glDeleteTextures(1, &white_);
+  glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteVertexArrays(1, &dynVao_);
+  glDeleteBuffers(1, &dynVbo_);
+  glDeleteBuffers(1, &dynIbo_);
+}
+
+bool GlRenderer::init(bool gles, int samples) {
+  gles_ = gles;
+  const char* preamble = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  mesh_ = std::make_unique<Program>();
+  shadow_ = std::make_unique<Program>();
+  particle_ = std::make_unique<Program>();
+  ui_ = std::make_unique<Program>();
+  copy_ = std::make_unique<Program>();
+  blur_ = std::make_unique<Program>();
+  if (!mesh_->build(preamble, kMeshVs, kMeshFs) || !shadow_->build(preamble, kMeshVs, kShadowFs) ||
+      !particle_->build(preamble, kParticleVs, kParticleFs) || !ui_->build(preamble, kUiVs, kUiFs) ||
+      !copy_->build(preamble, kFullscreenVs, kCopyFs) || !blur_->build(preamble, kFullscreenVs, kBlurFs))
+    return false;
+
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
+  if (samples_ < 2) samples_ = 0;
+
+  glGenVertexArrays(1, &emptyVao_);
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  const std::uint8_t px[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  // One dynamic buffer pair for the interface and the particles: 2D and 3D vertices share
+  // it with different attribute layouts set before each use.
+  glGenVertexArrays(1, &dynVao_);
+  glGenBuffers(1, &dynVbo_);
+  glGenBuffers(1, &dynIbo_);
+
+  shadowQuad_ = std::make_shared<const Mesh>(Mesh::quad(2, 2));
+  textures_.reserve(256);
+  meshes_.reserve(64);
+  transparent_.reserve(256);
+  particles_.reserve(1024);
+  particleVertices_.reserve(1024 * 4 * 9);
+  particleIndices_.reserve(1024 * 6);
+  ready_ = true;
+  return true;
+}
+
+void GlRenderer::destroyTarget(Target& t) {
+  if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+  if (t.color) {
+    if (&t == &msaa_) glDeleteRenderbuffers(1, &t.color);
+    else glDeleteTextures(1, &t.color);
+  }
+  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  t = Target{};
+}
+
+void GlRenderer::ensureTargets(int width, int height) {
+  if (frame_.width == width && frame_.height == height && frame_.fbo) return;
+  for (Target* t : {&frame_, &msaa_}) destroyTarget(*t);
+  auto colorTexture = [](int w, int h) {
+    GLuint tex;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return tex;
+  };
+  frame_.width = width;
+  frame_.height = height;
+  frame_.color = colorTexture(width, height);
+  glGenRenderbuffers(1, &frame_.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, frame_.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glGenFramebuffers(1, &frame_.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame_.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frame_.depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log::error("frame target incomplete");
+
+  if (samples_) {
+    msaa_.width = width;
+    msaa_.height = height;
+    glGenRenderbuffers(1, &msaa_.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &msaa_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, width, height);
+    glGenFramebuffers(1, &msaa_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa_.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      log::warn("multisampled target incomplete; drawing without multisampling");
+      destroyTarget(msaa_);
+      samples_ = 0;
+    }
+  }
+  // The blur targets follow the frame size; they are remade on the next blurred frame.
+  destroyTarget(blurA_);
+  destroyTarget(blurB_);
+}
+
+// ---- resources -----------------------------------------------------------------------------
+
+unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, std::uint64_t version) {
+  if (!texture || texture->width() <= 0 || texture->height() <= 0 ||
+      texture->pixels().size() < static_cast<std::size_t>(texture->width() * texture->height() * 4))
+    return white_;
+  auto it = textures_.find(texture.get());
+  if (it != textures_.end()) {
+    TextureEntry& e = it->second;
+    auto owner = e.owner.lock();
+    if (owner == texture && e.version == version) return e.id;
+    if (owner != texture) {
+      // A dead picture's address was reused: forget the old upload.
+      glDeleteTextures(1, &e.id);
+      textures_.erase(it);
+    }
+  }
+  TextureEntry& e = textures_[texture.get()];
+  if (!e.id) glGenTextures(1, &e.id);
+  e.owner = texture;
+  e.version = version;
+  glBindTexture(GL_TEXTURE_2D, e.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               texture->pixels().data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  texture->gpuHandle = e.id;
+  return e.id;
+}
+
+const GlRenderer::MeshEntry& GlRenderer::meshFor(const std::shared_ptr<const Mesh>& mesh) {
+  auto it = meshes_.find(mesh.get());
+  if (it != meshes_.end()) {
+    if (it->second.owner.lock() == mesh) return it->second;
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    meshes_.erase(it);
+  }
+  MeshEntry& e = meshes_[mesh.get()];
+  e.owner = mesh;
+  e.indexCount = static_cast<int>(mesh->indices.size());
+  glGenVertexArrays(1, &e.vao);
+  glGenBuffers(1, &e.vbo);
+  glGenBuffers(1, &e.ibo);
+  glBindVertexArray(e.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+               mesh->vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+               mesh->indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glBindVertexArray(0);
+  mesh->gpuVertexArray = e.vao;
+  mesh->gpuVertexBuffer = e.vbo;
+  mesh->gpuIndexBuffer = e.ibo;
+  return e;
+}
+
+void GlRenderer::sweepDeadResources() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// ---- the frame -----------------------------------------------------------------------------
+
+void GlRenderer::render(World& world, const UiDrawList* ui, int width, int height) {
+  if (!ready_ || width <= 0 || height <= 0) return;
+  stats_ = RenderStats{};
+  ensureTargets(width, height);
+  if (++frames_ % 300 == 0) sweepDeadResources();
+
+  RenderScene& scene = world.render();
+  Camera* camera = scene.mainCamera();
+
+  // 3D scene, multisampled when possible.
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ ? msaa_.fbo : frame_.fbo);
+  glViewport(0, 0, width, height);
+  Color bg = camera ? camera->backgroundColor : Color::black();
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (camera) drawScene(world, *camera);
+  if (samples_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+
+  // The camera's blur, then the interface over the (maybe blurred) scene.
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  if (camera)
+    if (auto* blur = camera->gameObject().getComponent<BlurEffect>(); blur && blur->isActiveAndEnabled())
+      applyBlur(blur->downsample, blur->blurSize, blur->iterations);
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+  glViewport(0, 0, width, height);
+  if (ui) drawUi(*ui, width, height);
+  drawParticles(world, nullptr, true, width, height);
+  drawUi(scene.overlay, width, height);
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  haveFrame_ = true;
+}
+
+void GlRenderer::drawScene(World& world, Camera& camera) {
+  RenderScene& scene = world.render();
+  viewProj_ = camera.viewProjectionMatrix();
+  const Transform& ct = camera.transform();
+  cameraPos_ = ct.position();
+  cameraRight_ = ct.right();
+  cameraUp_ = ct.up();
+
+  Light* light = scene.keyLight();
+  Vec3 lightDir = light ? light->direction().normalized() : Vec3{0, -1, 0};
+  Color lc = light ? light->color : Color::black();
+  float li = light ? light->intensity : 0.0f;
+  Color amb = scene.ambientEquatorColor;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  // Meshes are wound with cross(b - a, c - a) outwards in Baize's left-handed world, which
+  // the camera sees clockwise on the screen.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  glUseProgram(mesh_->id);
+  setMat4(mesh_->viewProj, viewProj_);
+  glUniform3f(mesh_->camPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
+  glUniform3f(mesh_->lightDir, lightDir.x, lightDir.y, lightDir.z);
+  glUniform3f(mesh_->lightColor, lc.r * li, lc.g * li, lc.b * li);
+  glUniform3f(mesh_->ambient, amb.r, amb.g, amb.b);
+
+  // Opaque renderers first; transparent ones wait, sorted far to near.
+  transparent_.clear();
+  for (const MeshRenderer* r : scene.renderers()) {
+    if (!r->mesh || !r->sharedMaterial) continue;
+    if (r->sharedMaterial->transparent || r->sharedMaterial->color().a < 0.999f) {
+      float d = (r->transform().position() - cameraPos_).sqrLength();
+      transparent_.emplace_back(d, r);
+      continue;
+    }
+    drawMesh(*r);
+  }
+
+  drawShadows(world);
+
+  if (!transparent_.empty()) {
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    glUseProgram(mesh_->id);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (auto& [d, r] : transparent_) drawMesh(*r);
+    glDepthMask(GL_TRUE);
+  }
+
+  drawParticles(world, &camera, false, 0, 0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::drawMesh(const MeshRenderer& r) {
+  const Material& m = *r.sharedMaterial;
+  const MeshEntry& e = meshFor(r.mesh);
+  const Mat4& model = r.transform().localToWorldMatrix();
+  Mat4 normal = model.inverse().transposed();
+  float n3[9] = {normal.m[0], normal.m[1], normal.m[2], normal.m[4], normal.m[5],
+                 normal.m[6], normal.m[8], normal.m[9], normal.m[10]};
+  setMat4(mesh_->model, model);
+  glUniformMatrix3fv(mesh_->normalMat, 1, GL_FALSE, n3);
+  Color c = m.color();
+  glUniform4f(mesh_->color, c.r, c.g, c.b, c.a);
+  glUniform4f(mesh_->uvScale, m.uvScale.x, m.uvScale.y, m.detailUvScale.x, m.detailUvScale.y);
+  int flags = (m.unlit ? 1 : 0) | (m.mainTexture() ? 2 : 0) | (m.detailTexture() ? 4 : 0);
+  glUniform1i(mesh_->flags, flags);
+  glUniform3f(mesh_->shine, m.specular, std::max(m.shininess, 1.0f), m.reflection);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, m.detailTexture() ? textureFor(m.detailTexture()) : white_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, m.mainTexture() ? textureFor(m.mainTexture()) : white_);
+  if (m.doubleSided) glDisable(GL_CULL_FACE);
+  glBindVertexArray(e.vao);
+  glDrawElements(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr);
+  if (m.doubleSided) glEnable(GL_CULL_FACE);
+  ++stats_.drawCalls;
+  ++stats_.meshes;
+}
+
+void GlRenderer::drawShadows(World& world) {
+  RenderScene& scene = world.render();
+  Light* light = scene.keyLight();
+  if (!light) return;
+  Vec3 dir = light->direction().normalized();
+  if (dir.y > -0.05f) return;  // a light from below or the side casts no blob on the cloth
+  float plane = light->shadowPlaneHeight;
+  bool started = false;
+  for (const MeshRenderer* r : scene.renderers()) {
+    if (!r->castShadow || !r->mesh) continue;
+    Vec3 c = r->transform().position();
+    float radius = r->blobRadius();
+    float height = c.y - plane;
+    if (height < -radius) continue;
+    if (!started) {
+      glUseProgram(shadow_->id);
+      setMat4(shadow_->viewProj, viewProj_);
+      glUniform1f(shadow_->strength, clamp01(light->shadowStrength));
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+      glDepthMask(GL_FALSE);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1, -1);
+      glBindVertexArray(meshFor(shadowQuad_).vao);
+      started = true;
+    }
+    // The blob lies where the light's ray through the centre meets the plane, a little
+    // wider than the body and fainter the higher the body floats.
+    Vec3 at = c + dir * (-std::max(height, 0.0f) / dir.y);
+    at.y = plane + 0.005f;
+    float spread = radius * (1.15f + 0.25f * std::max(height - radius, 0.0f));
+    Mat4 model = Mat4::trs(at, Quat::identity(), {spread, 1, spread});
+    setMat4(shadow_->model, model);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    ++stats_.shadows;
+  }
+  if (started) {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+}
+
+void GlRenderer::drawParticles(World& world, const Camera* camera, bool screenSpace, int width, int height) {
+  particles_.clear();
+  for (ParticleSystem* p : world.render().particleSystems())
+    if (p->screenSpace == screenSpace) p->particles(particles_);
+  if (particles_.empty()) return;
+
+  Vec3 right = screenSpace ? Vec3{1, 0, 0} : cameraRight_;
+  Vec3 up = screenSpace ? Vec3{0, 1, 0} : cameraUp_;
+  particleVertices_.clear();
+  particleIndices_.clear();
+  for (const Particle& p : particles_) {
+    float s = p.size * 0.5f;
+    float a = p.rotation * kDeg2Rad;
+    Vec3 rx = (right * std::cos(a) + up * std::sin(a)) * s;
+    Vec3 ry = (up * std::cos(a) - right * std::sin(a)) * s;
+    auto base = static_cast<std::uint32_t>(particleVertices_.size() / 9);
+    const Vec3 corners[4] = {p.position - rx - ry, p.position + rx - ry, p.position + rx + ry, p.position - rx + ry};
+    const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k = 0; k < 4; ++k) {
+      const float v[9] = {corners[k].x, corners[k].y, corners[k].z, uvs[k][0], uvs[k][1],
+                          p.color.r,    p.color.g,    p.color.b,    p.color.a};
+      particleVertices_.insert(particleVertices_.end(), v, v + 9);
+    }
+    const std::uint32_t idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    particleIndices_.insert(particleIndices_.end(), idx, idx + 6);
+  }
+
+  glUseProgram(particle_->id);
+  if (screenSpace) setMat4(particle_->viewProj, Mat4::ortho(0, float(width), 0, float(height), -1, 1));
+  else setMat4(particle_->viewProj, viewProj_);
+  glBindVertexArray(dynVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+  std::size_t vbytes = particleVertices_.size() * sizeof(float), ibytes = particleIndices_.size() * 4;
+  if (vbytes > dynVboSize_) {
+    dynVboSize_ = std::max(vbytes, dynVboSize_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynVboSize_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), particleVertices_.data());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynIbo_);
+  if (ibytes > dynIboSize_) {
+    dynIboSize_ = std::max(ibytes, dynIboSize_ * 2);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynIboSize_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), particleIndices_.data());
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(5 * sizeof(float)));
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);  // additive glow
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(particleIndices_.size()), GL_UNSIGNED_INT, nullptr);
+  glDepthMask(GL_TRUE);
+  ++stats_.drawCalls;
+  stats_.particles += static_cast<int>(particles_.size());
+}
+
+void GlRenderer::fullscreen(Program& p, unsigned texture) {
+  glUseProgram(p.id);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+}
+
+void GlRenderer::applyBlur(int downsample, float blurSize, int iterations) {
+  downsample = clamp(downsample, 0, 3);
+  int w = std::max(1, frame_.width >> downsample), h = std::max(1, frame_.height >> downsample);
+  for (Target* t : {&blurA_, &blurB_}) {
+    if (t->fbo && t->width == w && t->height == h) continue;
+    destroyTarget(*t);
+    t->width = w;
+    t->height = h;
+    glGenTextures(1, &t->color);
+    glBindTexture(GL_TEXTURE_2D, t->color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &t->fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->color, 0);
+  }
+  glDisable(GL_BLEND);
+  // Shrink the frame into A, blur A -> B -> A per iteration, stretch A back over the frame.
+  glBindFramebuffer(GL_FRAMEBUFFER, blurA_.fbo);
+  glViewport(0, 0, w, h);
+  fullscreen(*copy_, frame_.color);
+  glUseProgram(blur_->id);
+  float spread = std::max(blurSize, 0.0f);
+  for (int i = 0; i < std::max(iterations, 1); ++i) {
+    float s = spread * (1.0f + 0.5f * static_cast<float>(i));
+    glBindFramebuffer(GL_FRAMEBUFFER, blurB_.fbo);
+    glUseProgram(blur_->id);
+    glUniform2f(blur_->step, s / static_cast<float>(w), 0);
+    fullscreen(*blur_, blurA_.color);
+    glBindFramebuffer(GL_FRAMEBUFFER, blurA_.fbo);
+    glUseProgram(blur_->id);
+    glUniform2f(blur_->step, 0, s / static_cast<float>(h));
+    fullscreen(*blur_, blurB_.color);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+  glViewport(0, 0, frame_.width, frame_.height);
+  fullscreen(*copy_, blurA_.color);
+}
+
+void GlRenderer::drawUi(const UiDrawList& list, int width, int height) {
+  if (list.batches.empty() || list.vertices.empty()) return;
+  glUseProgram(ui_->id);
+  glUniform2f(ui_->screen, static_cast<float>(width), static_cast<float>(height));
+  glBindVertexArray(dynVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+  std::size_t vbytes = list.vertices.size() * sizeof(UiVertex), ibytes = list.indices.size() * 4;
+  if (vbytes > dynVboSize_) {
+    dynVboSize_ = std::max(vbytes, dynVboSize_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynVboSize_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), list.vertices.data());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynIbo_);
+  if (ibytes > dynIboSize_) {
+    dynIboSize_ = std::max(ibytes, dynIboSize_ * 2);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynIboSize_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.indices.data());
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glActiveTexture(GL_TEXTURE0);
+  for (const UiBatch& b : list.batches) {
+    if (b.indexCount == 0) continue;
+    glBindTexture(GL_TEXTURE_2D, b.texture ? textureFor(b.texture, b.version) : white_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstIndex) * 4));
+    ++stats_.drawCalls;
+    ++stats_.uiBatches;
+  }
+  glDisable(GL_BLEND);
+}
+
+bool GlRenderer::readFrame(int& width, int& height, std::vector<std::uint8_t>& rgba) const {
+  if (!haveFrame_) return false;
+  width = frame_.width;
+  height = frame_.height;
+  rgba.resize(static_cast<std::size_t>(width * height * 4));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL reads rows from the bottom; pictures are stored from the top.
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width * 4));
+  for (int y = 0; y < height / 2; ++y) {
+    std::uint8_t* a = &rgba[static_cast<std::size_t>(y * width * 4)];
+    std::uint8_t* b = &rgba[static_cast<std::size_t>((height - 1 - y) * width * 4)];
+    std::memcpy(row.data(), a, row.size());
+    std::memcpy(a, b, row.size());
+    std::memcpy(b, row.data(), row.size());
+  }
+  // The frame's alpha is whatever the blending left; a screenshot is opaque.
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/render/material.h"
+
+#include "engine/platform/resources.h"
+
+namespace engine {
+
+bool Material::setTexture(std::string_view slot, std::shared_ptr<Texture> texture) {
+  if (slot == kMainSlot) main_ = std::move(texture);
+  else if (slot == kDetailSlot) detail_ = std::move(texture);
+  else return false;
+  return true;
+}
+
+std::shared_ptr<Texture> Material::texture(std::string_view slot) const {
+  if (slot == kMainSlot) return main_;
+  if (slot == kDetailSlot) return detail_;
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "engine/platform/prefs.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("baize_prefs_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    file_ = (dir_ / "data/prefs.sqlite").string();
+    warnings_.clear();
+    oldSink_ = log::setSink([this](log::Level l, std::string_view m) {
+      if (l >= log::Level::Warning) warnings_.emplace_back(m);
+    });
+  }
+  void TearDown() override {
+    log::setSink(oldSink_);
+    fs::remove_all(dir_);
+  }
+  std::vector<fs::path> asideFiles() const {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(fs::path(file_).parent_path()))
+      if (e.path().filename().string().starts_with("prefs.sqlite.damaged-")) out.push_back(e.path());
+    return out;
+  }
+  // SQLite's own verdict on the file, independent of the store.
+  static std::string integrity(const std::string& file) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    // Read-write, so that a journal left by a killed writer is rolled back as on any open.
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+          sqlite3_step(st) == SQLITE_ROW)
+        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+  }
+
+  fs::path dir_;
+  std::string file_;
+  std::vector<std::string> warnings_;
+  log::Sink oldSink_;
+};
+
+TEST_F(PrefsTest, TypedValuesSurviveAReopen) {
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(file_));
+    p.setInt("coins", -42);
+    p.setInt("big", 2147483647);
+    p.setFloat("volume", 0.25f);
+    p.setFloat("tiny", 1e-30f);
+    p.setString("name", "Ada \xE2\x9C\x93 'quoted' \"too\"");
+    p.setString("empty", "");
+    p.setString("withNul", std::string_view("a\0b", 3));
+    p.setInt("gone", 1);
+    ASSERT_TRUE(p.save());
+    p.deleteKey("gone");
+    ASSERT_TRUE(p.save());
+    EXPECT_FALSE(p.dirty());
+  }
+  Prefs p;
+  ASSERT_TRUE(p.open(file_));
+  EXPECT_EQ(p.getInt("coins"), -42);
+  EXPECT_EQ(p.getInt("big"), 2147483647);
+  EXPECT_EQ(p.getFloat("volume"), 0.25f);
+  EXPECT_EQ(p.getFloat("tiny"), 1e-30f);
+  EXPECT_EQ(p.getString("name"), "Ada \xE2\x9C\x93 'quoted' \"too\"");
+  EXPECT_TRUE(p.hasKey("empty"));
+  EXPECT_EQ(p.getString("empty", "default"), "");
+  EXPECT_EQ(p.getString("withNul"), std::string("a\0b", 3));
+  EXPECT_FALSE(p.hasKey("gone"));
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(PrefsTest, ReadingAsAnotherKindGivesTheDefault) {
+  Prefs p;
+  p.setInt("i", 3);
+  p.setFloat("f", 1.5f);
+  p.setString("s", "7");
+  struct Case {
+    const char* key;
+    int asInt;
+    float asFloat;
+    std::string asString;
+  };
+  const Case cases[] = {
+      {"i", 3, -1.0f, "d"},
+      {"f", -1, 1.5f, "d"},
+      {"s", -1, -1.0f, "7"},
+      {"missing", -1, -1.0f, "d"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(p.getInt(c.key, -1), c.asInt) << c.key;
+    EXPECT_EQ(p.getFloat(c.key, -1.0f), c.asFloat) << c.key;
+    EXPECT_EQ(p.getString(c.key, "d"), c.asString) << c.key;
+  }
+  // Re-writing a key with another kind replaces it.
+  p.setString("i", "now text");
+  EXPECT_EQ(p.getInt("i", -1), -1);
+  EXPECT_EQ(p.getString("i"), "now text");
+}
+
+TEST_F(PrefsTest, UnsavedChangesAreLostAndOnlyThey) {
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(file_));
+    p.setInt("kept", 1);
+    ASSERT_TRUE(p.save());
+    p.setInt("kept", 2);
+    p.setInt("never", 3);
+    EXPECT_TRUE(p.dirty());
+  }  // closed without saving
+  Prefs p;
+  ASSERT_TRUE(p.open(file_));
+  EXPECT_EQ(p.getInt("kept"), 1);
+  EXPECT_FALSE(p.hasKey("never"));
+}
+
+TEST_F(PrefsTest, DeleteAllEmptiesTheFileOnSave) {
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(file_));
+    for (int i = 0; i < 20; ++i) p.setInt("k" + std::to_string(i), i);
+    ASSERT_TRUE(p.save());
+    p.deleteAll();
+    p.setInt("after", 1);
+    ASSERT_TRUE(p.save());
+  }
+  Prefs p;
+  ASSERT_TRUE(p.open(file_));
+  EXPECT_FALSE(p.hasKey("k0"));
+  EXPECT_FALSE(p.hasKey("k19"));
+  EXPECT_EQ(p.getInt("after"), 1);
+}
+
+TEST_F(PrefsTest, ValuesSetBeforeOpeningWinOverTheFile) {
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(file_));
+    p.setInt("a", 1);
+    p.setInt("b", 1);
+    p.setInt("c", 1);
+    ASSERT_TRUE(p.save());
+  }
+  Prefs p;
+  p.setInt("a", 2);
+  p.setInt("b", 1);
+  p.setInt("b", 5);
+  p.deleteKey("b");
+  ASSERT_TRUE(p.open(file_));
+  EXPECT_EQ(p.getInt("a"), 2);
+  EXPECT_FALSE(p.hasKey("b"));
+  EXPECT_EQ(p.getInt("c"), 1);  // untouched keys come from the file
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const std::string&)> damage;
+};
+
+TEST_F(PrefsTest, ADamagedFileIsSetAsideAndReplaced) {
+  const DamageCase cases[] = {
+      {"garbage", [](const std::string& f) { std::ofstream(f, std::ios::binary) << std::string(5000, 'x'); }},
+      {"truncated header",
+       [](const std::string& f) {
+         std::string head;
+         {
+           std::ifstream in(f, std::ios::binary);
+           head.resize(60);
+           in.read(head.data(), 60);
+         }
+         std::ofstream(f, std::ios::binary | std::ios::trunc) << head;
+       }},
+      {"pages overwritten",
+       [](const std::string& f) {
+         std::fstream io(f, std::ios::binary | std::ios::in | std::ios::out);
+         io.seekp(4096);  // the whole of the table's root page
+         std::string junk(4096, '\x7f');
+         io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+       }},
+      {"foreign table",
+       [](const std::string& f) {
+         fs::remove(f);
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE prefs (x INTEGER)", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       }},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    {
+      Prefs p;
+      ASSERT_TRUE(p.open(file_));
+      for (int i = 0; i < 300; ++i) p.setString("key" + std::to_string(i), std::string(40, 'a' + i % 26));
+      ASSERT_TRUE(p.save());
+    }
+    c.damage(file_);
+    std::string damagedBytes;
+    {
+      std::ifstream in(file_, std::ios::binary);
+      damagedBytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    warnings_.clear();
+    {
+      Prefs p;
+      ASSERT_TRUE(p.open(file_));
+      EXPECT_FALSE(p.hasKey("key1"));
+      ASSERT_EQ(warnings_.size(), 1u);
+      EXPECT_NE(warnings_[0].find("set aside as " + file_ + ".damaged-"), std::string::npos) << warnings_[0];
+      auto aside = asideFiles();
+      ASSERT_EQ(aside.size(), 1u);
+      std::ifstream in(aside[0], std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damagedBytes);
+      p.setInt("fresh", 1);
+      ASSERT_TRUE(p.save());
+    }
+    Prefs again;
+    ASSERT_TRUE(again.open(file_));
+    EXPECT_EQ(again.getInt("fresh"), 1);
+    EXPECT_EQ(integrity(file_), "ok");
+  }
+}
+
+TEST_F(PrefsTest, AnUnwritableFolderKeepsPreferencesInMemory) {
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "plainfile") << "x";
+  Prefs p;
+  EXPECT_FALSE(p.open((dir_ / "plainfile/prefs.sqlite").string()));
+  EXPECT_FALSE(p.isOpen());
+  EXPECT_FALSE(warnings_.empty());
+  p.setInt("a", 5);
+  EXPECT_EQ(p.getInt("a"), 5);
+  EXPECT_FALSE(p.save());
+  EXPECT_TRUE(p.dirty());
+}
+
+TEST_F(PrefsTest, DataFolderFollowsTheEnvironment) {
+  struct Env {
+    const char* baize;
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  };
+  const Env cases[] = {
+      {"/d/baize", "/x", "/h", "/d/baize"},
+      {nullptr, "/x", "/h", "/x/baize"},
+      {nullptr, "relative", "/h", "/h/.local/share/baize"},
+      {"", nullptr, "/h", "/h/.local/share/baize"},
+  };
+  auto save = [](const char* n) { const char* v = std::getenv(n); return v ? std::optional<std::string>(v) : std::nullopt; };
+  auto oldB = save("BAIZE_DATA_DIR"), oldX = save("XDG_DATA_HOME"), oldH = save("HOME");
+  auto set = [](const char* n, const char* v) { v ? ::setenv(n, v, 1) : ::unsetenv(n); };
+  for (const Env& e : cases) {
+    set("BAIZE_DATA_DIR", e.baize);
+    set("XDG_DATA_HOME", e.xdg);
+    set("HOME", e.home);
+    EXPECT_EQ(defaultDataDir(), e.expected);
+  }
+  set("BAIZE_DATA_DIR", oldB ? oldB->c_str() : nullptr);
+  set("XDG_DATA_HOME", oldX ? oldX->c_str() : nullptr);
+  set("HOME", oldH ? oldH->c_str() : nullptr);
+}
+
+// A child process rewrites a block of keys and saves, over and over, reporting each save
+// through a pipe; the parent kills it with SIGKILL at an arbitrary moment. Afterwards the
+// file must be sound, every reported save must be on disk, and no save may be half there.
+TEST_F(PrefsTest, KillingTheProcessMidSessionLosesOnlyUnsavedValues) {
+  constexpr int kKeys = 150;
+  const int delaysMicros[] = {0, 300, 1500, 4000, 9000, 20000};
+  int expectedBase = 0;  // values written by earlier rounds are still there
+  for (int round = 0; round < static_cast<int>(std::size(delaysMicros)); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      log::setSink([](log::Level, std::string_view) {});
+      Prefs p;
+      if (!p.open(file_)) ::_exit(3);
+      for (int i = round * 1000000 + 1;; ++i) {
+        for (int k = 0; k < kKeys; ++k) p.setInt("block" + std::to_string(k), i);
+        p.setString("tag", "save " + std::to_string(i));
+        if (!p.save()) ::_exit(4);
+        p.setInt("unsaved", i);  // never saved: the next save overwrites the block first
+        if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(5);
+      }
+    }
+    ::close(fds[1]);
+    // Wait for a few saves, then kill at a moment that varies from round to round.
+    int last = 0, got = 0, value;
+    while (got < 3 && ::read(fds[0], &value, sizeof value) == sizeof value) {
+      last = value;
+      ++got;
+    }
+    ASSERT_EQ(got, 3) << "the child stopped early";
+    std::this_thread::sleep_for(std::chrono::microseconds(delaysMicros[round]));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exit code " << WEXITSTATUS(status);
+    // Saves reported before death are still in the pipe.
+    while (::read(fds[0], &value, sizeof value) == sizeof value) last = value;
+    ::close(fds[0]);
+
+    EXPECT_EQ(integrity(file_), "ok");
+    Prefs p;
+    ASSERT_TRUE(p.open(file_));
+    EXPECT_TRUE(asideFiles().empty());
+    // The last save may have reached the disk without being reported.
+    int v = p.getInt("block0", -1);
+    EXPECT_TRUE(v == last || v == last + 1) << "block0 " << v << ", last reported save " << last;
+    for (int k = 1; k < kKeys; ++k) ASSERT_EQ(p.getInt("block" + std::to_string(k), -1), v) << "key " << k;
+    EXPECT_EQ(p.getString("tag"), "save " + std::to_string(v));
+    // "unsaved" = i is set after save i and reaches the disk only with save i + 1.
+    int unsaved = p.getInt("unsaved", -1);
+    EXPECT_LT(unsaved, v);
+    if (v > round * 1000000 + 1) EXPECT_EQ(unsaved, v - 1);
+    expectedBase = v;
+  }
+  EXPECT_GT(expectedBase, 0);
+}
+
+}  // namespace

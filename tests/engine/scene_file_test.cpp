@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/resources.h"
+#include "engine/platform/scene_file.h"
+
+using namespace engine;
+
+namespace {
+
+enum class Mood { Calm, Angry, Sleepy };
+
+// A behaviour with one setting of every kind a scene can give, and a button-like binding
+// resolved once every component exists.
+struct Probe : Behaviour {
+  int count = 0;
+  float speed = 0;
+  std::string label;
+  Vec3 offset;
+  Color tint;
+  Mood mood = Mood::Calm;
+  GameObject* target = nullptr;
+  std::vector<int> list;
+  std::shared_ptr<Texture> picture;
+  Probe* boundTo = nullptr;
+  std::string boundOperation;
+  int pressed = 0;
+
+  // What the probe saw when it woke: settings are applied before awake.
+  int countAtAwake = -1;
+  static inline std::vector<std::string> events;
+  void awake() override {
+    countAtAwake = count;
+    events.push_back("awake " + gameObject().path());
+  }
+  void onEnable() override { events.push_back("enable " + gameObject().path()); }
+  void onDestroy() override { events.push_back("destroy " + gameObject().path()); }
+  void press() { ++pressed; }
+};
+
+void registerProbe(Registry& r) {
+  r.add<Probe>("Probe")
+      .op("press", &Probe::press)
+      .setting("count", &Probe::count)
+      .setting("speed", &Probe::speed)
+      .setting("label", &Probe::label)
+      .setting("offset", &Probe::offset)
+      .setting("tint", &Probe::tint)
+      .setting("mood", &Probe::mood)
+      .setting("target", &Probe::target)
+      .setting("list", &Probe::list)
+      .setting("picture", &Probe::picture)
+      .setting("onClick", [](Probe& p, const SceneValue& v) {
+        // Bindings name their target object and operation; both resolve after every
+        // component of the scene exists.
+        v.later([&p](const SceneValue& b) {
+          GameObject* o = b.at("target").asObject();
+          std::string op = b.at("operation").asString();
+          if (!o) return;
+          auto* probe = o->getComponent<Probe>();
+          if (!probe) {
+            b.at("target").fail("object " + o->path() + " has no Probe");
+            return;
+          }
+          const TypeInfo* info = b.world().registry().find("Probe");
+          if (!info->findOperation(op)) {
+            b.at("operation").fail("class Probe has no operation '" + op + "'");
+            return;
+          }
+          p.boundTo = probe;
+          p.boundOperation = op;
+        });
+      });
+  r.addSection("palette", [](World& w, const SceneValue& v) {
+    for (const std::string& k : v.keys()) v.at(k).asColor();
+  });
+}
+
+class SceneFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("baize_scene_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_ / "Pics");
+    std::filesystem::create_directories(dir_ / "scenes");
+    writePng(dir_ / "Pics/dot.png");
+    world_ = std::make_unique<World>(WorldConfig{dir_.string()});
+    registerProbe(world_->registry());
+    Probe::events.clear();
+    oldSink_ = log::setSink([](log::Level, std::string_view) {});
+  }
+  void TearDown() override {
+    log::setSink(oldSink_);
+    world_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  static void writePng(const std::filesystem::path& file) {
+    // A 1x1 opaque red PNG.
+    static const unsigned char kPng[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53,
+        0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00,
+        0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xDD, 0x8D, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
+        0x44, 0xAE, 0x42, 0x60, 0x82};
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(kPng), sizeof kPng);
+  }
+
+  SceneLoadResult load(const std::string& text) { return loadSceneText(*world_, text, "t.json"); }
+
+  static std::string joined(const SceneLoadResult& r) {
+    std::string s;
+    for (auto& e : r.errors) s += e + "\n";
+    return s;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<World> world_;
+  log::Sink oldSink_;
+};
+
+TEST_F(SceneFileTest, BuildsObjectsTransformsAndEverySettingKind) {
+  auto r = load(R"({
+    "objects": [
+      { "name": "table", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+        "tag": "tableTag", "layer": 9,
+        "children": [ { "name": "cloth", "position": [1, 0, 0] },
+                      { "name": "hidden", "active": false } ] },
+      { "name": "probe", "survivesSceneChange": true,
+        "components": [ { "type": "Probe", "count": 7, "speed": 2.5, "label": "hi", "offset": [1, 2, 3],
+                          "tint": "#ff8000", "mood": 2, "target": "table/cloth", "list": [4, 5, 6],
+                          "picture": "Pics/dot" } ],
+        "children": [ { "name": "kid", "components": [ { "type": "Probe", "target": "./", "tint": [0, 0, 1] } ] } ] }
+    ]})");
+  ASSERT_TRUE(r.ok) << joined(r);
+  ASSERT_EQ(r.roots.size(), 2u);
+
+  GameObject* table = world_->find("table");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->tag(), "tableTag");
+  EXPECT_EQ(table->layer(), 9);
+  // The child's local +x becomes world -z under a parent turned 90 degrees and scaled 2.
+  Vec3 cloth = world_->find("table/cloth")->transform().position();
+  EXPECT_NEAR(cloth.x, 1, 1e-4);
+  EXPECT_NEAR(cloth.y, 2, 1e-4);
+  EXPECT_NEAR(cloth.z, 1, 1e-4);
+  EXPECT_FALSE(world_->find("table/hidden")->activeInHierarchy());
+  EXPECT_TRUE(world_->find("probe")->survivesSceneChange());
+
+  auto* p = world_->find("probe")->getComponent<Probe>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->count, 7);
+  EXPECT_EQ(p->countAtAwake, 7);
+  EXPECT_FLOAT_EQ(p->speed, 2.5f);
+  EXPECT_EQ(p->label, "hi");
+  EXPECT_EQ(p->offset, Vec3(1, 2, 3));
+  EXPECT_NEAR(p->tint.g, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(p->mood, Mood::Sleepy);
+  EXPECT_EQ(p->target, world_->find("table/cloth"));
+  EXPECT_EQ(p->list, (std::vector<int>{4, 5, 6}));
+  ASSERT_NE(p->picture, nullptr);
+  EXPECT_EQ(p->picture->width(), 1);
+  EXPECT_EQ(p->picture->pixels()[0], 255);
+
+  auto* kid = world_->find("probe/kid")->getComponent<Probe>();
+  EXPECT_EQ(kid->target, world_->find("probe/kid"));
+  EXPECT_EQ(kid->tint, Color(0, 0, 1, 1));
+}
+
+TEST_F(SceneFileTest, ActivationRunsAfterEveryComponentExistsParentsFirst) {
+  auto r = load(R"({"objects": [
+      { "name": "a", "components": [ { "type": "Probe" } ],
+        "children": [ { "name": "b", "components": [ { "type": "Probe" } ] },
+                      { "name": "off", "active": false, "components": [ { "type": "Probe" } ] } ] },
+      { "name": "c", "components": [ { "type": "Probe", "enabled": false }, { "type": "Probe" } ] } ]})");
+  ASSERT_TRUE(r.ok) << joined(r);
+  EXPECT_EQ(Probe::events, (std::vector<std::string>{"awake a", "enable a", "awake a/b", "enable a/b", "awake c",
+                                                       "enable c"}));
+  auto probes = world_->find("c")->getComponents<Probe>();
+  ASSERT_EQ(probes.size(), 2u);
+  EXPECT_FALSE(probes[0]->enabled());
+  EXPECT_TRUE(probes[1]->isActiveAndEnabled());
+}
+
+TEST_F(SceneFileTest, BindingsResolveAgainstObjectsDefinedLater) {
+  auto r = load(R"({"objects": [
+      { "name": "button", "components": [ { "type": "Probe", "onClick": { "target": "Canvas/handler", "operation": "press" } } ] },
+      { "name": "Canvas", "children": [ { "name": "handler", "components": [ { "type": "Probe" } ] } ] } ]})");
+  ASSERT_TRUE(r.ok) << joined(r);
+  auto* b = world_->find("button")->getComponent<Probe>();
+  ASSERT_EQ(b->boundTo, world_->find("Canvas/handler")->getComponent<Probe>());
+  EXPECT_EQ(b->boundOperation, "press");
+}
+
+TEST_F(SceneFileTest, TemplatesSubstituteTypedValuesTextAndOverrides) {
+  auto r = load(R"({
+    "templates": {
+      "ball": { "name": "${n}", "tag": "ball_${n}", "position": "${pos}",
+                "components": [ { "type": "Probe", "count": "${n}", "label": "No. ${n} at ${pos}" } ] },
+      "rack": { "name": "rack", "children": [
+                  { "repeat": { "var": "k", "from": 1, "to": 3 }, "template": "ball",
+                    "args": { "n": "${k}", "pos": [0, 0, 0] } } ] }
+    },
+    "objects": [
+      { "template": "ball", "args": { "n": 9, "pos": [1, 2, 3] }, "layer": 4 },
+      { "template": "rack" },
+      { "repeat": { "var": "c", "values": ["red", "blue"] }, "name": "label_${c}" }
+    ]})");
+  ASSERT_TRUE(r.ok) << joined(r);
+  GameObject* nine = world_->find("9");
+  ASSERT_NE(nine, nullptr);
+  EXPECT_EQ(nine->tag(), "ball_9");
+  EXPECT_EQ(nine->layer(), 4);
+  EXPECT_EQ(nine->transform().position(), Vec3(1, 2, 3));
+  auto* p = nine->getComponent<Probe>();
+  EXPECT_EQ(p->count, 9);
+  EXPECT_EQ(p->label, "No. 9 at [1,2,3]");
+  for (int k = 1; k <= 3; ++k) {
+    GameObject* ball = world_->find("rack/" + std::to_string(k));
+    ASSERT_NE(ball, nullptr) << k;
+    EXPECT_EQ(ball->getComponent<Probe>()->count, k);
+  }
+  EXPECT_NE(world_->find("label_red"), nullptr);
+  EXPECT_NE(world_->find("label_blue"), nullptr);
+}
+
+TEST_F(SceneFileTest, SectionsAreHandedToTheirLoaders) {
+  EXPECT_TRUE(load(R"({"palette": {"felt": "#0a0"}, "objects": []})").ok);
+  auto r = load(R"({"palette": {"felt": "green"}, "objects": []})");
+  ASSERT_FALSE(r.ok);
+  EXPECT_NE(joined(r).find("t.json /palette/felt: expected a colour"), std::string::npos) << joined(r);
+}
+
+struct FaultCase {
+  const char* name;
+  const char* scene;
+  const char* expected;  // must appear in one of the errors
+};
+
+class SceneFileFaults : public SceneFileTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(SceneFileFaults, ReportPathAndBuildNothing) {
+  const FaultCase& c = GetParam();
+  auto r = load(c.scene);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.roots.empty());
+  EXPECT_NE(joined(r).find(c.expected), std::string::npos) << "errors were:\n" << joined(r);
+  // Nothing of a faulty scene is left standing or was woken.
+  world_->endFrame();
+  EXPECT_TRUE(world_->roots().empty());
+  EXPECT_TRUE(Probe::events.empty());
+}
+
+#define OBJ(body) "{\"objects\": [ { \"name\": \"ok\", \"components\": [ { \"type\": \"Probe\" } ] }, " body " ]}"
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SceneFileFaults,
+    ::testing::Values(
+        FaultCase{"BadJson", "{\"objects\": [\n  {\"name\": \"a\",,}\n]}", "t.json: invalid JSON at line 2, column"},
+        FaultCase{"TopNotObject", "[1, 2]", "expected an object at the top"},
+        FaultCase{"NoObjects", "{}", "t.json /objects: missing key 'objects'"},
+        FaultCase{"ObjectsNotArray", "{\"objects\": {}}", "t.json /objects: expected an array"},
+        FaultCase{"EntryNotObject", OBJ("3"), "t.json /objects/1: expected an object, found an integer"},
+        FaultCase{"MissingName", OBJ("{\"tag\": \"x\"}"), "t.json /objects/1: missing key 'name'"},
+        FaultCase{"UnknownObjectKey", OBJ("{\"name\": \"b\", \"colour\": 1}"),
+                  "t.json /objects/1/colour: unknown key 'colour'"},
+        FaultCase{"LayerOutOfRange", OBJ("{\"name\": \"b\", \"layer\": 32}"),
+                  "t.json /objects/1/layer: layer must be 0 to 31"},
+        FaultCase{"PositionWrongShape", OBJ("{\"name\": \"b\", \"position\": [1, 2]}"),
+                  "t.json /objects/1/position: expected an array of 3 numbers"},
+        FaultCase{"ActiveNotBool", OBJ("{\"name\": \"b\", \"active\": \"yes\"}"),
+                  "t.json /objects/1/active: expected a bool, found a string"},
+        FaultCase{"ChildSurvives",
+                  OBJ("{\"name\": \"b\", \"children\": [{\"name\": \"c\", \"survivesSceneChange\": true}]}"),
+                  "t.json /objects/1/children/0/survivesSceneChange: only a root object"},
+        FaultCase{"UnknownType", OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Nope\"}]}"),
+                  "t.json /objects/1/components/0/type: unknown component type 'Nope'"},
+        FaultCase{"MissingType", OBJ("{\"name\": \"b\", \"components\": [{\"count\": 1}]}"),
+                  "t.json /objects/1/components/0: missing key 'type'"},
+        FaultCase{"UnknownSetting", OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"cuont\": 1}]}"),
+                  "t.json /objects/1/components/0/cuont: class Probe has no setting 'cuont'"},
+        FaultCase{"IntGivenFloat", OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"count\": 1.5}]}"),
+                  "t.json /objects/1/components/0/count: expected an integer, found a number"},
+        FaultCase{"FloatGivenString",
+                  OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"speed\": \"fast\"}]}"),
+                  "t.json /objects/1/components/0/speed: expected a number, found a string"},
+        FaultCase{"EnabledNotBool",
+                  OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"enabled\": 0}]}"),
+                  "t.json /objects/1/components/0/enabled: expected a bool"},
+        FaultCase{"BadHexColour", OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"tint\": \"#12\"}]}"),
+                  "t.json /objects/1/components/0/tint: expected a colour"},
+        FaultCase{"ListEntryWrongKind",
+                  OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"list\": [1, \"x\"]}]}"),
+                  "t.json /objects/1/components/0/list/1: expected an integer, found a string"},
+        FaultCase{"UnresolvedPath",
+                  OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"target\": \"ok/missing\"}]}"),
+                  "t.json /objects/1/components/0/target: no object at path 'ok/missing'"},
+        FaultCase{"UnresolvedRelativePath",
+                  OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"target\": \"./x\"}]}"),
+                  "t.json /objects/1/components/0/target: no object at path './x'"},
+        FaultCase{"MissingPicture",
+                  OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"picture\": \"Pics/none\"}]}"),
+                  "t.json /objects/1/components/0/picture: picture 'Pics/none' not found"},
+        FaultCase{"BindingUnknownOperation",
+                  OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"onClick\": {\"target\": \"ok\", "
+                      "\"operation\": \"prees\"}}]}"),
+                  "t.json /objects/1/components/0/onClick/operation: class Probe has no operation 'prees'"},
+        FaultCase{"BindingMissingKey",
+                  OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"onClick\": {\"target\": \"ok\"}}]}"),
+                  "t.json /objects/1/components/0/onClick: missing key 'operation'"},
+        FaultCase{"UnknownTemplate", OBJ("{\"template\": \"nope\"}"), "t.json /objects/1/template: unknown template 'nope'"},
+        FaultCase{"MissingTemplateArgument",
+                  "{\"templates\": {\"t\": {\"name\": \"${n}\"}}, \"objects\": [{\"template\": \"t\"}]}",
+                  "t.json /objects/0/name: no value for ${n} [template t]"},
+        FaultCase{"FaultInsideRepeatNamesTheValue",
+                  "{\"templates\": {\"t\": {\"name\": \"b${k}\", \"components\": [{\"type\": \"Probe\", \"count\": "
+                  "\"${c}\"}]}}, \"objects\": [{\"repeat\": {\"var\": \"k\", \"values\": [1, 2]}, \"template\": \"t\", "
+                  "\"args\": {\"c\": \"${k}x\"}}]}",
+                  "t.json /objects/0/components/0/count: expected an integer, found a string [k=2, template t]"},
+        FaultCase{"TemplateUsesItself",
+                  "{\"templates\": {\"t\": {\"template\": \"t\"}}, \"objects\": [{\"template\": \"t\"}]}",
+                  "templates nest too deeply"},
+        FaultCase{"RepeatWithoutRange", OBJ("{\"repeat\": {\"var\": \"k\"}, \"name\": \"b\"}"),
+                  "t.json /objects/1/repeat: \"from\" and \"to\" must be integers"},
+        FaultCase{"UnknownSection", "{\"shaders\": {}, \"objects\": []}", "t.json /shaders: unknown section 'shaders'"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFileTest, EveryFaultIsReportedNotJustTheFirst) {
+  auto r = load(R"({"objects": [
+      { "name": "a", "layer": -1, "components": [ { "type": "Probe", "count": "x", "speed": true } ] },
+      { "name": "b", "components": [ { "type": "Ghost" } ] } ]})");
+  ASSERT_FALSE(r.ok);
+  EXPECT_EQ(r.errors.size(), 4u) << joined(r);
+}
+
+TEST_F(SceneFileTest, FileLoadingReadsFromTheAssetFolder) {
+  std::ofstream(dir_ / "scenes/one.json") << R"({"objects": [{"name": "solo"}]})";
+  auto r = loadSceneFile(*world_, "scenes/one.json");
+  ASSERT_TRUE(r.ok) << joined(r);
+  EXPECT_NE(world_->find("solo"), nullptr);
+
+  auto missing = loadSceneFile(*world_, "scenes/none.json");
+  ASSERT_FALSE(missing.ok);
+  EXPECT_NE(joined(missing).find("cannot read scene scenes/none.json"), std::string::npos) << joined(missing);
+}
+
+TEST_F(SceneFileTest, ParsingIsIndependentOfTheWorld) {
+  std::vector<std::string> errors;
+  auto parsed = parseScene(R"({"objects": [{"name": "x"}]})", "p.json", errors);
+  ASSERT_NE(parsed, nullptr);
+  // One parse can be built into two worlds.
+  World other(WorldConfig{dir_.string()});
+  EXPECT_TRUE(buildScene(*world_, *parsed).ok);
+  EXPECT_TRUE(buildScene(other, *parsed).ok);
+  EXPECT_NE(other.find("x"), nullptr);
+}
+
+}  // namespace

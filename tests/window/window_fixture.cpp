@@ -1,0 +1,115 @@
+#include "window_fixture.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "engine/render/renderers.h"
+
+namespace baize_test {
+
+using namespace engine;
+
+Xvfb::Xvfb(int width, int height) {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::string fd = std::to_string(fds[1]);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    return;
+  }
+  pid_ = pid;
+  // Xvfb writes its display number once it accepts connections.
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    return;
+  }
+  display_ = ":" + number;
+  setenv("DISPLAY", display_.c_str(), 1);
+}
+
+Xvfb::~Xvfb() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+  unsetenv("DISPLAY");
+}
+
+float luma(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+Color Frame::pixel(int x, int y) const {
+  x = clamp(x, 0, width - 1);
+  y = clamp(y, 0, height - 1);
+  const std::uint8_t* p = &rgba[static_cast<std::size_t>(((height - 1 - y) * width + x) * 4)];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+float Frame::maxLuma(int x, int y, int r) const {
+  float best = 0;
+  for (int dy = -r; dy <= r; ++dy)
+    for (int dx = -r; dx <= r; ++dx) best = std::max(best, luma(pixel(x + dx, y + dy)));
+  return best;
+}
+
+void DemoFixture::open(Display display, int balls, int width, int height) {
+  if (display == Display::Xvfb) {
+    unsetenv("SDL_VIDEODRIVER");
+    xvfb = std::make_unique<Xvfb>(width, height);
+    ASSERT_TRUE(xvfb->running()) << "Xvfb did not start";
+  } else {
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  }
+  world = std::make_unique<World>();
+  SdlSettings settings;
+  settings.vsync = false;
+  settings.sound = false;
+  backend = std::make_unique<SdlBackend>(settings);
+  AppOptions options;
+  options.width = width;
+  options.height = height;
+  ASSERT_TRUE(backend->start(*world, options)) << "no window";
+  atlas = std::make_unique<DemoGlyphAtlas>();
+  demo = buildDemoScene(*world, *atlas, balls);
+}
+
+void DemoFixture::TearDown() {
+  if (backend) backend->stop();
+  backend.reset();
+  world.reset();
+  xvfb.reset();
+}
+
+Frame DemoFixture::renderFrames(int frames) {
+  Frame f;
+  std::vector<InputEvent> events;
+  bool quit = false;
+  for (int i = 0; i < frames; ++i) {
+    events.clear();
+    backend->pollEvents(events, quit);
+    world->clock().beginFrame(backend->frameStep());
+    backend->render(*world);
+    backend->present();
+  }
+  backend->renderer().readFrame(f.width, f.height, f.rgba);
+  return f;
+}
+
+}  // namespace baize_test

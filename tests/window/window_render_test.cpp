@@ -1,0 +1,225 @@
+// The demo scene drawn in a real window: the cloth, lit balls, text, blur and the top view.
+#include <cstdlib>
+
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/particles.h"
+#include "engine/render/render_scene.h"
+#include "engine/render/renderers.h"
+#include "window_fixture.h"
+
+using namespace engine;
+using namespace baize_test;
+
+namespace {
+
+void dump(const Frame& f, const char* name) {
+  if (const char* dir = std::getenv("BAIZE_DUMP_FRAMES"))
+    writePng(std::string(dir) + "/" + name + ".png", f.width, f.height, f.rgba);
+}
+
+class DemoRender : public DemoFixture {};
+
+}  // namespace
+
+TEST_F(DemoRender, ClothShowsItsColourWhereTheClothIs) {
+  open();
+  Frame f = renderFrames(2);
+  dump(f, "demo");
+  ASSERT_EQ(f.width, 1280);
+  ASSERT_EQ(f.height, 720);
+  // A point of the cloth between the cue ball and the rack.
+  Vec3 s = demo.camera->worldToScreenPoint({5, DemoScene::kClothTop, 0});
+  Color c = f.pixel(Vec2{s.x, s.y});
+  EXPECT_GT(c.g, c.r + 0.15f) << c.r << " " << c.g << " " << c.b;
+  EXPECT_GT(c.g, c.b + 0.1f);
+}
+
+TEST_F(DemoRender, BallIsLitWithAHighlight) {
+  open();
+  // Close up on a plain red ball standing alone on the cloth.
+  MeshRenderer* red = demo.balls[3];
+  red->sharedMaterial->setTexture(Material::kMainSlot, nullptr);
+  red->sharedMaterial->setColor(Color{0.8f, 0.05f, 0.05f});
+  red->transform().setPosition({6, DemoScene::kBallY, -6});
+  Vec3 p = red->transform().position();
+  Transform& cam = demo.camera->transform();
+  cam.setPosition(p + Vec3{0, 1.6f, -3.2f});
+  cam.lookAt(p);
+  Frame f = renderFrames(1);
+  dump(f, "ball");
+  Vec3 c = demo.camera->worldToScreenPoint(p);
+  Vec3 rim = demo.camera->worldToScreenPoint(p + cam.up() * 0.5f);
+  float radius = std::fabs(rim.y - c.y);
+  ASSERT_GT(radius, 40) << "the ball should fill a good part of the frame";
+  // The highlight: near-white pixels on the ball's lit upper half.
+  float brightest = 0;
+  Vec2 at;
+  for (int y = static_cast<int>(c.y); y < static_cast<int>(c.y + radius * 0.9f); ++y)
+    for (int x = static_cast<int>(c.x - radius * 0.9f); x < static_cast<int>(c.x + radius * 0.9f); ++x)
+      if (float l = luma(f.pixel(x, y)); l > brightest) {
+        brightest = l;
+        at = {static_cast<float>(x), static_cast<float>(y)};
+      }
+  EXPECT_GT(brightest, 0.8f);
+  // The body is red, and its underside, turned away from the light, is darker than its top.
+  Color body = f.pixel(Vec2{c.x - radius * 0.45f, c.y + radius * 0.2f});
+  EXPECT_GT(body.r, body.g + 0.25f) << body.r << " " << body.g << " " << body.b;
+  float top = luma(f.pixel(Vec2{c.x, c.y + radius * 0.6f}));
+  float bottom = luma(f.pixel(Vec2{c.x, c.y - radius * 0.75f}));
+  EXPECT_GT(top, bottom + 0.05f);
+}
+
+TEST_F(DemoRender, TitleTextPixelsLieInsideTheTextRectangle) {
+  open();
+  Frame f = renderFrames(1);
+  Rect r = demo.textRect;
+  ASSERT_GT(r.width, 100);
+  ASSERT_GT(r.height, 20);
+  // The title is light cream on the dark room: count bright pixels inside and just outside.
+  int inside = 0, outside = 0;
+  for (int y = static_cast<int>(r.y) - 12; y < static_cast<int>(r.yMax()) + 12; ++y)
+    for (int x = static_cast<int>(r.x) - 12; x < static_cast<int>(r.xMax()) + 12; ++x) {
+      Color c = f.pixel(x, y);
+      bool bright = c.r > 0.8f && c.g > 0.75f && c.b > 0.6f;
+      if (!bright) continue;
+      if (r.contains({x + 0.5f, y + 0.5f})) ++inside;
+      else ++outside;
+    }
+  EXPECT_GT(inside, 300);
+  EXPECT_EQ(outside, 0);
+  // The glyphs are drawn at screen resolution: fully covered glyph stems exist (not only
+  // the smeared grey of a stretched small picture).
+  EXPECT_GT(f.maxLuma(static_cast<int>(r.center().x), static_cast<int>(r.center().y), static_cast<int>(r.height / 2)),
+            0.9f);
+}
+
+// Strength of the sharpest step (over three pixels, the width of an antialiased edge) along
+// a row crossing the cue ball's silhouette.
+float edgeStep(const Frame& f, Vec3 centre, float radius) {
+  float best = 0;
+  int y = static_cast<int>(centre.y);
+  for (int x = static_cast<int>(centre.x - radius * 1.5f); x < static_cast<int>(centre.x + radius * 1.5f); ++x)
+    best = std::max(best, std::fabs(luma(f.pixel(x + 3, y)) - luma(f.pixel(x, y))));
+  return best;
+}
+
+TEST_F(DemoRender, BlurSoftensTheSceneButNotTheInterface) {
+  open();
+  Vec3 cue = demo.balls[0]->transform().position();
+  Vec3 c = demo.camera->worldToScreenPoint(cue);
+  float radius = demo.camera->worldToScreenPoint(cue + demo.camera->transform().right() * 0.5f).x - c.x;
+  ASSERT_GT(radius, 10);
+  Frame sharp = renderFrames(1);
+  demo.blur->setEnabled(true);
+  Frame blurred = renderFrames(1);
+  dump(blurred, "blurred");
+  float before = edgeStep(sharp, c, radius), after = edgeStep(blurred, c, radius);
+  EXPECT_GT(before, 0.15f);
+  EXPECT_LT(after, before * 0.5f) << before << " -> " << after;
+  // The interface is drawn over the blurred table and stays crisp.
+  Rect r = demo.textRect;
+  EXPECT_GT(blurred.maxLuma(static_cast<int>(r.center().x), static_cast<int>(r.center().y),
+                            static_cast<int>(r.height / 2)),
+            0.9f);
+  demo.blur->setEnabled(false);
+  Frame again = renderFrames(1);
+  EXPECT_NEAR(edgeStep(again, c, radius), before, 0.02f);
+}
+
+TEST_F(DemoRender, OrthographicProjectionSetThroughTheCameraShowsTheTableFromAbove) {
+  open();
+  Camera& cam = *demo.camera;
+  // Straight down with the table's length along the screen's width, as the top view does.
+  cam.transform().setPosition({0, 60, 0});
+  cam.transform().setEulerAngles({90, 90, 0});
+  float aspect = cam.aspect();
+  cam.setProjectionMatrix(Mat4::ortho(-20 * aspect, 20 * aspect, -20, 20, 5, 1000));
+  Frame f = renderFrames(1);
+  dump(f, "top");
+  // The centre of the screen is cloth.
+  Color centre = f.pixel(f.width / 2, f.height / 2);
+  EXPECT_GT(centre.g, centre.r + 0.15f);
+  // Orthographic: both ends of the cloth are equally wide on screen (no perspective).
+  auto clothHeightAt = [&](int x) {
+    int n = 0;
+    for (int y = 0; y < f.height; ++y) {
+      Color c = f.pixel(x, y);
+      if (c.g > c.r + 0.15f && c.g > c.b + 0.1f) ++n;
+    }
+    return n;
+  };
+  float halfZ = DemoScene::kClothHalfZ - 1;
+  int nearEnd = static_cast<int>(cam.worldToScreenPoint({0, DemoScene::kClothTop, -halfZ}).x);
+  int farEnd = static_cast<int>(cam.worldToScreenPoint({0, DemoScene::kClothTop, halfZ}).x);
+  ASSERT_GT(std::abs(nearEnd - farEnd), f.width / 2);
+  int a = clothHeightAt(nearEnd), b = clothHeightAt(farEnd);
+  // The cloth board is 24 units wide, at 18 pixels a unit.
+  EXPECT_NEAR(a, 24 * f.height / 40, 6);
+  EXPECT_NEAR(a, b, 3);
+  // Every ball is where the camera's conversion puts it: taking the balls away changes
+  // the picture there.
+  for (MeshRenderer* ball : demo.balls) ball->setEnabled(false);
+  Frame empty = renderFrames(1);
+  for (MeshRenderer* ball : demo.balls) {
+    Vec3 s = cam.worldToScreenPoint(ball->transform().position());
+    Color with = f.pixel(Vec2{s.x, s.y}), without = empty.pixel(Vec2{s.x, s.y});
+    float diff = std::fabs(with.r - without.r) + std::fabs(with.g - without.g) + std::fabs(with.b - without.b);
+    EXPECT_GT(diff, 0.15f) << ball->gameObject().name();
+  }
+}
+
+TEST_F(DemoRender, ParticlesDrawStarsInTheSceneAndOverTheInterface) {
+  open();
+  Frame before = renderFrames(1);
+  // A looping star burst on the cloth in view and a touch burst at a screen point.
+  GameObject& stars = world->createObject("stars");
+  Vec3 at{5, DemoScene::kClothTop + 1, 0};
+  stars.transform().setPosition(at);
+  auto& loop = stars.addComponent<ParticleSystem>();
+  loop.size = 0.8f;
+  loop.speed = 0.5f;
+  loop.play();
+  GameObject& touch = world->createObject("touch");
+  auto& burst = touch.addComponent<ParticleSystem>();
+  burst.kind = ParticleKind::TouchBurst;
+  burst.looping = false;
+  burst.screenSpace = true;
+  burst.screenPosition = {300, 300};
+  burst.size = 30;
+  burst.speed = 120;
+  burst.lifetime = 30.0f;
+  burst.play();
+  Frame after = renderFrames(2);
+  dump(after, "particles");
+  EXPECT_GT(backend->renderer().stats().particles, 10);
+  Vec3 s = demo.camera->worldToScreenPoint(at);
+  int r = 40;
+  EXPECT_GT(after.maxLuma(static_cast<int>(s.x), static_cast<int>(s.y), r),
+            before.maxLuma(static_cast<int>(s.x), static_cast<int>(s.y), r) + 0.2f);
+  EXPECT_GT(after.maxLuma(300, 300, 70), before.maxLuma(300, 300, 70) + 0.2f);
+}
+
+TEST_F(DemoRender, TransparentMaterialBlendsWithWhatIsBehind) {
+  open();
+  Vec3 s = demo.camera->worldToScreenPoint({5, DemoScene::kClothTop, 0});
+  Frame plain = renderFrames(1);
+  // A white pane half way between the camera and the cloth point, half transparent.
+  GameObject& pane = world->createObject("pane");
+  Vec3 clothPoint{5, DemoScene::kClothTop, 0};
+  pane.transform().setPosition((clothPoint + demo.camera->transform().position()) * 0.5f);
+  pane.transform().setRotation(Quat::lookRotation(demo.camera->transform().up(), -demo.camera->transform().forward()));
+  auto mat = world->render().material("pane");
+  mat->unlit = true;
+  mat->transparent = true;
+  mat->setColor(Color{1, 1, 1, 0.5f});
+  auto& r = pane.addComponent<MeshRenderer>();
+  r.mesh = std::make_shared<const Mesh>(Mesh::quad(2, 2));
+  r.sharedMaterial = mat;
+  mat->doubleSided = true;
+  Frame seen = renderFrames(1);
+  Color a = plain.pixel(Vec2{s.x, s.y}), b = seen.pixel(Vec2{s.x, s.y});
+  EXPECT_NEAR(b.r, (a.r + 1) / 2, 0.03f);
+  EXPECT_NEAR(b.g, (a.g + 1) / 2, 0.03f);
+}
