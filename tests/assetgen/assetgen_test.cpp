@@ -1,7 +1,8 @@
-// Runs assetgen into a temporary folder and checks what the game loads from it: every
-// resource path is there, pictures decode at their documented size and are not blank,
-// sounds are well-formed clips that sound like their names, and the output is the same
-// on every run.
+// Runs assetgen into a temporary folder and loads what the game loads from it through
+// the engine's resource store: every resource path is there, pictures decode at their
+// documented size and are not blank, sounds are well-formed clips that sound like their
+// names, and the output is the same on every run. Also checks that the build copied the
+// source tree's hand-written assets (the scene files) into the build's asset folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,10 +17,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "engine/platform/resources.h"
 
 namespace {
 
@@ -74,14 +75,15 @@ std::vector<PictureSpec> expectedPictures() {
            {"hand", 128, 128},         {"star", 64, 64},           {"ballInHandRing", 256, 256},
            {"winnerBadge", 256, 256},  {"circle", 128, 128},       {"toggleOn", 128, 64},
            {"toggleOff", 128, 64},     {"sliderTrack", 256, 32},   {"sliderKnob", 64, 64},
-           {"check", 64, 64},          {"notification", 512, 128}, {"title", 1024, 256}})
+           {"check", 64, 64},          {"sliderFill", 256, 32},    {"iconPlayAgain", 128, 128},
+           {"iconHome", 128, 128},          {"notification", 512, 128}, {"title", 1024, 256}})
     p.push_back({std::string("UI/") + name, w, h, kDesign});
   for (int i = 0; i <= 3; ++i) p.push_back({num("GuideTypes/", i), 256, 160, kDesign});
   for (int i = 0; i <= 1; ++i) p.push_back({num("ControlTypes/", i), 256, 160, kDesign});
   return p;
 }
 
-// ---- Decoding ---------------------------------------------------------------------
+// ---- Decoding, through the engine ------------------------------------------------
 
 struct Picture {
   int width = 0, height = 0;
@@ -89,12 +91,9 @@ struct Picture {
   const std::uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
-Picture loadPicture(const fs::path& file) {
+Picture toPicture(const std::shared_ptr<engine::Texture>& t) {
   Picture p;
-  int channels = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> data(stbi_load(file.c_str(), &p.width, &p.height, &channels, 4),
-                                                 stbi_image_free);
-  if (data) p.rgba.assign(data.get(), data.get() + static_cast<size_t>(p.width) * p.height * 4);
+  if (t) p.width = t->width(), p.height = t->height(), p.rgba = t->pixels();
   return p;
 }
 
@@ -127,31 +126,16 @@ Rgb meanColour(const Picture& p, int x0, int y0, int x1, int y1) {
 }
 
 struct Clip {
-  int sampleRate = 0, channels = 0, bits = 0, format = 0;
+  int sampleRate = 0, channels = 0;
   std::vector<float> samples;  // -1..1
   float seconds() const { return sampleRate ? float(samples.size()) / sampleRate : 0.0f; }
 };
 
-Clip loadClip(const fs::path& file) {
+Clip toClip(const std::shared_ptr<engine::AudioClip>& a) {
   Clip c;
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto u16 = [&](size_t o) { return b[o] | (b[o + 1] << 8); };
-  auto u32 = [&](size_t o) { return std::uint32_t(u16(o)) | (std::uint32_t(u16(o + 2)) << 16); };
-  if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
-      std::string(b.begin() + 8, b.begin() + 12) != "WAVE")
-    return c;
-  for (size_t o = 12; o + 8 <= b.size();) {
-    std::string id(b.begin() + o, b.begin() + o + 4);
-    std::uint32_t size = u32(o + 4);
-    if (id == "fmt ") {
-      c.format = u16(o + 8), c.channels = u16(o + 10), c.sampleRate = int(u32(o + 12)), c.bits = u16(o + 22);
-    } else if (id == "data" && c.bits == 16) {
-      for (size_t i = o + 8; i + 1 < o + 8 + size && i + 1 < b.size(); i += 2)
-        c.samples.push_back(static_cast<std::int16_t>(u16(i)) / 32768.0f);
-    }
-    o += 8 + size + (size & 1);
-  }
+  if (!a) return c;
+  c.sampleRate = a->sampleRate(), c.channels = a->channels();
+  for (std::int16_t v : a->samples()) c.samples.push_back(v / 32768.0f);
   return c;
 }
 
@@ -199,16 +183,22 @@ int countOnsets(const Clip& c, float from, float floor) {
 
 class AssetgenTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { out_ = new fs::path(runGenerator("main")); }
+  static void SetUpTestSuite() {
+    out_ = new fs::path(runGenerator("main"));
+    resources_ = new engine::Resources(out_->string());
+  }
   static void TearDownTestSuite() {
+    delete resources_;
     fs::remove_all(*out_);
     delete out_;
   }
-  static Picture picture(const std::string& path) { return loadPicture(*out_ / (path + ".png")); }
-  static Clip clip(const std::string& path) { return loadClip(*out_ / (path + ".wav")); }
+  static Picture picture(const std::string& path) { return toPicture(resources_->loadTexture(path)); }
+  static Clip clip(const std::string& path) { return toClip(resources_->loadClip(path)); }
   static fs::path* out_;
+  static engine::Resources* resources_;
 };
 fs::path* AssetgenTest::out_ = nullptr;
+engine::Resources* AssetgenTest::resources_ = nullptr;
 
 const std::vector<std::string> kSoundPaths = {
     "Sounds/buttonClick", "Sounds/cueballHit0", "Sounds/cueballHit1", "Sounds/ballPocket0",    "Sounds/ballPocket1",
@@ -359,6 +349,26 @@ TEST(AssetgenCommandLine, RefusesUnknownArgumentsAndMissingFonts) {
   fs::remove_all(dir);
 }
 
+// ---- The build's asset folder ----------------------------------------------------
+
+// The build generates into BAIZE_ASSET_DIR and copies the source tree's assets there.
+TEST(BuildAssetFolder, HoldsTheGeneratedAssetsAndACopyOfEverySourceAsset) {
+  engine::Resources built(BAIZE_ASSET_DIR);
+  for (const auto& spec : expectedPictures()) EXPECT_TRUE(built.loadTexture(spec.path)) << spec.path;
+  for (const auto& path : kSoundPaths) EXPECT_TRUE(built.loadClip(path)) << path;
+
+  const fs::path source = BAIZE_SOURCE_ASSET_DIR;
+  if (!fs::exists(source)) return;  // nothing hand-written yet
+  for (const auto& e : fs::recursive_directory_iterator(source)) {
+    if (!e.is_regular_file()) continue;
+    std::string rel = fs::relative(e.path(), source).string(), copy, original;
+    EXPECT_TRUE(built.readText(rel, copy)) << rel << " was not copied";
+    std::ifstream in(e.path(), std::ios::binary);
+    original.assign(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(copy, original) << rel << " differs from the source tree";
+  }
+}
+
 // ---- Sounds -----------------------------------------------------------------------
 
 struct SoundSpec {
@@ -382,15 +392,13 @@ const std::vector<SoundSpec> kSounds = {
     {"Sounds/harpFlourish06", 1.5f, 3.0f, 1.0f, 200, 2500, 0.08f},
 };
 
-TEST_F(AssetgenTest, SoundsAreMonoPcmClipsWithAnAttackAndADecay) {
+TEST_F(AssetgenTest, SoundsAreMonoClipsWithAnAttackAndADecay) {
   for (const SoundSpec& s : kSounds) {
     SCOPED_TRACE(s.path);
     Clip c = clip(s.path);
-    EXPECT_EQ(c.format, 1);
+    ASSERT_FALSE(c.samples.empty()) << "does not load";
     EXPECT_EQ(c.channels, 1);
     EXPECT_EQ(c.sampleRate, 44100);
-    EXPECT_EQ(c.bits, 16);
-    ASSERT_FALSE(c.samples.empty());
     EXPECT_GE(c.seconds(), s.minSeconds);
     EXPECT_LE(c.seconds(), s.maxSeconds);
 
