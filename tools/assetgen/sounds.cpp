@@ -150,7 +150,8 @@ Samples harpFlourish() {
   float onset = 0.0f;
   for (int note : notes) {
     float freq = 440.0f * std::pow(2.0f, (note - 69) / 12.0f);
-    size_t period = static_cast<size_t>(std::lround(kSampleRate / freq));
+    // The averaging in the loop delays by half a sample more than the line is long.
+    size_t period = static_cast<size_t>(std::lround(kSampleRate / freq - 0.5f));
     std::vector<float> line(period);
     // The pluck: a noise burst low-passed a few harmonics above the note (a finger, not a
     // pick), centred so the string carries no offset.
@@ -165,7 +166,9 @@ Samples harpFlourish() {
       float t = static_cast<float>(i - first) / kSampleRate;
       float cur = line[k];
       line[k] = loss * 0.5f * (cur + line[(k + 1) % period]);
-      s[i] += cur * (0.3f + 0.7f * std::exp(-t / 0.025f));
+      // A 2 ms rise keeps the start of each note from clicking.
+      float rise = std::min(1.0f, t / 0.002f);
+      s[i] += cur * rise * (0.3f + 0.7f * std::exp(-t / 0.025f));
     }
     onset += 0.09f;
   }
