@@ -81,7 +81,9 @@ Color ballAlbedo(const BallDesign& b, const Digits* digits, float ppr, float dir
     float best = facing > 0 ? std::sqrt(tx * tx + ty * ty) : 1e9f;
     c = mix(c, hex(0xC0262B), clamp01(0.5f - (best - 0.085f) / edge));
   }
-  return shade(c, 1.0f + 0.035f * (noise - 0.5f));
+  // Faint mottling of the resin: relative, plus a little absolute so that the black
+  // ball shows it too.
+  return add(shade(c, 1.0f + 0.05f * (noise - 0.5f)), 0.03f * (noise - 0.5f));
 }
 
 // ---- Interface balls -------------------------------------------------------------
@@ -193,20 +195,25 @@ Image ballFace(const BallDesign& b, const Fonts& fonts, std::uint32_t seed) {
   if (b.number > 0) digits = makeDigits(fonts.bold, b.number, ppr);
   Image img(kFaceW, kFaceH);
   const float edge = kPi / kFaceH * 1.2f;
+  std::vector<float> sinPhi(kFaceW), cosPhi(kFaceW);
+  for (int x = 0; x < kFaceW; ++x) {
+    float phi = 2 * kPi * ((x + 0.5f) / kFaceW - 0.5f);
+    sinPhi[x] = std::sin(phi), cosPhi[x] = std::cos(phi);
+  }
   for (int y = 0; y < kFaceH; ++y) {
     float theta = kPi * (y + 0.5f) / kFaceH;
+    float sinTheta = std::sin(theta), dy = std::cos(theta);
+    // The band edge runs along rows, where a pixel spans less height near the poles.
+    float stripeEdge = edge * std::max(0.05f, sinTheta);
     for (int x = 0; x < kFaceW; ++x) {
-      float phi = 2 * kPi * ((x + 0.5f) / kFaceW - 0.5f);
-      float dx = -std::sin(phi) * std::sin(theta), dy = std::cos(theta), dz = std::cos(phi) * std::sin(theta);
+      float dx = -sinPhi[x] * sinTheta, dz = cosPhi[x] * sinTheta;
       // Seen from outside on the +z side, the viewer's right is -x; on the -z side, +x.
       float tx = dz >= 0 ? -dx : dx, ty = -dy, facing = std::abs(dz);
       if (b.markDots) {
         // Spots on all four sides: pick the nearest of +-z and +-x.
         if (std::abs(dx) > std::abs(dz)) tx = dx >= 0 ? dz : -dz, facing = std::abs(dx);
       }
-      float noise = fbm(x / 32.0f, y / 32.0f, seed, 4, kFaceW / 32);  // wraps round u
-      // The band edge runs along rows, where a pixel spans less height near the poles.
-      float stripeEdge = edge * std::max(0.05f, std::sin(theta));
+      float noise = fbm(x / 32.0f, y / 32.0f, seed, 3, kFaceW / 32);  // wraps round u
       Color c = ballAlbedo(b, b.number ? &digits : nullptr, ppr, dy, tx, ty, facing, b.stripe ? stripeEdge : edge,
                            noise);
       img.set(x, y, c);

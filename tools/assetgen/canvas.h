@@ -128,7 +128,14 @@ inline float meet(float a, float b) { return std::max(a, b); }
 
 // Deterministic noise. Periodic variants take the period in lattice cells so a texture
 // tiles when its size is a whole number of periods.
-std::uint32_t hash(std::uint32_t x);
+inline std::uint32_t hash(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
 std::uint32_t hash(int x, int y, std::uint32_t seed);
 float hashUnit(int x, int y, std::uint32_t seed);  // 0..1
 // periodY < 0 means the same period as x.

@@ -204,6 +204,21 @@ float glyphRules(Vec2 p) {
   for (int i = 0; i < 4; ++i) lines = std::min(lines, sdf::box(p, {64, 48.0f + 11 * i}, {15, 2.2f}, 1));
   return sdf::cut(page, lines);
 }
+// A circular arrow running clockwise, open at the top right; its head at the top points
+// on round the circle.
+float glyphPlayAgain(Vec2 p) {
+  Vec2 q = p - Vec2{64, 64};
+  float a = std::atan2(q.y, q.x);  // screen y down: -pi/2 is straight up, growing clockwise
+  float arc = (a > -kPi / 2 && a < -kPi / 2 + 1.0f) ? 1e9f : sdf::ring(length(q) - 26, 8);
+  float head = sdf::polygon(p, {{58, 22}, {80, 38}, {58, 54}}) - 1;
+  return std::min(arc, head);
+}
+float glyphHome(Vec2 p) {
+  float roof = sdf::polygon(p, {{64, 30}, {98, 62}, {30, 62}}) - 1.5f;
+  float walls = sdf::box(p, {64, 76}, {24, 18}, 2);
+  float door = sdf::box(p, {64, 84}, {7, 11}, 1.5f);
+  return sdf::cut(sdf::unite(roof, walls), door);
+}
 float speaker(Vec2 p) { return sdf::polygon(p, {{30, 54}, {44, 54}, {62, 38}, {62, 90}, {44, 74}, {30, 74}}) - 1.5f; }
 float glyphSoundOn(Vec2 p) {
   float d = speaker(p);
@@ -330,6 +345,16 @@ Image sliderTrack() {
   fillShape(
       img, [](Vec2 p) { return sdf::ring(sdf::box(p, {128, 16}, {122, 7}, 7), 1.5f); },
       flat(withAlpha(kWhite, 0.5f)));
+  return img;
+}
+
+// The filled part of a slider or the loading bar, drawn over the track.
+Image sliderFill() {
+  Image img(256, 32);
+  fillShape(
+      img, [](Vec2 p) { return sdf::box(p, {128, 16}, {120, 5}, 5); }, vgrad(hex(0x7CE3A4), hex(0x1F9A52), 11, 21));
+  fillShape(
+      img, [](Vec2 p) { return sdf::box(p, {128, 13.5f}, {114, 1.5f}, 1.5f); }, flat(withAlpha(kWhite, 0.35f)));
   return img;
 }
 
@@ -474,7 +499,7 @@ Image guideType(int type) {
   }
   if (type >= 2) {
     // Where each ball goes after the contact: short for MEDIUM, long for EASY.
-    float objLen = type == 3 ? length(pocket - object) - 12 : 26, cueLen = type == 3 ? 60 : 20;
+    float objLen = type == 3 ? length(pocket - object) - 12 : 30, cueLen = type == 3 ? 64 : 30;
     fillShape(
         img, [&](Vec2 p) { return sdf::segment(p, object + toPocket * r, object + toPocket * (r + objLen), 1.4f); },
         flat(withAlpha(hex(0xFFE14A), 0.95f)));
@@ -575,6 +600,8 @@ void addInterfacePictures(Jobs& jobs, const Fonts& fonts) {
   add("UI/spinThumb", spinThumb);
   add("UI/iconPause", [] { return icon(glyphPause); });
   add("UI/iconPlay", [] { return icon(glyphPlay); });
+  add("UI/iconPlayAgain", [] { return icon(glyphPlayAgain); });
+  add("UI/iconHome", [] { return icon(glyphHome); });
   add("UI/iconBack", [] { return icon(glyphBack); });
   add("UI/iconCamera", [] { return icon(glyphCamera); });
   add("UI/iconSpin", [] { return icon(glyphSpin); });
@@ -592,6 +619,7 @@ void addInterfacePictures(Jobs& jobs, const Fonts& fonts) {
   add("UI/toggleOn", [] { return toggle(true); });
   add("UI/toggleOff", [] { return toggle(false); });
   add("UI/sliderTrack", sliderTrack);
+  add("UI/sliderFill", sliderFill);
   add("UI/sliderKnob", sliderKnob);
   add("UI/check", check);
   add("UI/notification", notificationBanner);
