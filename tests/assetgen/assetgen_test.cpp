@@ -76,7 +76,8 @@ std::vector<PictureSpec> expectedPictures() {
            {"winnerBadge", 256, 256},  {"circle", 128, 128},       {"toggleOn", 128, 64},
            {"toggleOff", 128, 64},     {"sliderTrack", 256, 32},   {"sliderKnob", 64, 64},
            {"check", 64, 64},          {"sliderFill", 256, 32},    {"iconPlayAgain", 128, 128},
-           {"iconHome", 128, 128},          {"notification", 512, 128}, {"title", 1024, 256}})
+           {"iconHome", 128, 128},          {"notification", 512, 128}, {"title", 1024, 256},
+           {"background", 1024, 512}})
     p.push_back({std::string("UI/") + name, w, h, kDesign});
   for (int i = 0; i <= 3; ++i) p.push_back({num("GuideTypes/", i), 256, 160, kDesign});
   for (int i = 0; i <= 1; ++i) p.push_back({num("ControlTypes/", i), 256, 160, kDesign});

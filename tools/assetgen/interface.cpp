@@ -391,6 +391,20 @@ Image notificationBanner() {
   return img;
 }
 
+// A full-screen backdrop for the loading screen and menus: cloth lit by a lamp from
+// above, falling off to dark green at the edges, with the cloth's grain.
+Image background() {
+  Image img(1024, 512);
+  fillAll(img, [](Vec2 p) {
+    Vec2 d{(p.x - 512) / 620, (p.y - 230) / 330};
+    float light = 1.0f - 0.78f * smoothstep(0.0f, 1.25f, length(d));
+    float grain = fbm(p.x / 3, p.y / 3, 6900, 2, 1024 / 3) - 0.5f;
+    Color c = mix(hex(0x05190D), hex(0x2C8A4C), light);
+    return add(shade(c, 1.0f + 0.1f * grain), 0.01f * grain);
+  });
+  return img;
+}
+
 // The game's name on a green plate with a gold edge.
 Image titleBanner(const Fonts& fonts) {
   Image img(1024, 256);
@@ -624,6 +638,7 @@ void addInterfacePictures(Jobs& jobs, const Fonts& fonts) {
   add("UI/check", check);
   add("UI/notification", notificationBanner);
   add("UI/title", [f] { return titleBanner(*f); });
+  add("UI/background", background);
   for (int t = 0; t < 4; ++t) add("GuideTypes/" + std::to_string(t), [t] { return guideType(t); });
   add("ControlTypes/0", controlSetPower);
   add("ControlTypes/1", controlHitWithCue);
