@@ -60,23 +60,52 @@ std::vector<PictureSpec> expectedPictures() {
   p.push_back({"BallFaces/cue/0", 512, 256, kGrain});
   p.push_back({"BallFaces/cue/1", 512, 256, kGrain});
   for (int i = 0; i <= 5; ++i) p.push_back({num("Cues/", i), 128, 1024, kDesign});
-  for (auto [name, w, h] : std::vector<std::tuple<const char*, int, int>>{
-           {"wood", 512, 512}, {"rail", 512, 128}, {"diamond", 64, 64}, {"pocket", 128, 128},
-           {"pocketRim", 128, 128}, {"floor", 512, 512}, {"wall", 512, 512}, {"blobShadow", 128, 128}})
+  for (auto [name, w, h] : std::vector<std::tuple<const char*, int, int>>{{"wood", 512, 512},
+                                                                          {"rail", 512, 128},
+                                                                          {"diamond", 64, 64},
+                                                                          {"pocket", 128, 128},
+                                                                          {"pocketRim", 128, 128},
+                                                                          {"floor", 512, 512},
+                                                                          {"wall", 512, 512},
+                                                                          {"blobShadow", 128, 128}})
     p.push_back({std::string("Table/") + name, w, h, kTexture});
-  for (auto [name, w, h] : std::vector<std::tuple<const char*, int, int>>{
-           {"button", 256, 96},        {"buttonGray", 256, 96},    {"buttonRed", 256, 96},
-           {"panel", 256, 256},        {"panelLight", 256, 256},   {"tabArrow", 64, 40},
-           {"powerMeterBack", 96, 512}, {"powerMeterFill", 96, 512}, {"spinBall", 256, 256},
-           {"spinThumb", 64, 64},      {"iconPause", 128, 128},    {"iconPlay", 128, 128},
-           {"iconBack", 128, 128},     {"iconCamera", 128, 128},   {"iconSpin", 128, 128},
-           {"iconPlaceCue", 128, 128}, {"iconSettings", 128, 128}, {"iconStats", 128, 128},
-           {"iconRules", 128, 128},    {"soundOn", 128, 128},      {"soundOff", 128, 128},
-           {"hand", 128, 128},         {"star", 64, 64},           {"ballInHandRing", 256, 256},
-           {"winnerBadge", 256, 256},  {"circle", 128, 128},       {"toggleOn", 128, 64},
-           {"toggleOff", 128, 64},     {"sliderTrack", 256, 32},   {"sliderKnob", 64, 64},
-           {"check", 64, 64},          {"sliderFill", 256, 32},    {"iconPlayAgain", 128, 128},
-           {"iconHome", 128, 128},          {"notification", 512, 128}, {"title", 1024, 256}})
+  for (auto [name, w, h] : std::vector<std::tuple<const char*, int, int>>{{"button", 256, 96},
+                                                                          {"buttonGray", 256, 96},
+                                                                          {"buttonRed", 256, 96},
+                                                                          {"panel", 256, 256},
+                                                                          {"panelLight", 256, 256},
+                                                                          {"tabArrow", 64, 40},
+                                                                          {"powerMeterBack", 96, 512},
+                                                                          {"powerMeterFill", 96, 512},
+                                                                          {"spinBall", 256, 256},
+                                                                          {"spinThumb", 64, 64},
+                                                                          {"iconPause", 128, 128},
+                                                                          {"iconPlay", 128, 128},
+                                                                          {"iconBack", 128, 128},
+                                                                          {"iconCamera", 128, 128},
+                                                                          {"iconSpin", 128, 128},
+                                                                          {"iconPlaceCue", 128, 128},
+                                                                          {"iconSettings", 128, 128},
+                                                                          {"iconStats", 128, 128},
+                                                                          {"iconRules", 128, 128},
+                                                                          {"soundOn", 128, 128},
+                                                                          {"soundOff", 128, 128},
+                                                                          {"hand", 128, 128},
+                                                                          {"star", 64, 64},
+                                                                          {"ballInHandRing", 256, 256},
+                                                                          {"winnerBadge", 256, 256},
+                                                                          {"circle", 128, 128},
+                                                                          {"toggleOn", 128, 64},
+                                                                          {"toggleOff", 128, 64},
+                                                                          {"sliderTrack", 256, 32},
+                                                                          {"sliderKnob", 64, 64},
+                                                                          {"check", 64, 64},
+                                                                          {"sliderFill", 256, 32},
+                                                                          {"iconPlayAgain", 128, 128},
+                                                                          {"iconHome", 128, 128},
+                                                                          {"notification", 512, 128},
+                                                                          {"title", 1024, 256},
+                                                                          {"background", 1024, 512}})
     p.push_back({std::string("UI/") + name, w, h, kDesign});
   for (int i = 0; i <= 3; ++i) p.push_back({num("GuideTypes/", i), 256, 160, kDesign});
   for (int i = 0; i <= 1; ++i) p.push_back({num("ControlTypes/", i), 256, 160, kDesign});
@@ -201,8 +230,8 @@ fs::path* AssetgenTest::out_ = nullptr;
 engine::Resources* AssetgenTest::resources_ = nullptr;
 
 const std::vector<std::string> kSoundPaths = {
-    "Sounds/buttonClick", "Sounds/cueballHit0", "Sounds/cueballHit1", "Sounds/ballPocket0",    "Sounds/ballPocket1",
-    "Sounds/ballPocket2", "Sounds/ballHit0",    "Sounds/ballHit1",    "Sounds/railHit", "Sounds/harpFlourish06"};
+    "Sounds/buttonClick", "Sounds/cueballHit0", "Sounds/cueballHit1", "Sounds/ballPocket0", "Sounds/ballPocket1",
+    "Sounds/ballPocket2", "Sounds/ballHit0",    "Sounds/ballHit1",    "Sounds/railHit",     "Sounds/harpFlourish06"};
 
 TEST_F(AssetgenTest, WritesExactlyTheDocumentedFiles) {
   std::set<std::string> expected, found;
@@ -259,16 +288,26 @@ enum class Hue { Red, Yellow, Green, Brown, Blue, Pink, Black, Gray, Teal, Purpl
 bool looksLike(Rgb c, Hue h) {
   float r = c.r, g = c.g, b = c.b, hi = std::max({r, g, b}), lo = std::min({r, g, b});
   switch (h) {
-    case Hue::Red: return r > 1.8f * g && r > 1.8f * b && r > 100;
-    case Hue::Yellow: return r > 120 && g > 0.7f * r && b < 0.4f * g;
-    case Hue::Green: return g > 1.3f * r && g > 1.2f * b;
-    case Hue::Brown: return r > g && g > b && r < 160 && r > 1.3f * b;
-    case Hue::Blue: return b > 1.5f * r && b > 1.2f * g;
-    case Hue::Pink: return r > 130 && r > 1.3f * g && b > g && g > 60;
-    case Hue::Black: return hi < 60;
-    case Hue::Gray: return hi - lo < 20 && hi > 60;
-    case Hue::Teal: return g > 1.4f * r && b > 1.4f * r;
-    case Hue::Purple: return r > 1.2f * g && b > 1.2f * g;
+    case Hue::Red:
+      return r > 1.8f * g && r > 1.8f * b && r > 100;
+    case Hue::Yellow:
+      return r > 120 && g > 0.7f * r && b < 0.4f * g;
+    case Hue::Green:
+      return g > 1.3f * r && g > 1.2f * b;
+    case Hue::Brown:
+      return r > g && g > b && r < 160 && r > 1.3f * b;
+    case Hue::Blue:
+      return b > 1.5f * r && b > 1.2f * g;
+    case Hue::Pink:
+      return r > 130 && r > 1.3f * g && b > g && g > 60;
+    case Hue::Black:
+      return hi < 60;
+    case Hue::Gray:
+      return hi - lo < 20 && hi > 60;
+    case Hue::Teal:
+      return g > 1.4f * r && b > 1.4f * r;
+    case Hue::Purple:
+      return r > 1.2f * g && b > 1.2f * g;
   }
   return false;
 }
@@ -344,8 +383,9 @@ TEST(AssetgenCommandLine, RefusesUnknownArgumentsAndMissingFonts) {
   EXPECT_NE(std::system((std::string(ASSETGEN_EXE) + " > /dev/null 2>&1").c_str()), 0);
   EXPECT_NE(std::system((std::string(ASSETGEN_EXE) + " /tmp/x --bogus > /dev/null 2>&1").c_str()), 0);
   fs::path dir = fs::temp_directory_path() / ("baize_assetgen_nofont_" + std::to_string(getpid()));
-  EXPECT_NE(std::system((std::string(ASSETGEN_EXE) + " " + dir.string() + " --fonts /nonexistent > /dev/null 2>&1").c_str()),
-            0);
+  EXPECT_NE(
+      std::system((std::string(ASSETGEN_EXE) + " " + dir.string() + " --fonts /nonexistent > /dev/null 2>&1").c_str()),
+      0);
   fs::remove_all(dir);
 }
 
@@ -374,8 +414,8 @@ TEST(BuildAssetFolder, HoldsTheGeneratedAssetsAndACopyOfEverySourceAsset) {
 struct SoundSpec {
   std::string path;
   float minSeconds, maxSeconds;
-  float peakBy;                      // seconds: the loudest 5 ms starts before this
-  float centroidLo, centroidHi;      // Hz, over the first `centroidSpan` seconds
+  float peakBy;                  // seconds: the loudest 5 ms starts before this
+  float centroidLo, centroidHi;  // Hz, over the first `centroidSpan` seconds
   float centroidSpan;
 };
 
@@ -438,7 +478,8 @@ TEST_F(AssetgenTest, SoundsHaveTheCharacterOfTheirNames) {
   EXPECT_GT(tock, 2.0f * bump);
 
   // The two ball clicks and the two strikes are different sounds.
-  for (auto [a, b] : {std::pair{"Sounds/ballHit0", "Sounds/ballHit1"}, std::pair{"Sounds/cueballHit0", "Sounds/cueballHit1"}}) {
+  for (auto [a, b] :
+       {std::pair{"Sounds/ballHit0", "Sounds/ballHit1"}, std::pair{"Sounds/cueballHit0", "Sounds/cueballHit1"}}) {
     float ca = spectralCentroid(clip(a), 0, 0.02f), cb = spectralCentroid(clip(b), 0, 0.02f);
     EXPECT_GT(std::abs(ca - cb), 0.05f * std::max(ca, cb)) << a << " and " << b;
   }

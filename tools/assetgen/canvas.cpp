@@ -66,7 +66,7 @@ float polygon(Vec2 p, const std::vector<Vec2>& v) {
     Vec2 e = v[j] - v[i], w = p - v[i];
     Vec2 b = w - e * clamp01(dot(w, e) / std::max(dot(e, e), 1e-9f));
     d = std::min(d, dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);

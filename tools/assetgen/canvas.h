@@ -73,8 +73,7 @@ bool writePng(const Image& image, const std::string& file);
 // distance, so edges are anti-aliased; soft > 1 widens the edge into a blur of that many
 // pixels (shadows, glows).
 template <class Sdf, class Paint>
-void fillShape(Image& img, Sdf sdf, Paint paint, float soft = 1.0f, int x0 = 0, int y0 = 0, int x1 = -1,
-               int y1 = -1) {
+void fillShape(Image& img, Sdf sdf, Paint paint, float soft = 1.0f, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
   if (x1 < 0) x1 = img.width();
   if (y1 < 0) y1 = img.height();
   x0 = std::max(x0, 0), y0 = std::max(y0, 0);

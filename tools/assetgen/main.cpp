@@ -2,6 +2,8 @@
 // with resource paths as file paths (<out>/GuiBalls/1.png, <out>/Sounds/railHit.wav).
 //
 //   assetgen <out-dir> [--fonts <dir>] [--threads <n>] [--timings]
+#include <stb/stb_image_write.h>  // declarations only; canvas.cpp builds it
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -9,8 +11,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-
-#include <stb/stb_image_write.h>  // declarations only; canvas.cpp builds it
 
 #include "tools/assetgen/assets.h"
 
@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
 
   auto start = std::chrono::steady_clock::now();
   assetgen::Fonts fonts;
-  for (auto [font, name] : {std::pair{&fonts.bold, "DejaVuSans-Bold.ttf"}, std::pair{&fonts.regular, "DejaVuSans.ttf"}}) {
+  for (auto [font, name] :
+       {std::pair{&fonts.bold, "DejaVuSans-Bold.ttf"}, std::pair{&fonts.regular, "DejaVuSans.ttf"}}) {
     std::string file = fontDir + "/" + name;
     if (!font->load(file)) {
       std::fprintf(stderr, "assetgen: cannot load font %s\n", file.c_str());

@@ -204,7 +204,8 @@ bool writeWav(const std::vector<float>& samples, const std::string& file) {
   u16(16);
   out.write("data", 4);
   u32(dataBytes);
-  for (float v : samples) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))));
+  for (float v : samples)
+    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))));
   return static_cast<bool>(out);
 }
 
