@@ -160,3 +160,21 @@ TEST_F(TableScreenshot, TopViewFitsTheWholeTableWithItsLengthAcross) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableScreenshot, PlayerViewLooksDownTheCueAtTheRack) {
+  // The in-game camera: 2 above and 22.5 behind its parent, which stands on the cue ball
+  // and is pitched 30 degrees down.
+  Transform& parent = world->find("cameraInGameParent")->transform();
+  Vec3 cue = world->find("cueBall")->transform().position();
+  parent.setPosition(cue);
+  world->find("cueParent")->transform().setPosition(cue);
+  camera->transform().setPosition(parent.transformPoint({0, 2, -22.5f}));
+  camera->transform().setRotation(parent.rotation());
+  Frame f = render("table-player");
+  Color cloth = at(f, cue + Vec3{0, -0.5f, 6});
+  EXPECT_GT(cloth.g, cloth.r + 0.12f);
+}
+
+}  // namespace
