@@ -168,7 +168,11 @@ TEST_F(MatchCore, SnookerHasNoSpreadOnTheBreak) {
   gm->hitTheBall(0.8f);
   ASSERT_TRUE(framesUntil([&] { return rec.seen; }, 120));
   EXPECT_FALSE(rec.cueKinematic);
-  for (int n = 2; n <= 21; ++n) EXPECT_EQ(rec.velocities[static_cast<std::size_t>(n - 1)].length(), 0.0f) << n;
+  // The pink stands in front of the apex red: whichever ball the cast met is the only one moved.
+  ASSERT_NE(gm->firstTargetBallToHit, nullptr);
+  for (int n = 1; n <= 21; ++n)
+    if (ball(n) != gm->firstTargetBallToHit)
+      EXPECT_EQ(rec.velocities[static_cast<std::size_t>(n - 1)].length(), 0.0f) << n;
 }
 
 TEST_F(MatchCore, AShotAtPowerZeroCountsAndEndsAtTheNextRestTest) {
@@ -260,7 +264,9 @@ TEST_F(MatchCore, APocketedCueBallIsAFoulWithItsModesPenalty) {
     // Send the cue ball into the corner pocket 0.
     gm->thisTransform->setPosition({-10.0f, 13.95f, -23.0f});
     gm->cueBody()->setVelocity(Vec3{-2.0f, 0, -1.8f}.normalized() * 8.0f);
-    ASSERT_TRUE(framesUntil([&] { return gm->cueBallPotted; }, 300));
+    // The pocket and the rest test that ends the shot fall in one frame: the notification and
+    // the foul are what stay.
+    ASSERT_TRUE(framesUntil([&] { return game::notificationScript::notifText == c.text; }, 300));
     EXPECT_TRUE(gm->foulInThisTurn);
     EXPECT_EQ(game::notificationScript::notifText, c.text);
     if (c.mode == Mode::MATRIX) EXPECT_EQ(gm->matrixLivesLeft, 0);
