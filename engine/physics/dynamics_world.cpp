@@ -94,7 +94,7 @@ void rewindSpheres(btManifoldPoint& pt, const ContactSide& a, const ContactSide&
 void BaizeDynamicsWorld::performDiscreteCollisionDetection() {
   btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
   btDispatcher* d = getDispatcher();
-  for (int i = 0; i < d->getNumManifolds(); ++i) settle(*d->getManifoldByIndexInternal(i));
+  settleContacts();
   if (onContacts) onContacts();
   for (int i = 0; i < d->getNumManifolds(); ++i) dropInert(*d->getManifoldByIndexInternal(i));
 }
@@ -200,22 +200,62 @@ btScalar BaizeDynamicsWorld::firstContact(int i) const {
   return best;
 }
 
-void BaizeDynamicsWorld::settle(btPersistentManifold& m) const {
-  if (m.getNumContacts() == 0) return;
-  const btCollisionObject* o0 = m.getBody0();
-  const btCollisionObject* o1 = m.getBody1();
-  if (!o0->hasContactResponse() || !o1->hasContactResponse()) return;  // triggers report overlaps only
-  ContactSide a = sideOf(o0), b = sideOf(o1);
-  btVector3 relVel = a.velocity - b.velocity;
-  for (int i = 0; i < m.getNumContacts(); ++i) {
-    btManifoldPoint& pt = m.getContactPoint(i);
-    btScalar closing = -relVel.dot(pt.m_normalWorldOnB);  // > 0 when the two approach
-    if (pt.getDistance() > 0) {
-      // Kept for the touch test of the events, but the solver only takes points at distance
-      // 0 or less (every object's contact processing threshold is 0).
-      if (closing * internalStep >= pt.getDistance()) pt.m_distance1 = 0;
-    } else if (a.radius > 0 && b.radius > 0 && closing > 0) {
-      rewindSpheres(pt, a, b, relVel, internalStep);
+// Time, in this internal step, at which a contact point closes: 0 for one already touching,
+// negative for one that does not close.
+btScalar closingTime(const btManifoldPoint& pt, const btVector3& relVel) {
+  btScalar closing = -relVel.dot(pt.m_normalWorldOnB);  // > 0 when the two approach
+  if (closing <= 0) return -1;
+  return pt.getDistance() > 0 ? pt.getDistance() / closing : 0;
+}
+
+btScalar* BaizeDynamicsWorld::firstTouchOf(const btCollisionObject* o) {
+  int j = o->getUserIndex2();
+  if (j >= 0 && j < m_nonStaticRigidBodies.size() && m_nonStaticRigidBodies[j] == o) return &firstTouch_[j];
+  return nullptr;
+}
+
+void BaizeDynamicsWorld::settleContacts() {
+  btDispatcher* d = getDispatcher();
+  const int n = m_nonStaticRigidBodies.size();
+  firstTouch_.assign(static_cast<std::size_t>(n), BT_LARGE_FLOAT);
+  for (int i = 0; i < n; ++i) m_nonStaticRigidBodies[i]->setUserIndex2(i);
+  auto responding = [](const btPersistentManifold& m) {
+    return m.getNumContacts() > 0 && m.getBody0()->hasContactResponse() && m.getBody1()->hasContactResponse();
+  };
+  // When, in this internal step, each body first touches something.
+  for (int k = 0; k < d->getNumManifolds(); ++k) {
+    const btPersistentManifold& m = *d->getManifoldByIndexInternal(k);
+    if (!responding(m)) continue;
+    btVector3 relVel = sideOf(m.getBody0()).velocity - sideOf(m.getBody1()).velocity;
+    for (int i = 0; i < m.getNumContacts(); ++i) {
+      btScalar t = closingTime(m.getContactPoint(i), relVel);
+      if (t < 0 || t > internalStep) continue;
+      for (const btCollisionObject* o : {m.getBody0(), m.getBody1()})
+        if (btScalar* first = firstTouchOf(o)) *first = std::min(*first, t);
+    }
+  }
+  // A point still apart that closes in this step, and first for its bodies, is treated as
+  // touching; the others wait (the solver takes only points at distance 0 or less, every
+  // object's contact processing threshold being 0). Without the wait a ball running into a
+  // pocket's corner would bounce off the jaw it has not reached as well as off the cushion it
+  // has, and leave faster than it came.
+  const btScalar together = 1e-4f * internalStep;
+  for (int k = 0; k < d->getNumManifolds(); ++k) {
+    btPersistentManifold& m = *d->getManifoldByIndexInternal(k);
+    if (!responding(m)) continue;
+    ContactSide a = sideOf(m.getBody0()), b = sideOf(m.getBody1());
+    btVector3 relVel = a.velocity - b.velocity;
+    btScalar first = BT_LARGE_FLOAT;
+    for (const btCollisionObject* o : {m.getBody0(), m.getBody1()})
+      if (const btScalar* f = firstTouchOf(o)) first = std::min(first, *f);
+    for (int i = 0; i < m.getNumContacts(); ++i) {
+      btManifoldPoint& pt = m.getContactPoint(i);
+      btScalar t = closingTime(pt, relVel);
+      if (pt.getDistance() > 0) {
+        if (t >= 0 && t <= internalStep && t <= first + together) pt.m_distance1 = 0;
+      } else if (a.radius > 0 && b.radius > 0 && t == 0) {
+        rewindSpheres(pt, a, b, relVel, internalStep);
+      }
     }
   }
 }

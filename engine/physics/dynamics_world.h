@@ -59,7 +59,11 @@ class BaizeDynamicsWorld : public btDiscreteDynamicsWorld {
   // Fraction of its motion after which sphere body i first meets another collider; 1 if it
   // meets none.
   btScalar firstContact(int i) const;
-  void settle(btPersistentManifold& m) const;
+  std::vector<btScalar> firstTouch_;  // by index in m_nonStaticRigidBodies, while settling
+
+  void settleContacts();
+  // The body's entry in firstTouch_; null for an object that is not a moving body.
+  btScalar* firstTouchOf(const btCollisionObject* o);
 };
 
 }  // namespace engine

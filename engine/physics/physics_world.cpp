@@ -428,6 +428,7 @@ void PhysicsWorld::bodyChanged(Rigidbody& b) {
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
   impl_->world.setGravity(toBt(gravity_));
+  setBounceThreshold(bounceThreshold_);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -440,6 +441,11 @@ void PhysicsWorld::setGravity(Vec3 g) {
 }
 
 void PhysicsWorld::setSubsteps(int n) { substeps_ = clamp(n, 1, 16); }
+
+void PhysicsWorld::setBounceThreshold(float speed) {
+  bounceThreshold_ = std::isfinite(speed) ? std::max(speed, 0.0f) : 0.0f;
+  impl_->world.getSolverInfo().m_restitutionVelocityThreshold = bounceThreshold_;
+}
 
 void PhysicsWorld::syncStructure() { impl_->sync(); }
 const std::vector<Collider*>& PhysicsWorld::liveColliders() const { return impl_->colliders; }

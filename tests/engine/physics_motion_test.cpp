@@ -341,3 +341,47 @@ TEST_F(PhysicsTest, ClothRubsOnlyBallsThatGravityPressesOnIt) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// A contact closing slower than the bounce threshold does not bounce; a faster one bounces by
+// the restitution. A ball rolling gently along a cushion stays against it.
+TEST_F(PhysicsTest, SlowContactsDoNotBounce) {
+  struct Case {
+    float threshold, speed;
+    bool bounces;
+  };
+  const Case cases[] = {
+      {1.0f, 0.5f, false}, {1.0f, 0.95f, false}, {1.0f, 1.2f, true}, {1.0f, 10.0f, true},
+      {0.0f, 0.5f, true},  {3.0f, 2.0f, false},  {3.0f, 4.0f, true},
+  };
+  for (const Case& c : cases) {
+    World w;
+    w.physics().setBounceThreshold(c.threshold);
+    GameObject& wall = w.createObject("cushion");
+    wall.transform().setPosition({0, 0, 10.5f});
+    auto& bc = wall.addComponent<BoxCollider>();
+    bc.setSize({20, 2, 1});
+    bc.setRestitution(0.8f);
+    bc.setFriction(0.0f);
+    GameObject& o = w.createObject("ball");
+    o.transform().setPosition({0, 0, 9.5f - 0.3f});
+    auto& rb = o.addComponent<Rigidbody>();
+    rb.setUseGravity(false);
+    rb.setConstraints(Rigidbody::FreezePositionY | Rigidbody::FreezeRotation);
+    auto& sc = o.addComponent<SphereCollider>();
+    sc.setRestitution(0.8f);
+    sc.setFriction(0.0f);
+    rb.setVelocity({0.3f, 0, c.speed});
+    for (int i = 0; i < 100; ++i) w.physics().step(0.02f);
+    float expected = c.bounces ? -0.8f * c.speed : 0.0f;
+    EXPECT_NEAR(rb.velocity().z, expected, 0.02f * c.speed) << "threshold " << c.threshold << " speed " << c.speed;
+    EXPECT_NEAR(rb.velocity().x, 0.3f, 1e-4f) << "along the cushion it runs on";
+  }
+  PhysicsWorld& p = physics;
+  EXPECT_EQ(p.bounceThreshold(), 1.0f) << "the default";
+}
+
+}  // namespace
+}  // namespace engine::test
