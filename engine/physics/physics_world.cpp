@@ -85,6 +85,8 @@ struct PhysicsWorld::Impl {
   // and several times faster, and it is the contact a table has most of.
   btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
   btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
+  // Sweep and prune: the balls move a little each internal step, which it is quickest at (it
+  // measured faster than the dynamic tree on a table). The table lies well inside the bounds.
   btAxisSweep3 broadphase{btVector3(-1000, -1000, -1000), btVector3(1000, 1000, 1000)};
   btSequentialImpulseConstraintSolver solver;
   BaizeDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
