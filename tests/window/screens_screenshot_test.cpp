@@ -192,10 +192,9 @@ class ScreensShot : public DemoFixture {
 TEST_F(ScreensShot, EveryScreenIsDrawnOverTheTable) {
   openAt(854, 480);
   ASSERT_FALSE(HasFatalFailure());
-  Frame table = shoot("none", 1);
   for (const char* s : kScreens) at(s).setActive(false);
   at("Title").setActive(false);
-  table = shoot("table", 1);
+  Frame table = shoot("table", 1);
 
   const std::vector<std::string> names = {"menu", "modetype", "reds", "names", "solo", "avatars", "settings",
                                           "controls", "stats", "ingame", "pause", "gameover", "gameoversolo",
