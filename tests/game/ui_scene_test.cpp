@@ -15,6 +15,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/platform/loading_handler.h"
 #include "game/register.h"
 
 using namespace engine;
@@ -132,6 +133,7 @@ std::vector<Binding> bindings() {
       {"TouchParticle/ParticleStarLoop", "ParticleSystem"},
       // In the match: power, spin, place-cue and confirmation controls, texts and displays.
       {"InGame/NotificationParent/Notification", "RectTransform"},
+      {"InGame/NotificationParent/Notification", "notificationScript"},
       {"InGame/NotificationParent/Notification/Text", "Text"},
       {"InGame/NotificationParent/Notification/Text", "LayoutElement"},
       {"InGame/NotificationParent/Notification/Avatar1", "Image"},
@@ -340,6 +342,12 @@ TEST_F(UiScene, ControlsShowWhatTheGameFillsIn) {
   EXPECT_EQ(power->maxValue(), 1.0f);
   EXPECT_EQ(power->value(), 1.0f);
   EXPECT_EQ(power->direction, Slider::Direction::BottomToTop);
+  // Its fill shows the power from the bottom up by fill amount.
+  auto* fill = object("Canvas/AllParent/InGame/PowerMeters/Parent/SetPower/Slider/Fill").getComponent<Image>();
+  EXPECT_EQ(fill->type, Image::Type::Filled);
+  EXPECT_EQ(fill->fillMethod, Image::FillMethod::Vertical);
+  EXPECT_EQ(fill->fillOrigin, 0);
+  EXPECT_EQ(fill->fillAmount, 1.0f);
   // The sensitivity slider has 1.0 inside its range, so the snap to 1 can be reached.
   auto* sensitivity = object("Canvas/AllParent/Settings/BG/Group1/SensitivitySlider").getComponent<Slider>();
   EXPECT_LT(sensitivity->minValue(), 0.92f);
@@ -576,7 +584,14 @@ TEST(LoadingScene, LoadsWithAnEmptyBarThatFillsToOne) {
   EXPECT_EQ(fill->anchorMax.x, 0.0f);
   slider->setValue(0.5f);
   EXPECT_EQ(fill->anchorMax.x, 0.5f);
-  EXPECT_NE(world.find("LoadingHandler"), nullptr);
+  // The loading behaviour knows the panel and the bar.
+  GameObject* handler = world.find("LoadingHandler");
+  ASSERT_NE(handler, nullptr);
+  auto* loading = handler->getComponent<game::LoadingHandler>();
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->loadingScreen, world.find("Canvas/LoadingScreen"));
+  EXPECT_EQ(loading->sliderObject, bar);
+  EXPECT_EQ(loading->FillSpeed, 0.5f);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
-// Every interface screen drawn over the demo table in a real GL context and written as a
-// PNG (into $BAIZE_SCREENSHOT_DIR, or the test's temporary folder). The screens are set up
-// as the game shows them: markers under the chosen buttons, the match furniture of one mode.
+// Every interface screen drawn over the game's table in a real GL context and written as a
+// PNG (into $BAIZE_SCREENSHOT_DIR, or the test's temporary folder). The game scene is loaded
+// whole (table and interface) but not started; the screens are set up as the game shows
+// them: markers under the chosen buttons, the match furniture of one mode.
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.h"
+#include "game/register.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/scene_file.h"
 #include "engine/render/render_scene.h"
@@ -32,19 +36,47 @@ std::string outputDir() {
   return ::testing::TempDir();
 }
 
-class ScreensShot : public DemoFixture {
+class ScreensShot : public ::testing::Test {
  protected:
   void openAt(int width, int height) {
-    open(Display::Offscreen, 16, width, height);
-    ASSERT_FALSE(HasFatalFailure());
-    // The interface replaces the demo's own title and button.
-    world->render().overlay.clear();
-    world->resources().setAssetDir(BAIZE_ASSET_DIR);
-    SceneLoadResult r = loadSceneFile(*world, "scenes/game_ui.json");
+    TearDown();
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WorldConfig config;
+    config.assetDir = BAIZE_ASSET_DIR;
+    config.screenWidth = width;
+    config.screenHeight = height;
+    world = std::make_unique<World>(config);
+    game::registerGameTypes(world->registry());
+    SdlSettings settings;
+    settings.vsync = false;
+    settings.sound = false;
+    backend = std::make_unique<SdlBackend>(settings);
+    AppOptions options;
+    options.width = width;
+    options.height = height;
+    ASSERT_TRUE(backend->start(*world, options)) << "no window";
+    SceneLoadResult r = loadSceneFile(*world, "scenes/game.json");
     std::string errors;
     for (const std::string& e : r.errors) errors += e + "\n";
     ASSERT_TRUE(r.ok) << errors;
+    camera = world->find("camera")->getComponent<Camera>();
+    blur = world->find("camera")->getComponent<BlurEffect>();
+    ASSERT_NE(camera, nullptr);
     prepareAsTheGameDoes();
+  }
+
+  void TearDown() override {
+    if (backend) backend->stop();
+    backend.reset();
+    world.reset();
+  }
+
+  // The camera takes the pose of one of its parents, `back` units behind it.
+  void viewFrom(const std::string& parent, float back = 0) {
+    Transform& p = world->find(parent)->transform();
+    camera->transform().setPosition(p.position() - p.forward() * back);
+    camera->transform().setRotation(p.rotation());
   }
 
   GameObject& at(const std::string& path) {
@@ -55,6 +87,11 @@ class ScreensShot : public DemoFixture {
   void hide(const std::string& path) { at(path).setActive(false); }
   void show(const std::string& path) { at(path).setActive(true); }
   void setText(const std::string& path, const std::string& text) { at(path).getComponent<Text>()->setText(text); }
+  // The set-power slider and its fill, as the slider's change handler keeps them.
+  void setPower(float value) {
+    at("InGame/PowerMeters/Parent/SetPower/Slider").getComponent<Slider>()->setValue(value);
+    at("InGame/PowerMeters/Parent/SetPower/Slider/Fill").getComponent<Image>()->fillAmount = value;
+  }
   void setPicture(const std::string& path, const std::string& picture) {
     at(path).getComponent<Image>()->texture = world->resources().loadTexture(picture);
   }
@@ -83,19 +120,27 @@ class ScreensShot : public DemoFixture {
     hide("MessageBox/BG/Buttons/OkBtn");
   }
 
+  std::unique_ptr<World> world;
+  std::unique_ptr<SdlBackend> backend;
+  Camera* camera = nullptr;
+  BlurEffect* blur = nullptr;
+
   // A match of one mode as its start shows it.
   void setUpMatch(const std::string& mode) {
     const std::string ig = "InGame/";
     for (const char* p : {"Snooker", "BTBBallsDisplay", "MatrixBallsDisplay", "LeftSideBtnsParent/MatrixBallNumBtn"})
       hide(ig + p);
     show(ig + "LeftSideBtnsParent/SpinBtn/Btn");
+    // Pool modes play without the snooker colours.
+    for (int ball = 16; ball <= 21; ++ball)
+      if (GameObject* o = world->find("ballsParent/pool/" + std::to_string(ball))) o->setActive(mode == "snooker");
     if (mode == "8ball") {
       show(ig + "GuiBallDisplay/Image");
       setPicture(ig + "GuiBallDisplay/Image", "GuiBalls/3");
       show(ig + "NotificationParent/Notification");
       setText(ig + "NotificationParent/Notification/Text", "Player 1 to Play");
       hide(ig + "NotificationParent/Notification/Avatar2");
-      at(ig + "PowerMeters/Parent/SetPower/Slider").getComponent<Slider>()->setValue(0.72f);
+      setPower(0.72f);
     } else if (mode == "snooker") {
       show(ig + "Snooker");
       setText(ig + "Snooker/P1", "23");
@@ -137,7 +182,7 @@ class ScreensShot : public DemoFixture {
       // The player is setting the power.
       show(ig + "PowerValDisplay");
       setText(ig + "PowerValDisplay/Text", "55%");
-      at(ig + "PowerMeters/Parent/SetPower/Slider").getComponent<Slider>()->setValue(0.55f);
+      setPower(0.55f);
     } else if (mode == "spin") {
       show(ig + "GuiBallDisplay/Image");
       setPicture(ig + "GuiBallDisplay/Image", "GuiBalls/9");
@@ -155,7 +200,10 @@ class ScreensShot : public DemoFixture {
     at("Title").setActive(title);
     // Blur behind pause, results and questions, as the game turns it on.
     bool blurred = screen == "Pause" || screen == "GameOver" || screen == "GameOverSolo" || screen == "MessageBox";
-    if (demo.blur) demo.blur->setEnabled(blurred);
+    if (blur) blur->setEnabled(blurred);
+    // The menus look at the table from the menu camera; a match from behind the cue ball.
+    if (screen == "InGame" || blurred) viewFrom("cameraInGameParent", 34);
+    else viewFrom("cameraMainMenuParent");
   }
 
   // Renders with the interface and writes the picture.
@@ -168,7 +216,6 @@ class ScreensShot : public DemoFixture {
       backend->pollEvents(events, quit);
       world->clock().beginFrame(backend->frameStep());
       world->ui().layout();
-      world->ui().buildDrawList(backend->uiDrawList());
       backend->render(*world);
       backend->present();
     }
@@ -238,7 +285,6 @@ TEST_F(ScreensShot, ButtonsShowTheirPicturesWhereTheyAre) {
 TEST_F(ScreensShot, MatchScreensOfEachModeAndTheWidestPhone) {
   for (int width : {854, 1067, 640}) {
     SCOPED_TRACE(width);
-    TearDown();
     openAt(width, 480);
     ASSERT_FALSE(HasFatalFailure());
     std::string suffix = width == 854 ? "" : "-" + std::to_string(width);
@@ -251,7 +297,6 @@ TEST_F(ScreensShot, MatchScreensOfEachModeAndTheWidestPhone) {
       EXPECT_GT(luma(pauseBtn), 0.1f);
       auto corners = at("InGame/PauseBtn").getComponent<RectTransform>()->worldCorners();
       EXPECT_LT(corners[0].x, 0.1f * width);
-      TearDown();
       openAt(width, 480);
       ASSERT_FALSE(HasFatalFailure());
     }
