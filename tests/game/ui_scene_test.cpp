@@ -22,9 +22,10 @@ using namespace engine;
 
 namespace {
 
-const char* const kScreens[] = {"MainMenu", "ModeTypeSelect", "SnookerRedSelect", "EnterName", "EnterNameSolo",
-                                "SelectAvatar", "Settings", "SelectControl", "Stats", "InGame",
-                                "Pause", "GameOver", "GameOverSolo", "MessageBox", "Help", "Rules", "SelectCue"};
+const char* const kScreens[] = {"MainMenu",     "ModeTypeSelect", "SnookerRedSelect", "EnterName",  "EnterNameSolo",
+                                "SelectAvatar", "Settings",       "SelectControl",    "Stats",      "InGame",
+                                "Pause",        "GameOver",       "GameOverSolo",     "MessageBox", "Help",
+                                "Rules",        "SelectCue"};
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string s;
@@ -304,7 +305,8 @@ std::vector<Binding> bindings() {
     b.push_back({"Settings/BG/Group" + std::to_string(k), ""});
     b.push_back({"Settings/BG/TabGroup/TabBtn" + std::to_string(k), "Button"});
   }
-  for (const char* option : {"RedGuideOption", "PinchZoomOption", "StayInViewOption", "TapToAimOption", "AutoAimOption"})
+  for (const char* option :
+       {"RedGuideOption", "PinchZoomOption", "StayInViewOption", "TapToAimOption", "AutoAimOption"})
     b.push_back({std::string("Settings/BG/Group2/") + option + "/Toggle", "Toggle"});
   for (int k = 0; k < 2; ++k) b.push_back({"SelectControl/BG/Group/ControlBtn" + std::to_string(k), "Button"});
   for (int k = 0; k < 6; ++k) {
@@ -354,7 +356,8 @@ TEST_F(UiScene, ControlsShowWhatTheGameFillsIn) {
   EXPECT_GT(sensitivity->maxValue(), 1.08f);
   EXPECT_EQ(sensitivity->value(), 1.0f);
   // Every option starts on and has the "Background" child that the toggle binding hides.
-  for (const char* option : {"RedGuideOption", "PinchZoomOption", "StayInViewOption", "TapToAimOption", "AutoAimOption"}) {
+  for (const char* option :
+       {"RedGuideOption", "PinchZoomOption", "StayInViewOption", "TapToAimOption", "AutoAimOption"}) {
     std::string path = std::string("Canvas/AllParent/Settings/BG/Group2/") + option + "/Toggle";
     auto* toggle = object(path).getComponent<Toggle>();
     EXPECT_TRUE(toggle->isOn()) << path;
@@ -442,7 +445,7 @@ TEST_P(UiSceneOnScreen, TouchTargetsAreLargeApartAndOnTheCanvas) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, UiSceneOnScreen, ::testing::Values(640, 854, 1067),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return info.param == 640 ? std::string("FourByThree")
+                           return info.param == 640   ? std::string("FourByThree")
                                   : info.param == 854 ? std::string("SixteenByNine")
                                                       : std::string("TwentyByNine");
                          });

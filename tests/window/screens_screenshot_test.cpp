@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/camera.h"
-#include "game/register.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/scene_file.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/controls.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/register.h"
 #include "window_fixture.h"
 
 using namespace engine;
@@ -27,9 +27,10 @@ using namespace baize_test;
 
 namespace {
 
-const char* const kScreens[] = {"MainMenu", "ModeTypeSelect", "SnookerRedSelect", "EnterName", "EnterNameSolo",
-                                "SelectAvatar", "Settings", "SelectControl", "Stats", "InGame",
-                                "Pause", "GameOver", "GameOverSolo", "MessageBox", "Help", "Rules", "SelectCue"};
+const char* const kScreens[] = {"MainMenu",     "ModeTypeSelect", "SnookerRedSelect", "EnterName",  "EnterNameSolo",
+                                "SelectAvatar", "Settings",       "SelectControl",    "Stats",      "InGame",
+                                "Pause",        "GameOver",       "GameOverSolo",     "MessageBox", "Help",
+                                "Rules",        "SelectCue"};
 
 std::string outputDir() {
   if (const char* dir = std::getenv("BAIZE_SCREENSHOT_DIR")) return dir;
@@ -104,12 +105,12 @@ class ScreensShot : public ::testing::Test {
 
   // What start-up does to the interface before the first screen shows.
   void prepareAsTheGameDoes() {
-    for (const char* p : {"InGame/NotificationParent/Notification", "InGame/OkBtn/Btn",
-                          "InGame/LeftSideBtnsParent/PlaceCueBtn/Btn", "InGame/LeftSideBtnsParent/SpinBtn/Btn",
-                          "InGame/PowerValDisplay", "InGame/BottomBlinkingText", "InGame/SpinControl",
-                          "InGame/GuiBallDisplay/Image", "InGame/GuiScoreDisplay", "InGame/RightSideText",
-                          "EnterName/NamePlayer1/Error", "EnterName/NamePlayer2/Error",
-                          "EnterNameSolo/BG/Group/NamePlayer1/Error", "Settings/ResetGameBtn", "Help/GroupPC"})
+    for (const char* p :
+         {"InGame/NotificationParent/Notification", "InGame/OkBtn/Btn", "InGame/LeftSideBtnsParent/PlaceCueBtn/Btn",
+          "InGame/LeftSideBtnsParent/SpinBtn/Btn", "InGame/PowerValDisplay", "InGame/BottomBlinkingText",
+          "InGame/SpinControl", "InGame/GuiBallDisplay/Image", "InGame/GuiScoreDisplay", "InGame/RightSideText",
+          "EnterName/NamePlayer1/Error", "EnterName/NamePlayer2/Error", "EnterNameSolo/BG/Group/NamePlayer1/Error",
+          "Settings/ResetGameBtn", "Help/GroupPC"})
       hide(p);
     moveMarker("EnterName/BG/Group/RackSelected", "EnterName/BG/Group/Rack0");
     moveMarker("EnterName/BG/Group/ForSinglePlayer/AiSelected", "EnterName/BG/Group/ForSinglePlayer/Ai1");
@@ -202,8 +203,10 @@ class ScreensShot : public ::testing::Test {
     bool blurred = screen == "Pause" || screen == "GameOver" || screen == "GameOverSolo" || screen == "MessageBox";
     if (blur) blur->setEnabled(blurred);
     // The menus look at the table from the menu camera; a match from behind the cue ball.
-    if (screen == "InGame" || blurred) viewFrom("cameraInGameParent", 34);
-    else viewFrom("cameraMainMenuParent");
+    if (screen == "InGame" || blurred)
+      viewFrom("cameraInGameParent", 34);
+    else
+      viewFrom("cameraMainMenuParent");
   }
 
   // Renders with the interface and writes the picture.
@@ -243,9 +246,9 @@ TEST_F(ScreensShot, EveryScreenIsDrawnOverTheTable) {
   at("Title").setActive(false);
   Frame table = shoot("table", 1);
 
-  const std::vector<std::string> names = {"menu", "modetype", "reds", "names", "solo", "avatars", "settings",
-                                          "controls", "stats", "ingame", "pause", "gameover", "gameoversolo",
-                                          "question", "help", "rules", "cue"};
+  const std::vector<std::string> names = {"menu",         "modetype", "reds",  "names",  "solo",  "avatars",
+                                          "settings",     "controls", "stats", "ingame", "pause", "gameover",
+                                          "gameoversolo", "question", "help",  "rules",  "cue"};
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::string screen = kScreens[i];
     if (screen == "InGame") setUpMatch("8ball");
