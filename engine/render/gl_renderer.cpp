@@ -275,6 +275,7 @@ GlRenderer::~GlRenderer() {
   }
   for (Target* t : {&frame_, &msaa_, &blurA_, &blurB_}) destroyTarget(*t);
   glDeleteTextures(1, &white_);
+  glDeleteSamplers(1, &uiSampler_);
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &dynVao_);
   glDeleteBuffers(1, &dynVbo_);
@@ -301,6 +302,13 @@ bool GlRenderer::init(bool gles, int samples) {
   if (samples_ < 2) samples_ = 0;
 
   glGenVertexArrays(1, &emptyVao_);
+  // Interface pictures are drawn edge to edge: clamp, so a picture's left column never
+  // blends with its right one as the repeat wrap of mesh textures would.
+  glGenSamplers(1, &uiSampler_);
+  glSamplerParameteri(uiSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(uiSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(uiSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glSamplerParameteri(uiSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
   const std::uint8_t px[4] = {255, 255, 255, 255};
@@ -789,6 +797,7 @@ void GlRenderer::drawUi(const UiDrawList& list, int width, int height) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, uiSampler_);
   for (const UiBatch& b : list.batches) {
     if (b.indexCount == 0) continue;
     glBindTexture(GL_TEXTURE_2D, b.texture ? textureFor(b.texture, b.version) : white_);
@@ -797,6 +806,7 @@ void GlRenderer::drawUi(const UiDrawList& list, int width, int height) {
     ++stats_.drawCalls;
     ++stats_.uiBatches;
   }
+  glBindSampler(0, 0);
   glDisable(GL_BLEND);
 }
 

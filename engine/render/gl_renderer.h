@@ -86,6 +86,7 @@ class GlRenderer {
   Target frame_, msaa_, blurA_, blurB_;
   unsigned emptyVao_ = 0;
   unsigned white_ = 0;
+  unsigned uiSampler_ = 0;  // clamped sampling for interface pictures
   unsigned dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
   std::size_t dynVboSize_ = 0, dynIboSize_ = 0;
   std::unordered_map<const Texture*, TextureEntry> textures_;
