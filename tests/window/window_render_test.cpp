@@ -1,6 +1,7 @@
 // The demo scene drawn in a real window: the cloth, lit balls, text, blur and the top view.
 #include <cstdlib>
 
+#include "engine/platform/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -222,4 +223,51 @@ TEST_F(DemoRender, TransparentMaterialBlendsWithWhatIsBehind) {
   Color a = plain.pixel(Vec2{s.x, s.y}), b = seen.pixel(Vec2{s.x, s.y});
   EXPECT_NEAR(b.r, (a.r + 1) / 2, 0.03f);
   EXPECT_NEAR(b.g, (a.g + 1) / 2, 0.03f);
+}
+
+// What the settings and the top view change while the game runs: the cloth's main picture,
+// the pattern in the "_Detail2" slot, and the ambient equator colour.
+TEST_F(DemoRender, ClothPicturePatternAndAmbientColourChangeTheTableAtOnce) {
+  open();
+  Vec3 s = demo.camera->worldToScreenPoint({5, DemoScene::kClothTop, 0});
+  auto sample = [&](const Frame& f) { return f.pixel(Vec2{s.x, s.y}); };
+  Material& cloth = *demo.cloth->sharedMaterial;
+
+  // A red cloth picture replaces the green one.
+  cloth.setTexture(Material::kMainSlot, makeClothTexture(Color{0.7f, 0.1f, 0.1f}));
+  Color red = sample(renderFrames(1));
+  EXPECT_GT(red.r, red.g + 0.15f) << red.r << " " << red.g << " " << red.b;
+
+  // A pattern of dark stripes multiplied over it darkens part of the cloth, and clearing
+  // the slot brings the plain cloth back.
+  std::vector<std::uint8_t> px(64 * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      std::uint8_t* p = &px[static_cast<std::size_t>((y * 64 + x) * 4)];
+      bool dark = (x / 8) % 2 == 0;
+      p[0] = p[1] = p[2] = dark ? 40 : 255;
+      p[3] = 255;
+    }
+  ASSERT_TRUE(cloth.setTexture(Material::kDetailSlot, std::make_shared<Texture>(64, 64, std::move(px), "stripes")));
+  cloth.detailUvScale = {6, 6};
+  Frame patterned = renderFrames(1);
+  cloth.setTexture(Material::kDetailSlot, nullptr);
+  Frame plain = renderFrames(1);
+  // Along a row across the cloth, the pattern makes a much wider spread of brightness.
+  auto spread = [&](const Frame& f) {
+    float lo = 1, hi = 0;
+    for (int x = static_cast<int>(s.x) - 80; x < static_cast<int>(s.x) + 80; ++x) {
+      float l = luma(f.pixel(x, static_cast<int>(s.y)));
+      lo = std::min(lo, l);
+      hi = std::max(hi, l);
+    }
+    return hi - lo;
+  };
+  EXPECT_GT(spread(patterned), spread(plain) + 0.1f);
+  EXPECT_NEAR(luma(sample(plain)), luma(red), 0.02f);
+
+  // A darker ambient equator colour (the top view's) darkens the lit table.
+  world->render().ambientEquatorColor = Color{0.2f, 0.2f, 0.2f, 1};
+  Color dim = sample(renderFrames(1));
+  EXPECT_LT(luma(dim), luma(red) - 0.05f) << luma(dim) << " vs " << luma(red);
 }
