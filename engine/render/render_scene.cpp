@@ -24,9 +24,13 @@ void RenderScene::remove(Light& l) { std::erase(lights_, &l); }
 void RenderScene::remove(ParticleSystem& p) { std::erase(particles_, &p); }
 
 Camera* RenderScene::mainCamera() const {
-  for (Camera* c : cameras_)
+  Camera* first = nullptr;
+  for (Camera* c : cameras_) {
+    if (c->drawsToTexture()) continue;
     if (c->gameObject().tag() == "MainCamera") return c;
-  return cameras_.empty() ? nullptr : cameras_.front();
+    if (!first) first = c;
+  }
+  return first;
 }
 
 std::shared_ptr<Material> RenderScene::material(std::string_view name) {
@@ -118,7 +122,9 @@ void registerRenderTypes(Registry& registry) {
       .setting("farClip", &Camera::farClip)
       .setting("orthographic", &Camera::orthographic)
       .setting("orthographicSize", &Camera::orthographicSize)
-      .setting("backgroundColor", &Camera::backgroundColor);
+      .setting("backgroundColor", &Camera::backgroundColor)
+      .setting("targetSize", &Camera::targetSize)
+      .setting("targetImage", &Camera::targetImage);
 
   registry.add<MeshRenderer>("MeshRenderer")
       .setting("mesh", [](MeshRenderer& r, const SceneValue& v) { r.mesh = v.world().render().meshFromScene(v); })

@@ -8,6 +8,8 @@
 #include "engine/render/particles.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/renderers.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/rect_transform.h"
 #include "window_fixture.h"
 
 using namespace engine;
@@ -270,4 +272,57 @@ TEST_F(DemoRender, ClothPicturePatternAndAmbientColourChangeTheTableAtOnce) {
   world->render().ambientEquatorColor = Color{0.2f, 0.2f, 0.2f, 1};
   Color dim = sample(renderFrames(1));
   EXPECT_LT(luma(dim), luma(red) - 0.05f) << luma(dim) << " vs " << luma(red);
+}
+
+// A second camera that draws the table from above into a picture shown by an interface
+// image (the table preview of the settings screen); the screen keeps the main camera.
+TEST_F(DemoRender, CameraViewDrawnIntoAPictureShowsOnTheInterface) {
+  open();
+  Vec3 cloth = demo.camera->worldToScreenPoint({5, DemoScene::kClothTop, 0});
+  Frame before = renderFrames(1);
+
+  GameObject& canvas = world->createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  canvas.addComponent<RectTransform>();
+  GameObject& preview = world->createObject("TablePreview", &canvas);
+  auto& rt = preview.addComponent<RectTransform>();
+  rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+  rt.anchoredPosition = {10, 10};
+  rt.sizeDelta = {256, 144};
+  preview.addComponent<Image>();
+
+  GameObject& viewObject = world->createObject("cameraRenderTextureUI");
+  viewObject.setActive(false);
+  auto& view = viewObject.addComponent<Camera>();
+  view.targetSize = {256, 144};
+  view.targetImage = &preview;
+  viewObject.transform().setPosition({0, 60, 0});
+  viewObject.transform().setEulerAngles({90, 90, 0});
+  viewObject.setActive(true);
+  ASSERT_TRUE(view.targetTexture());
+  EXPECT_EQ(preview.getComponent<Image>()->texture, view.targetTexture());
+  EXPECT_EQ(world->render().mainCamera(), demo.camera);
+  EXPECT_FLOAT_EQ(view.aspect(), 256.0f / 144.0f);
+
+  Frame f = renderFrames(1);
+  dump(f, "preview");
+  // The preview (canvas units × 1.5 on a 720-pixel screen) shows the table from above: the
+  // cloth in its middle, the floor beyond the table's end, and the cue ball where the view
+  // camera puts it in its own picture.
+  auto inPreview = [&](Vec3 world) {
+    Vec3 p = view.worldToScreenPoint(world);
+    return Vec2{(10 + p.x) * 1.5f, (10 + p.y) * 1.5f};
+  };
+  Color mid = f.pixel(inPreview({0, DemoScene::kClothTop, 0}));
+  EXPECT_GT(mid.g, mid.r + 0.15f) << mid.r << " " << mid.g << " " << mid.b;
+  Color floor = f.pixel(inPreview({0, DemoScene::kClothTop, DemoScene::kClothHalfZ + 12}));
+  EXPECT_GT(floor.r, floor.g + 0.05f) << floor.r << " " << floor.g << " " << floor.b;
+  Vec2 cue = inPreview(demo.balls[0]->transform().position());
+  EXPECT_GT(f.maxLuma(static_cast<int>(cue.x), static_cast<int>(cue.y), 3), 0.75f);
+  EXPECT_LT(f.maxLuma(static_cast<int>(cue.x), static_cast<int>(cue.y) + 30, 3), 0.7f) << "no ball beside it";
+  Color outside = f.pixel(Vec2{(10 + 256 + 8) * 1.5f, (10 + 72) * 1.5f});
+  Color outsideBefore = before.pixel(Vec2{(10 + 256 + 8) * 1.5f, (10 + 72) * 1.5f});
+  EXPECT_NEAR(luma(outside), luma(outsideBefore), 0.02f);
+  // The screen itself is still the main camera's view.
+  EXPECT_NEAR(luma(f.pixel(Vec2{cloth.x, cloth.y})), luma(before.pixel(Vec2{cloth.x, cloth.y})), 0.02f);
 }
