@@ -1,11 +1,20 @@
 #include "game/register.h"
 
 #include "engine/core/registry.h"
+#include "game/core/ball_behaviours.h"
+#include "game/core/game_manager.h"
+#include "game/platform/loading_handler.h"
+#include "game/ui/notification.h"
 
 namespace game {
 
 void registerGameTypes(engine::Registry& registry) {
-  (void)registry;
+  GameManager::registerType(registry);
+  rotateBall::registerType(registry);
+  eachHolesForce::registerType(registry);
+  holesTrigger::registerType(registry);
+  notificationScript::registerType(registry);
+  LoadingHandler::registerType(registry);
 }
 
 }  // namespace game

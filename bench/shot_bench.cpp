@@ -1,0 +1,99 @@
+// A break shot from the stroke to rest with the whole match controller running headless:
+// real scene, physics, behaviours and interface. Reports wall-clock milliseconds per
+// simulated second of play.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/platform/app.h"
+#include "game/core/ball_behaviours.h"
+#include "game/core/game_manager.h"
+#include "game/register.h"
+#include "game/ui/notification.h"
+
+namespace {
+
+using game::GameManager;
+
+struct HeadlessGame {
+  std::unique_ptr<engine::App> app;
+  GameManager* gm = nullptr;
+  std::filesystem::path dataDir;
+
+  bool start() {
+    GameManager::resetClassState();
+    game::notificationScript::resetClassState();
+    dataDir = std::filesystem::temp_directory_path() / ("baize-shot-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    engine::AppOptions o;
+    o.headless = true;
+    o.assetDir = BAIZE_ASSET_DIR;
+    o.dataDir = dataDir.string();
+    o.seed = 7;
+    o.width = 1280;
+    o.height = 720;
+    o.scenes = {"scenes/game.json"};
+    o.firstScene = 0;
+    app = std::make_unique<engine::App>(o, game::registerGameTypes);
+    if (!app->start(std::make_unique<engine::HeadlessBackend>())) return false;
+    app->frame();
+    gm = game::findController(app->world());
+    return gm != nullptr;
+  }
+  ~HeadlessGame() {
+    app.reset();
+    std::filesystem::remove_all(dataDir);
+  }
+  // Racks an 8 ball frame, goes to the table and waits for the first rest test.
+  bool toTable() {
+    gm->gameMode = GameManager::GAME_MODE::EIGHT_BALL;
+    gm->activateBalls(true);
+    gm->applyBallAppearance();
+    gm->resetCueBallToStart();
+    gm->switchScreen("InGame");
+    for (int i = 0; i < 600 && !(GameManager::curScreen == "InGame" && !GameManager::bAnimateGui && gm->ballIsStanding); ++i)
+      app->frame();
+    return gm->ballIsStanding;
+  }
+};
+
+void BM_BreakShotToRest(benchmark::State& state) {
+  HeadlessGame game;
+  if (!game.start()) {
+    state.SkipWithError("the game scene did not start");
+    return;
+  }
+  long simulatedFrames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!game.toTable()) {
+      state.SkipWithError("the table never came to rest");
+      return;
+    }
+    engine::Transform* cue = game.gm->cueParentObjTransform;
+    engine::Vec3 target = game.gm->ballsArray[0]->transform().position();
+    cue->setPosition(game.gm->thisTransform->position());
+    cue->lookAt({target.x, cue->position().y, target.z});
+    game.app->frame();
+    state.ResumeTiming();
+
+    game.gm->hitTheBall(1.0f);
+    int frames = 0;
+    do {
+      game.app->frame();
+      ++frames;
+    } while (!game.gm->ballIsStanding && frames < 5000);
+    simulatedFrames += frames;
+  }
+  double simulatedSeconds = simulatedFrames * 0.02;
+  state.counters["sim_s_per_shot"] = simulatedSeconds / static_cast<double>(state.iterations());
+  // Wall time per simulated second: the iteration time divided by the seconds simulated.
+  state.counters["ms_per_sim_s"] = benchmark::Counter(
+      simulatedSeconds / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BreakShotToRest)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

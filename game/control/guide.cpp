@@ -1,0 +1,154 @@
+// The aiming guide: where the cue ball will first touch, and which ways the touched ball and
+// the cue ball will leave. The same computation fixes how the shot's first contact plays.
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/material.h"
+#include "engine/render/renderers.h"
+#include "game/core/game_manager.h"
+
+namespace game {
+
+namespace {
+float yawOf(Vec3 dir) { return std::atan2(dir.x, dir.z) * engine::kRad2Deg; }
+
+void enableRenderer(engine::MeshRenderer* r, bool on) {
+  if (r && r->enabled() != on) r->setEnabled(on);
+}
+}  // namespace
+
+void GameManager::updateGuide() {
+  if (!guideMainLineTransform || !cueParentObjTransform) return;
+  Vec3 ball = thisTransform->position();
+  Vec3 fwd = cueParentObjTransform->forward();
+  float aimYaw = cueParentObjTransform->eulerAngles().y;
+
+  // 1. Placement.
+  Vec3 lp = guideMainLineTransform->position();
+  guideMainLineTransform->setPosition({ball.x, lp.y, ball.z});
+  guideMainLineTransform->setRotation(Quat::euler(0, aimYaw, 0));
+
+  if (!world().physics().sphereCast(ball, S_CAST_RADIUS_BIG, fwd, lineHit, 100.0f, ballLineLayerMask)) return;
+  Vec3 h = lineHit.point;
+  Vec3 n = lineHit.normal;
+  float travelled = lineHit.distance;
+  guideReflectDirVec = engine::reflect(fwd, n).normalized();
+
+  Vec3 ring = h + n * 0.5f;
+  guideColRingPosVec = ring;
+  guideColRingTransform->setPosition(ring);
+  guideDirCueBallTrans->setPosition(ring);
+
+  const bool hitBall = lineHit.collider && lineHit.collider->gameObject().tag() == "ballTag";
+  if (hitBall) {
+    Vec3 line = -n;
+    guideDirCueBallTrans->setRotation(Quat::lookRotation(line));
+    float theta = engine::angleBetween(fwd, line);
+    guideTempAngle = theta;
+    Vec3 d = ball - (h - n * 0.5f);
+    float c = line.z * d.x - line.x * d.z;
+    float k = theta > 5.0f ? 90.0f : 90.0f * theta / 5.0f;
+    Vec3 e = guideDirCueBallTrans->eulerAngles();
+    float yaw = yawOf(line);
+    if (c > 0) yaw -= k;
+    else if (c < 0) yaw += k;
+    guideDirCueBallTrans->setRotation(Quat::euler(e.x, yaw, e.z));
+  } else {
+    guideDirCueBallTrans->setRotation(Quat::lookRotation(guideReflectDirVec));
+  }
+
+  guideDirTargetTrans->setPosition(h - n * 0.5f);
+  guideDirTargetTrans->setRotation(Quat::lookRotation(-n));
+  if (spinValues.x != 0.0f) {
+    // Side spin throws the touched ball by up to 6 degrees.
+    Vec3 e = guideDirTargetTrans->eulerAngles();
+    guideDirTargetTrans->setRotation(Quat::euler(e.x, e.y + spinValues.x * 6.0f, e.z));
+  }
+  lastTargetVector = guideDirTargetTrans->forward();
+
+  Vec3 s = guideMainLineTransform->localScale();
+  guideMainLineTransform->setLocalScale({s.x, s.y, travelled - 0.43f});
+
+  // 2. Visibility and colour.
+  if (guideType == GUIDE_TYPE::NO) return;
+  const bool fullGuide = guideType == GUIDE_TYPE::FULL || guideType == GUIDE_TYPE::LONG;
+  if (hitBall) {
+    if (fullGuide && (!aiPlaying || showGuideForAI) && bTossDone) {
+      if (guideDirTargetMesh && !guideDirTargetMesh->activeSelf()) guideDirTargetMesh->setActive(true);
+      enableRenderer(guideDirCueBallRenderer, true);
+    }
+    bool red = false;
+    bool decided = true;
+    if (!redGuideEnabled) {
+      red = false;
+    } else if (modeType == MODE_TYPE::SOLO) {
+      decided = false;
+    } else {
+      int e = ballNumberOf(lineHit.collider->gameObject());
+      BALLS mine = ballsAssignment[static_cast<std::size_t>(currentTurn)];
+      switch (gameMode) {
+        case GAME_MODE::EIGHT_BALL:
+        case GAME_MODE::UK_EIGHT_BALL:
+          if (UK8BallFirstFreeShot) red = false;
+          else if (e == 8) red = ballsPottedArray[static_cast<std::size_t>(mine)] != 7;
+          else red = ballsAssigned && static_cast<BALLS>(e / 8) != mine;
+          break;
+        case GAME_MODE::NINE_BALL:
+          red = e != nineBallNextTarget + 1;
+          break;
+        case GAME_MODE::SNOOKER:
+          if (e < 16) red = snookerTargetBall != 1;
+          else red = !(snookerTargetBall == 99 ||
+                       (snookerRedPottedCount == snookerRedsSelected && snookerTargetBall == e - 14));
+          break;
+        default:
+          decided = false;
+          break;
+      }
+    }
+    if (decided) {
+      if (red && !guideLineIsRed) setGuideColorRed();
+      if (!red && guideLineIsRed) setGuideColorWhite();
+    }
+  } else {
+    if (guideDirTargetMesh && guideDirTargetMesh->activeSelf()) guideDirTargetMesh->setActive(false);
+    if (fullGuide && !aiPlaying && bTossDone && !bGameOver)
+      enableRenderer(guideDirCueBallRenderer, lineHit.collider && lineHit.collider->gameObject().tag() == "colSideTag");
+    if (guideLineIsRed) setGuideColorWhite();
+  }
+}
+
+void GameManager::showGuideWithType(GUIDE_TYPE val) {
+  bool line = val != GUIDE_TYPE::NO;
+  bool full = val == GUIDE_TYPE::FULL || val == GUIDE_TYPE::LONG;
+  enableRenderer(guideMainLineRenderer, line);
+  enableRenderer(guideColRingRenderer, line);
+  enableRenderer(guideDirCueBallRenderer, full);
+  if (guideDirTargetMesh) guideDirTargetMesh->setActive(full);
+  auto setLength = [](engine::Transform* scaler, float z) {
+    if (!scaler) return;
+    Vec3 s = scaler->localScale();
+    scaler->setLocalScale({s.x, s.y, z});
+  };
+  if (val == GUIDE_TYPE::FULL) {
+    setLength(guideDirCueBallScalerTrans, 1.6f);
+    setLength(guideDirTargetScalerTrans, 4.0f);
+  } else if (val == GUIDE_TYPE::LONG) {
+    setLength(guideDirCueBallScalerTrans, 4.0f);
+    setLength(guideDirTargetScalerTrans, 10.0f);
+  }
+}
+
+void GameManager::setGuideColorRed() {
+  for (engine::MeshRenderer* r : {guideMainLineRenderer, guideDirTargetRenderer, guideColRingRenderer})
+    if (r && r->sharedMaterial) r->sharedMaterial->setColor(guideRedColor);
+  guideLineIsRed = true;
+}
+
+void GameManager::setGuideColorWhite() {
+  for (engine::MeshRenderer* r : {guideMainLineRenderer, guideDirTargetRenderer, guideColRingRenderer})
+    if (r && r->sharedMaterial) r->sharedMaterial->setColor(guideWhiteColor);
+  guideLineIsRed = false;
+}
+
+}  // namespace game

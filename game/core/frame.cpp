@@ -1,0 +1,154 @@
+// The two loops of the controller: the frame update and the physics step of the cue ball.
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/particles.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/game_manager.h"
+
+namespace game {
+
+void GameManager::update() {
+  engine::World& w = world();
+  const engine::Input& input = w.input();
+
+  updateMenuSystem();
+
+  // Touch feedback outside the match: a burst where the pointer went down.
+  if (input.pointerDown() && curScreen != "InGame" && cameraObjCamera && uiTouchParticleRectTrans) {
+    Vec2 vp = cameraObjCamera->screenToViewportPoint(input.pointerPosition());
+    uiTouchParticleRectTrans->anchoredPosition = Vec2(
+        {vp.x * canvasSize.width - iPhoneXSideIndent, vp.y * canvasSize.height});
+    if (uiTouchParticleSystem) uiTouchParticleSystem->play();
+  }
+
+  if (bGamePaused || bGameOver) return;
+
+  if (curScreen == "InGame") {
+    // Time-trial clock.
+    if (bTossDone && gameMode == GAME_MODE::TIME_TRIAL) {
+      float elapsed = gameTime() - static_cast<float>(ttGameStartTime);
+      int remaining = static_cast<int>(static_cast<float>(ttCurrentTime) - elapsed);
+      if (guiRightSideText) guiRightSideText->setText(formatInGameTime(remaining));
+      if (remaining < 1) {
+        scheduleGameOverWithNotif("Time's Up!");
+        return;
+      }
+    }
+    // Matrix number labels over the balls.
+    if (gameMode == GAME_MODE::MATRIX && bShowMatrixBallUiNums && cameraObjCamera) {
+      for (int i = 0; i < TOTAL_POOL_BALLS_COUNT; ++i) {
+        auto idx = static_cast<std::size_t>(i);
+        if (!ballsArray[idx] || !ballsArray[idx]->activeSelf() || !matrixBallNumsRects[idx]) continue;
+        Vec3 vp = cameraObjCamera->worldToViewportPoint(ballsArray[idx]->transform().position());
+        matrixBallNumsRects[idx]->anchoredPosition = Vec2(
+            {vp.x * canvasSize.width - iPhoneXSideIndent, vp.y * canvasSize.height + 35.0f});
+      }
+    }
+    frameRestTest();
+    if (bBallInHand) {
+      cueBallVerticalAnimTarget = cueBallVerticalAnimTopVal;
+    } else {
+      cueBallVerticalAnimTarget = 0.0f;
+      if (ballIsStanding) updateGuide();
+    }
+    frameCueBallMeshSettling();
+  }
+}
+
+void GameManager::frameRestTest() {
+  if (!thisRigidbody) return;
+  if (!(thisRigidbody->speed() < BALL_STANDING_VEL && spinRotationY == 0.0f && !ballIsStanding)) return;
+  ballIsStanding = true;
+  // Every active ball is examined; one still moving keeps the shot open.
+  for (int i = 0; i < TOTAL_SNOOKER_BALLS_COUNT; ++i) {
+    auto idx = static_cast<std::size_t>(i);
+    if (ballsArray[idx] && ballsArray[idx]->activeSelf() && ballsRigidbodyArray[idx] &&
+        ballsRigidbodyArray[idx]->speed() > BALL_STANDING_VEL)
+      ballIsStanding = false;
+  }
+  if (ballIsStanding) onBallStand();
+}
+
+void GameManager::frameCueBallMeshSettling() {
+  float dt = world().clock().deltaTime();
+  if (cueBallParentTrans)
+    cueBallParentTrans->setLocalPosition(
+        engine::smoothDamp(cueBallParentTrans->localPosition(), Vec3::zero(), cueBallMeshAnimVel, 0.3f, dt));
+  cueBallVerticalAnimValue =
+      engine::smoothDamp(cueBallVerticalAnimValue, cueBallVerticalAnimTarget, cueBallVerticalAnimVel, 0.15f, dt);
+  if (cueBallMashParentTrans) {
+    Vec3 p = cueBallMashParentTrans->localPosition();
+    cueBallMashParentTrans->setLocalPosition({p.x, cueBallVerticalAnimValue, p.z});
+  }
+}
+
+void GameManager::fixedUpdate() {
+  if (!thisRigidbody) return;
+  // 1. Damping by speed band; the scripted contact's speed is damped with the ball.
+  float f = dampBall(*thisRigidbody);
+  if (f != 1.0f) velocityOnHit *= f;
+  Vec3 v = thisRigidbody->velocity();
+  // 2. Roll the mesh.
+  if (v.length() > BALL_STANDING_VEL && cueBallMashParentTrans)
+    cueBallMashParentTrans->rotate(Vec3{v.z * BALL_ROT_SPEED, 0, -v.x * BALL_ROT_SPEED}, engine::Space::World);
+  // 3. Visual spin about the vertical, decaying.
+  if (spinRotationY != 0.0f) {
+    if (cueBallMashParentTrans) cueBallMashParentTrans->rotate(Vec3{0, spinRotationY, 0}, engine::Space::World);
+    spinRotationY += spinRotationY > 0 ? -0.1f : 0.1f;
+    if (std::fabs(spinRotationY) < 0.01f) spinRotationY = 0.0f;
+  }
+  // 4. Extra pull down.
+  thisRigidbody->addForce({0, static_cast<float>(HOLE_GRAVITY_FORCE), 0}, engine::ForceMode::Force);
+  // 5. The scripted first contact.
+  if (checkPhysicsStepBallTouch && !firstBallTouched && !ballIsStanding &&
+      engine::distance(thisTransform->position(), cueBallPosOnHit) > cueBallToAimColRingDistanceOnHit - 0.3f)
+    physicsStepScriptedContact();
+  // 6. Follow and draw after the contact.
+  if (spinApply) {
+    thisRigidbody->setVelocity(thisRigidbody->velocity() + cueBallHitVector * spinValues.y);
+    spinValues.y *= 0.94f;
+  }
+}
+
+void GameManager::physicsStepScriptedContact() {
+  checkPhysicsStepBallTouch = false;
+  firstBallTouched = true;
+  engine::Rigidbody* target = firstTargetBallToHit ? firstTargetBallToHit->getComponent<engine::Rigidbody>() : nullptr;
+  // A full hit passes the whole speed on; a 90-degree graze passes none.
+  Vec3 vt = lastTargetVector * (velocityOnHit * std::fabs(1.0f - angleOnHit / 90.0f));
+  if (target) target->setVelocity(vt);
+  if (vt.length() > 15.0f) spinRotationY = 20.0f * static_cast<float>(world().random().range(1, 3)) - 30.0f;
+
+  // The break spreads the rack.
+  if (strikeCount == 1 && gameMode != GAME_MODE::SNOOKER) {
+    if (gameMode == GAME_MODE::UK_EIGHT_BALL) breakForceArray = breakForceUK8BallArray;
+    else if (gameMode == GAME_MODE::NINE_BALL) breakForceArray = breakForce9BallArray;
+    else breakForceArray = breakForce8BallArray;
+    int struck = firstTargetBallToHit ? ballNumberOf(*firstTargetBallToHit) : 0;
+    for (int e : breakForceArray) {
+      auto idx = static_cast<std::size_t>(e);
+      if (e + 1 == struck || !ballsArray[idx] || !ballsArray[idx]->activeSelf() || !ballsRigidbodyArray[idx]) continue;
+      ballsRigidbodyArray[idx]->setVelocity(lastTargetVector * velocityOnHit * 0.5f);
+    }
+    thisRigidbody->setKinematic(true);
+    invoke("setCueBallNonKinematicInvoke", 0.001f);
+  }
+
+  playBallHitSound(engine::clamp(thisRigidbody->speed() / 30.0f, 0.04f, 1.0f));
+
+  float k = angleOnHit <= 8.0f ? velocityOnHit * 0.11f : angleOnHit / 90.0f * velocityOnHit;
+  thisRigidbody->setVelocity(cueBallReboundVector * k);
+  collidedWithSide = true;
+  spinApply = true;
+  if (firstTargetBallToHit) checkFirstLegalBallTouch(ballNumberOf(*firstTargetBallToHit));
+}
+
+}  // namespace game

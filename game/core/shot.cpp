@@ -1,0 +1,85 @@
+// The stroke: launch the cue ball along the cue, record the predicted first contact and
+// reset the shot's bookkeeping. Also the two sound helpers every contact sound goes through.
+#include "engine/audio/audio_system.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "game/core/game_manager.h"
+
+namespace game {
+
+void GameManager::hitTheBall(float shotPower) {
+  if (bGameOver) return;
+  engine::World& w = world();
+
+  canRePlaceCueBall = false;
+  ++strikeCount;
+  if (placeCueBtnObj) placeCueBtnObj->setActive(false);
+  if (spinBtnObj) spinBtnObj->setActive(false);
+  if (guiBallDisplayObj) guiBallDisplayObj->setActive(false);
+
+  // The guide's prediction becomes the shot's record.
+  cueBallPosOnHit = thisTransform->position();
+  aimColRingPosOnHit = guideColRingPosVec;
+  if (guideDirCueBallTrans) cueBallReboundVector = guideDirCueBallTrans->forward();
+
+  Vec3 aim = cueParentObjTransform->forward();
+  thisRigidbody->setVelocity(aim * (100.0f * shotPower));
+
+  bool castHit = w.physics().sphereCast(thisTransform->position(), S_CAST_RADIUS_BIG, aim, lineHit, 100.0f,
+                                        ballsLayerMask);
+  if (castHit && lineHit.collider) {
+    checkPhysicsStepBallTouch = true;
+    velocityOnHit = thisRigidbody->speed();
+    firstTargetBallToHit = &lineHit.collider->gameObject();
+    angleOnHit = engine::angleBetween(aim, -lineHit.normal);
+    cueBallToAimColRingDistanceOnHit = engine::distance(cueBallPosOnHit, aimColRingPosOnHit);
+    cueBallHitVector = aim;
+  } else {
+    checkPhysicsStepBallTouch = false;
+  }
+
+  playSoundFX(cueballHitSounds[static_cast<std::size_t>(w.random().range(0, 2))], 1.0f);
+
+  ballIsStanding = false;
+  collidedWithSide = false;
+  spinApply = false;
+  cueRailHit = false;
+  ballPottedInThisTurn = false;
+  firstBallTouched = false;
+  foulInThisTurn = false;
+  cueBallPotted = false;
+  snookerFirstTouchedBallNum = 0;
+  snookerPointsCurShot = 0;
+
+  // With a colour on, the colour the cue points at is the nominated one.
+  if (snookerTargetBall != 1 && castHit && lineHit.collider)
+    snookerNominatedBall = ballNumberOf(lineHit.collider->gameObject()) - 14;
+
+  railHitCountInThisShot = 0;
+  railHitBallArray = {};
+
+  if (controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::SET_POWER && !aiPlaying)
+    controlSetPowerLastPower = shotPower;
+  if (bottomBlinkingTextObj) bottomBlinkingTextObj->setActive(false);
+  if (!aiPlaying && controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::DRAG_CUE && showDragCueHelpHand)
+    showDragCueHelpHand = false;
+}
+
+void GameManager::setCueBallNonKinematicInvoke() {
+  thisRigidbody->setKinematic(false);
+  thisRigidbody->setVelocity(cueBallReboundVector * velocityOnHit / 5.0f);
+}
+
+void GameManager::playSoundFX(const std::shared_ptr<engine::AudioClip>& clip, float vol) {
+  if (!soundEnabled || !thisAudioComponent || !clip) return;
+  thisAudioComponent->setVolume(vol);
+  thisAudioComponent->playOneShot(clip);
+}
+
+void GameManager::playBallHitSound(float vol) {
+  playSoundFX(ballsHitSound[static_cast<std::size_t>(world().random().range(0, 2))], vol);
+}
+
+}  // namespace game

@@ -1,0 +1,99 @@
+// Screens: exactly one panel under "Canvas/AllParent" is active. A change plays the shared
+// leave animation, swaps the panel, then plays the arrive animation; the title banner
+// slides on its own.
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/core/game_manager.h"
+
+namespace game {
+
+void GameManager::menuSystemInit() {
+  gameNameObj = world().find("Canvas/AllParent/Title");
+  curScreen = screensNameStringsArray[0];
+  prevScreen = screensNameStringsArray[0];
+  screensNameArray.clear();
+  for (int i = 0; i < kScreenCount; ++i) {
+    auto idx = static_cast<std::size_t>(i);
+    screensNameArray[screensNameStringsArray[idx]] = i;
+    screensObjArray[idx] = world().find("Canvas/AllParent/" + screensNameStringsArray[idx]);
+    if (i > 0 && screensObjArray[idx]) screensObjArray[idx]->setActive(false);
+  }
+}
+
+engine::GameObject* GameManager::screenObject(const std::string& name) const {
+  auto it = screensNameArray.find(name);
+  if (it == screensNameArray.end()) return nullptr;
+  return screensObjArray[static_cast<std::size_t>(it->second)];
+}
+
+void GameManager::switchScreen(std::string targetScreen) {
+  if (!screensNameArray.contains(targetScreen)) {
+    // Only the screens of the table are screens; anything else is ignored.
+    engine::log::warn("switchScreen: \"" + targetScreen + "\" is not a screen");
+    return;
+  }
+  if (btnAnimValue == 1.0f) btnAnimValue = 0.0f;
+  btnAnimTarget = 1.0f;
+  screenToGoAfterMenuAnim = std::move(targetScreen);
+  prevScreen = curScreen;
+}
+
+void GameManager::switchToPrevScreen() {
+  if (btnAnimValue == 1.0f) btnAnimValue = 0.0f;
+  btnAnimTarget = 1.0f;
+  screenToGoAfterMenuAnim = prevScreen;
+}
+
+void GameManager::doThisAfterAnim(std::string action) {
+  if (btnAnimValue == 1.0f) btnAnimValue = 0.0f;
+  btnAnimTarget = 1.0f;
+  whatToDoAfterMenuAnim = std::move(action);
+}
+
+void GameManager::gameNameIn() { gameNameTargetPos = 0.0f; }
+void GameManager::gameNameOut() { gameNameTargetPos = 1.0f; }
+
+void GameManager::updateMenuSystem() {
+  const engine::Clock& clock = world().clock();
+  dtTimeAtCurrentFrame = static_cast<float>(clock.realTime());
+  deltaTimeCustom = dtTimeAtCurrentFrame - dtTimeAtLastFrame;
+  dtTimeAtLastFrame = dtTimeAtCurrentFrame;
+
+  // The menus and the title stay away for the first half second.
+  if (clock.timeSinceLevelLoad() <= 0.5f) return;
+
+  if (curScreen != "InGame")
+    gameNamePos = engine::smoothDamp(gameNamePos, gameNameTargetPos, gameNameVel, 0.15f, deltaTimeCustom);
+  if (gameNameTargetPos == 1.0f && 1.0f - gameNamePos < 0.05f) {
+    if (!gameNameHidden) {
+      gameNameHidden = true;
+      if (gameNameObj) gameNameObj->setActive(false);
+    }
+  } else if (gameNameHidden) {
+    gameNameHidden = false;
+    if (gameNameObj) gameNameObj->setActive(true);
+  }
+
+  btnAnimCompleteCheckVal = btnAnimTarget == 1.0f ? 0.05f : 0.003f;
+  if (std::fabs(btnAnimValue - btnAnimTarget) >= btnAnimCompleteCheckVal) {
+    bAnimateGui = true;
+    btnAnimValue = engine::smoothDamp(btnAnimValue, btnAnimTarget, btnAnimVel, 0.15f, deltaTimeCustom);
+    return;
+  }
+  if (btnAnimValue == btnAnimTarget) return;
+
+  // The animation has (nearly) arrived: finish it and do what waited for it.
+  bAnimateGui = false;
+  btnAnimValue = btnAnimTarget;
+  if (!whatToDoAfterMenuAnim.empty()) invoke(whatToDoAfterMenuAnim, 0.0f);
+  if (screenToGoAfterMenuAnim != "null") {
+    if (engine::GameObject* old = screenObject(curScreen)) old->setActive(false);
+    btnAnimTarget = 0.0f;
+    curScreen = screenToGoAfterMenuAnim;
+    if (engine::GameObject* now = screenObject(curScreen)) now->setActive(true);
+  }
+  whatToDoAfterMenuAnim.clear();
+  screenToGoAfterMenuAnim = "null";
+}
+
+}  // namespace game

@@ -1,0 +1,396 @@
+// The match core on the real scene: racking, the stroke and its scripted first contact, the
+// rest test, cushion and pocket contacts, and what every pocketed ball means per mode.
+#include <map>
+#include <vector>
+
+#include "engine/audio/audio_system.h"
+#include "engine/ui/graphics.h"
+#include "game_fixture.h"
+
+namespace gametest {
+namespace {
+
+using Mode = GM::GAME_MODE;
+using engine::Vec3;
+
+// Records, in the physics step where the scripted contact runs, the velocities the
+// controller has just handed out (it runs after every scene behaviour).
+class ContactRecorder : public engine::Behaviour {
+ public:
+  GameManager* gm = nullptr;
+  bool seen = false;
+  bool cueKinematic = false;
+  std::vector<Vec3> velocities;  // index = ball number - 1
+  void fixedUpdate() override {
+    if (seen || !gm->firstBallTouched) return;
+    seen = true;
+    cueKinematic = gm->cueBody()->isKinematic();
+    for (auto* b : gm->ballsRigidbodyArray) velocities.push_back(b ? b->velocity() : Vec3{});
+  }
+};
+
+class MatchCore : public GameFixture {
+ protected:
+  void rack(Mode mode, int reds = 3) {
+    gm->gameMode = mode;
+    gm->snookerRedsSelected = reds;
+    gm->legalBreakDone = mode == Mode::SNOOKER;
+    gm->activateBalls(true);
+    gm->applyBallAppearance();
+    gm->resetCueBallToStart();
+  }
+  // Racks, goes to the table and waits for the first rest test.
+  void toTable(Mode mode, int reds = 3) {
+    rack(mode, reds);
+    showScreen("InGame");
+    ASSERT_TRUE(framesUntil([&] { return gm->ballIsStanding; }, 200));
+  }
+  void aimAt(Vec3 target) {
+    engine::Transform* cue = gm->cueParentObjTransform;
+    cue->setPosition(gm->thisTransform->position());
+    cue->lookAt({target.x, cue->position().y, target.z});
+    frames(1);  // the guide follows the aim
+  }
+  ContactRecorder& recorder() {
+    auto& obj = world().createObject("recorder");
+    auto& r = obj.addComponent<ContactRecorder>();
+    r.gm = gm;
+    return r;
+  }
+  static void expectNear(Vec3 a, Vec3 b, float tolerance, const std::string& what) {
+    EXPECT_NEAR(a.x, b.x, tolerance) << what;
+    EXPECT_NEAR(a.y, b.y, tolerance) << what;
+    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+  }
+};
+
+// ---- racking ------------------------------------------------------------------------------
+
+struct RackCase {
+  Mode mode;
+  int reds;
+  int placed;           // balls 1..placed are placed (shown or not)
+  std::vector<int> table;  // spot of ball i, empty = identity
+  int variant;          // mesh variant on balls 1..15 (-1 = none dressed)
+  bool marking;         // "tableOnly/ukBallLimit" shown
+};
+
+TEST_F(MatchCore, EveryModeRacksItsBallsOnTheirSpotsWithTheirLook) {
+  const std::vector<int> nine{0, 11, 13, 3, 9, 10, 8, 12, 7};
+  const std::vector<int> uk{0, 11, 9, 3, 4, 14, 12, 7, 8, 2, 10, 1, 6, 13, 5};
+  const std::vector<int> snooker{0, 13, 11, 9, 7, 10, 2, 3, 8, 4, 14, 1, 12, 6, 5, 15, 16, 17, 18, 19, 20};
+  const std::vector<RackCase> cases{
+      {Mode::EIGHT_BALL, 3, 15, {}, 0, false},   {Mode::TIME_TRIAL, 3, 15, {}, 0, false},
+      {Mode::MATRIX, 3, 15, {}, 0, false},       {Mode::PRACTICE, 3, 15, {}, 0, false},
+      {Mode::NINE_BALL, 3, 9, nine, 0, false},   {Mode::UK_EIGHT_BALL, 3, 15, uk, 1, true},
+      {Mode::SNOOKER, 3, 21, snooker, 2, true},  {Mode::SNOOKER, 6, 21, snooker, 2, true},
+      {Mode::SNOOKER, 15, 21, snooker, 2, true},
+  };
+  for (const RackCase& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)) + " reds " + std::to_string(c.reds));
+    gm->activateBalls(false);
+    rack(c.mode, c.reds);
+    for (int n = 1; n <= 21; ++n) {
+      SCOPED_TRACE("ball " + std::to_string(n));
+      bool placed = n <= c.placed;
+      bool shown = placed && (c.mode != Mode::SNOOKER || n > 15 || n <= c.reds);
+      EXPECT_EQ(ball(n)->activeSelf(), shown);
+      if (placed) {
+        int spot = c.table.empty() ? n - 1 : c.table[static_cast<std::size_t>(n - 1)];
+        expectNear(ball(n)->transform().position(), gm->ballPositions[static_cast<std::size_t>(spot)], 1e-4f, "spot");
+        EXPECT_TRUE(body(n)->constraints() & engine::Rigidbody::FreezePositionY);
+        EXPECT_EQ(body(n)->speed(), 0.0f);
+      }
+      if (n <= 15 && placed)
+        for (int t = 0; t < 3; ++t)
+          EXPECT_EQ(gm->ballsTypesArray[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(t)]->activeSelf(),
+                    t == c.variant);
+    }
+    if (c.mode == Mode::NINE_BALL)
+      for (int n = 10; n <= 15; ++n) {
+        EXPECT_FALSE(ball(n)->activeSelf());
+        EXPECT_FLOAT_EQ(ball(n)->transform().position().y, 2.0f);
+      }
+    EXPECT_EQ(gm->ukBallLimit->activeSelf(), c.marking);
+    Vec3 start = c.mode == Mode::SNOOKER ? Vec3{3.7f, 13.95f, -12.78f} : Vec3{0, 13.95f, -13.25f};
+    expectNear(gm->thisTransform->position(), start, 1e-4f, "cue ball start");
+  }
+}
+
+// ---- the stroke ---------------------------------------------------------------------------
+
+struct BreakCase {
+  Mode mode;
+  std::vector<int> spread;  // ball numbers pushed besides the one struck
+};
+
+TEST_F(MatchCore, TheBreakHandsTheSpeedOnAndSpreadsTheRack) {
+  const std::vector<BreakCase> cases{
+      {Mode::EIGHT_BALL, {3, 8, 9, 12}}, {Mode::UK_EIGHT_BALL, {2, 8, 9, 10}}, {Mode::NINE_BALL, {2, 3}}};
+  for (const BreakCase& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)));
+    SetUp();
+    toTable(c.mode);
+    aimAt(ball(1)->transform().position());
+    ContactRecorder& rec = recorder();
+    frames(1);
+    gm->hitTheBall(1.0f);
+    EXPECT_EQ(gm->strikeCount, 1);
+    EXPECT_TRUE(gm->checkPhysicsStepBallTouch);
+    ASSERT_TRUE(framesUntil([&] { return rec.seen; }, 120));
+
+    const float v = gm->velocityOnHit;
+    Vec3 struck = gm->lastTargetVector * (v * std::fabs(1.0f - gm->angleOnHit / 90.0f));
+    // Each ball's own damping may already have run once in that step (0.7 %).
+    expectNear(rec.velocities[0], struck, struck.length() * 0.012f + 1e-3f, "struck ball");
+    for (int n : c.spread)
+      expectNear(rec.velocities[static_cast<std::size_t>(n - 1)], gm->lastTargetVector * v * 0.5f, v * 0.5f * 0.012f,
+                 "spread ball " + std::to_string(n));
+    for (int n = 2; n <= 15; ++n)
+      if (std::find(c.spread.begin(), c.spread.end(), n) == c.spread.end())
+        EXPECT_EQ(rec.velocities[static_cast<std::size_t>(n - 1)].length(), 0.0f) << "ball " << n;
+    EXPECT_TRUE(rec.cueKinematic);
+
+    // 0.001 s later the cue ball is free again at a fifth of its speed along its path.
+    frames(1);
+    EXPECT_FALSE(gm->cueBody()->isKinematic());
+    EXPECT_GT(gm->cueBody()->speed(), 0.0f);
+    EXPECT_LT(engine::angleBetween(gm->cueBody()->velocity(), gm->cueBallReboundVector), 20.0f);
+  }
+}
+
+TEST_F(MatchCore, SnookerHasNoSpreadOnTheBreak) {
+  toTable(Mode::SNOOKER, 15);
+  aimAt(ball(1)->transform().position());
+  ContactRecorder& rec = recorder();
+  frames(1);
+  gm->hitTheBall(0.8f);
+  ASSERT_TRUE(framesUntil([&] { return rec.seen; }, 120));
+  EXPECT_FALSE(rec.cueKinematic);
+  for (int n = 2; n <= 21; ++n) EXPECT_EQ(rec.velocities[static_cast<std::size_t>(n - 1)].length(), 0.0f) << n;
+}
+
+TEST_F(MatchCore, AShotAtPowerZeroCountsAndEndsAtTheNextRestTest) {
+  toTable(Mode::EIGHT_BALL);
+  aimAt(ball(1)->transform().position());
+  gm->foulInThisTurn = true;
+  gm->alertOptionalTextPrefix = "left over";
+  gm->hitTheBall(0.0f);
+  EXPECT_EQ(gm->strikeCount, 1);
+  EXPECT_FALSE(gm->ballIsStanding);
+  EXPECT_FALSE(gm->foulInThisTurn);
+  EXPECT_EQ(gm->cueBody()->speed(), 0.0f);
+  frames(1);
+  EXPECT_TRUE(gm->ballIsStanding);
+  EXPECT_EQ(gm->alertOptionalTextPrefix, "") << "the rules hook ran at the rest test";
+}
+
+TEST_F(MatchCore, TheRestTestEndsEachShotOnceAndWaitsForASpinningCueBall) {
+  toTable(Mode::EIGHT_BALL);
+  aimAt(ball(1)->transform().position());
+  frames(1);
+  gm->hitTheBall(1.0f);
+  ASSERT_TRUE(framesUntil([&] { return gm->firstBallTouched; }, 120));
+  // A contact this fast leaves the cue-ball mesh spinning.
+  EXPECT_NE(gm->spinRotationY, 0.0f);
+  ASSERT_TRUE(framesUntil([&] { return gm->ballIsStanding; }, 6000));
+  EXPECT_EQ(gm->spinRotationY, 0.0f) << "a spinning mesh holds the shot open";
+  // After the call nothing calls it again until the next stroke.
+  gm->alertOptionalTextPrefix = "kept";
+  frames(30);
+  EXPECT_EQ(gm->alertOptionalTextPrefix, "kept");
+}
+
+// ---- contacts -----------------------------------------------------------------------------
+
+TEST_F(MatchCore, TheFirstCushionReAimsTheCueBallFromThePredictedPoint) {
+  toTable(Mode::PRACTICE);
+  gm->activateBalls(false);  // an empty table: the aim meets only cushions
+  aimAt(gm->thisTransform->position() + Vec3{1, 0, 0.3f});
+  Vec3 ring = gm->guideColRingPosVec;
+  Vec3 reflected = gm->guideDirCueBallTrans->forward();
+  gm->hitTheBall(0.3f);
+  EXPECT_FALSE(gm->checkPhysicsStepBallTouch);
+  ASSERT_TRUE(framesUntil([&] { return gm->cueRailHit; }, 300));
+  EXPECT_TRUE(gm->collidedWithSide);
+  EXPECT_LT(engine::distance(gm->thisTransform->position(), ring), 1.5f);
+  EXPECT_LT(engine::angleBetween(gm->cueBody()->velocity(), reflected), 3.0f);
+}
+
+TEST_F(MatchCore, EachBallCountsOnceOnTheRailsPerShot) {
+  toTable(Mode::PRACTICE);
+  gm->hitTheBall(0.0f);
+  for (int n : {1, 2}) {
+    engine::Transform& t = ball(n)->transform();
+    t.setPosition({0.0f + n * 3.0f, 13.95f, 20.0f});
+    body(n)->setVelocity({0, 0, 30});  // straight at the top cushion, back and forth
+  }
+  frames(240);
+  EXPECT_EQ(GM::railHitCountInThisShot, 2);
+  EXPECT_EQ(GM::railHitBallArray[0], 1);
+  EXPECT_EQ(GM::railHitBallArray[1], 1);
+  EXPECT_EQ(GM::railHitBallArray[2], 0);
+}
+
+struct ScratchCase {
+  Mode mode;
+  float multiplierBefore;
+  float multiplierAfter;
+  std::string text;
+};
+
+TEST_F(MatchCore, APocketedCueBallIsAFoulWithItsModesPenalty) {
+  const std::vector<ScratchCase> cases{
+      {Mode::EIGHT_BALL, 1, 1, "Scratch!\nCue Ball Pocketed"},
+      {Mode::MATRIX, 1, 1, "FOUL\n1 Life Lost"},
+      {Mode::TIME_TRIAL, 1.5f, 1.0f, "Scratch!\nCue Ball Pocketed"},
+      {Mode::TIME_TRIAL, 1.0f, 1.0f, "Scratch!\nCue Ball Pocketed"},
+      {Mode::TIME_TRIAL, 3.0f, 2.5f, "Scratch!\nCue Ball Pocketed"},
+  };
+  for (const ScratchCase& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)) + " x" + std::to_string(c.multiplierBefore));
+    SetUp();
+    toTable(c.mode);
+    gm->matrixLivesLeft = 1;
+    gm->ttCurrentTime = 240;
+    gm->ttBackToBackPots = 3;
+    gm->ttScoreMultiplier = c.multiplierBefore;
+    gm->hitTheBall(0.0f);
+    // Send the cue ball into the corner pocket 0.
+    gm->thisTransform->setPosition({-10.0f, 13.95f, -23.0f});
+    gm->cueBody()->setVelocity(Vec3{-2.0f, 0, -1.8f}.normalized() * 8.0f);
+    ASSERT_TRUE(framesUntil([&] { return gm->cueBallPotted; }, 300));
+    EXPECT_TRUE(gm->foulInThisTurn);
+    EXPECT_EQ(game::notificationScript::notifText, c.text);
+    if (c.mode == Mode::MATRIX) EXPECT_EQ(gm->matrixLivesLeft, 0);
+    if (c.mode == Mode::TIME_TRIAL) {
+      EXPECT_EQ(gm->ttCurrentTime, 210);
+      EXPECT_EQ(gm->ttBackToBackPots, 0);
+      EXPECT_FLOAT_EQ(gm->ttScoreMultiplier, c.multiplierAfter);
+    }
+  }
+}
+
+// ---- what a pocketed ball means -----------------------------------------------------------
+
+struct PotCase {
+  std::string name;
+  Mode mode;
+  int strikeCount;
+  bool legalBreakDone;
+  bool assigned;
+  std::vector<int> pots;
+  // expected
+  bool legal;
+  bool foul;
+  std::array<int, 2> potted;
+  bool assignScheduled;
+  GM::BALLS striker;
+};
+
+TEST_F(MatchCore, PocketedBallsAreRecordedForTheirMode) {
+  using B = GM::BALLS;
+  const std::vector<PotCase> cases{
+      {"8 ball: the 8 on the break is a legal pot of no group", Mode::EIGHT_BALL, 1, false, false, {8}, true, false, {0, 0}, false, B::SOLID},
+      {"8 ball: a pot on the break assigns nothing", Mode::EIGHT_BALL, 1, false, false, {11}, true, false, {0, 1}, false, B::SOLID},
+      {"8 ball: the first pot after the break assigns", Mode::EIGHT_BALL, 2, true, false, {11}, true, false, {0, 1}, true, B::STRIPES},
+      {"8 ball: the first of two groups decides", Mode::EIGHT_BALL, 2, true, false, {3, 12}, true, false, {1, 1}, true, B::SOLID},
+      {"8 ball: a ball of the other group is no legal pot", Mode::EIGHT_BALL, 4, true, true, {10}, false, false, {0, 1}, false, B::SOLID},
+      {"UK 8 ball: a pot on the break assigns", Mode::UK_EIGHT_BALL, 1, false, false, {12}, true, false, {0, 1}, true, B::STRIPES},
+      {"snooker: a red with a red on is legal", Mode::SNOOKER, 2, true, false, {1}, true, false, {0, 0}, false, B::SOLID},
+      {"snooker: a red and a colour together", Mode::SNOOKER, 2, true, false, {1, 21}, true, true, {0, 0}, false, B::SOLID},
+  };
+  for (const PotCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    toTable(c.mode, 15);
+    gm->hitTheBall(0.0f);
+    gm->strikeCount = c.strikeCount;
+    gm->legalBreakDone = c.legalBreakDone;
+    gm->ballsAssigned = c.assigned;
+    for (int n : c.pots) gm->holesTriggerOnEnter(n);
+    EXPECT_EQ(gm->ballPottedInThisTurn, c.legal);
+    EXPECT_EQ(gm->foulInThisTurn, c.foul);
+    EXPECT_EQ(gm->ballsPottedArray, c.potted);
+    EXPECT_EQ(gm->assignBallsScheduled, c.assignScheduled);
+    EXPECT_EQ(gm->ballsAssignment[0], c.striker);
+    EXPECT_EQ(gm->ballsPottedCount, static_cast<int>(c.pots.size()));
+    for (int n : c.pots) {
+      EXPECT_FALSE(ball(n)->activeSelf());
+      EXPECT_TRUE(body(n)->constraints() & engine::Rigidbody::FreezePositionY);
+    }
+  }
+}
+
+TEST_F(MatchCore, NineBallTargetMovesUpToTheLowestBallLeft) {
+  toTable(Mode::NINE_BALL);
+  gm->hitTheBall(0.0f);
+  gm->holesTriggerOnEnter(2);
+  gm->holesTriggerOnEnter(3);
+  EXPECT_EQ(gm->nineBallNextTarget, 0) << "another ball leaves the ball on where it is";
+  EXPECT_TRUE(gm->ballPottedInThisTurn);
+  gm->holesTriggerOnEnter(1);
+  EXPECT_EQ(gm->nineBallNextTarget, 3);
+}
+
+TEST_F(MatchCore, SoloScoresFollowTheirRules) {
+  toTable(Mode::TIME_TRIAL);
+  gm->hitTheBall(0.0f);
+  gm->ttScoreMultiplier = 1.5f;
+  gm->ttCurrentRackNum = 2;
+  gm->ttCurrentTime = 100;
+  gm->holesTriggerOnEnter(4);
+  EXPECT_EQ(gm->scoreValue, 375);
+  EXPECT_EQ(gm->ttCurrentTime, 108);
+
+  SetUp();
+  toTable(Mode::MATRIX);
+  gm->hitTheBall(0.0f);
+  std::vector<int> scores;
+  for (int n : {5, 9, 3}) {
+    gm->holesTriggerOnEnter(n);
+    scores.push_back(gm->scoreValue);
+  }
+  EXPECT_EQ(scores, (std::vector<int>{5, 20, 6}));
+  EXPECT_EQ(gm->matrixBallsPottedArray[2], 3);
+}
+
+struct TouchCase {
+  std::string name;
+  Mode mode;
+  int ball;
+  bool assigned;
+  int ownGroupPotted;
+  int snookerTarget;
+  int redsPotted;
+  bool foul;
+};
+
+TEST_F(MatchCore, TheFirstContactIsJudgedForTheMode) {
+  const std::vector<TouchCase> cases{
+      {"8 ball: the 8 on an open table", Mode::EIGHT_BALL, 8, false, 0, 1, 0, true},
+      {"8 ball: the 8 with the group cleared", Mode::EIGHT_BALL, 8, true, 7, 1, 0, false},
+      {"8 ball: any ball on an open table", Mode::EIGHT_BALL, 12, false, 0, 1, 0, false},
+      {"8 ball: the other group", Mode::EIGHT_BALL, 12, true, 0, 1, 0, true},
+      {"9 ball: not the ball on", Mode::NINE_BALL, 4, false, 0, 1, 0, true},
+      {"9 ball: the ball on", Mode::NINE_BALL, 1, false, 0, 1, 0, false},
+      {"snooker: a colour with a red on", Mode::SNOOKER, 18, false, 0, 1, 0, true},
+      {"snooker: a colour with any colour on", Mode::SNOOKER, 18, false, 0, 99, 0, false},
+      {"snooker: the colour on in the final sequence", Mode::SNOOKER, 16, false, 0, 2, 15, false},
+  };
+  for (const TouchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    toTable(c.mode, 15);
+    gm->hitTheBall(0.0f);
+    gm->ballsAssigned = c.assigned;
+    gm->ballsPottedArray[0] = c.ownGroupPotted;
+    gm->snookerTargetBall = c.snookerTarget;
+    gm->snookerRedPottedCount = c.redsPotted;
+    gm->checkFirstLegalBallTouch(c.ball);
+    EXPECT_EQ(gm->foulInThisTurn, c.foul);
+  }
+}
+
+}  // namespace
+}  // namespace gametest
