@@ -76,7 +76,7 @@ Vec3 Camera::viewportToWorldPoint(Vec3 v) const {
 void Camera::onActivated() {
   world().render().add(*this);
   if (!drawsToTexture()) return;
-  int w = static_cast<int>(targetSize.x), h = static_cast<int>(targetSize.y);
+  int w = static_cast<int>(std::min(targetSize.x, 4096.0f)), h = static_cast<int>(std::min(targetSize.y, 4096.0f));
   if (!target_ || target_->width() != w || target_->height() != h) {
     // The pixels stay on the GPU; the picture in memory is only its placeholder.
     std::vector<std::uint8_t> clear(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);

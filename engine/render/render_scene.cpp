@@ -81,6 +81,8 @@ std::shared_ptr<const Mesh> RenderScene::meshFromScene(const SceneValue& v) {
 
 namespace {
 
+constexpr float kMaxViewSize = 4096;  // pixels a side of a camera's picture
+
 void loadMaterials(World& world, const SceneValue& section) {
   for (const std::string& name : section.keys()) {
     const SceneValue& v = section.at(name);
@@ -123,7 +125,14 @@ void registerRenderTypes(Registry& registry) {
       .setting("orthographic", &Camera::orthographic)
       .setting("orthographicSize", &Camera::orthographicSize)
       .setting("backgroundColor", &Camera::backgroundColor)
-      .setting("targetSize", &Camera::targetSize)
+      .setting("targetSize",
+               [](Camera& c, const SceneValue& v) {
+                 Vec2 size = v.asVec2();
+                 bool screen = size.x == 0 && size.y == 0;
+                 if (!screen && !(size.x >= 1 && size.y >= 1 && size.x <= kMaxViewSize && size.y <= kMaxViewSize))
+                   v.fail("a camera's picture is [0, 0] (the screen) or 1 to 4096 pixels a side");
+                 else c.targetSize = {std::floor(size.x), std::floor(size.y)};
+               })
       .setting("targetImage", &Camera::targetImage);
 
   registry.add<MeshRenderer>("MeshRenderer")

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "engine/platform/resources.h"
+#include "engine/platform/scene_file.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -325,4 +326,25 @@ TEST_F(DemoRender, CameraViewDrawnIntoAPictureShowsOnTheInterface) {
   EXPECT_NEAR(luma(outside), luma(outsideBefore), 0.02f);
   // The screen itself is still the main camera's view.
   EXPECT_NEAR(luma(f.pixel(Vec2{cloth.x, cloth.y})), luma(before.pixel(Vec2{cloth.x, cloth.y})), 0.02f);
+}
+
+TEST(CameraPicture, SizeFromASceneFileIsChecked) {
+  struct Case {
+    const char* size;
+    bool ok;
+  };
+  const Case cases[] = {{"[256, 144]", true}, {"[0, 0]", true}, {"[100000, 5]", false}, {"[0, 64]", false},
+                        {"[-5, 64]", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.size);
+    World world;
+    std::string text = std::string(R"({"objects": [{"name": "view", "components": [{"type": "Camera", "targetSize": )") +
+                       k.size + "}]}]}";
+    SceneLoadResult r = loadSceneText(world, text, "view.json");
+    EXPECT_EQ(r.ok, k.ok);
+    if (!k.ok) {
+      ASSERT_FALSE(r.errors.empty());
+      EXPECT_NE(r.errors[0].find("/objects/0/components/0/targetSize"), std::string::npos) << r.errors[0];
+    }
+  }
 }
