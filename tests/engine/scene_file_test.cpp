@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -563,6 +564,25 @@ TEST_F(SceneFileTest, BackgroundLoadWithAMissingIncludeFailsAndKeepsTheCurrentSc
   EXPECT_FALSE(scenes.loadScene(1));
   EXPECT_EQ(rootNames(), (std::vector<std::string>{"loader"}));
   log::setSink([](log::Level, std::string_view) {});
+}
+
+TEST_F(SceneFileTest, ASceneChangeKeepsOnlyTheObjectsMarkedToSurvive) {
+  write("scenes/loading.json", R"({"objects": [
+      {"name": "loader", "components": [{"type": "Probe"}]},
+      {"name": "AdBridge", "survivesSceneChange": true, "children": [{"name": "receiver"}]}]})");
+  write("scenes/game.json",
+        R"({"objects": [{"name": "cueBall", "components": [{"type": "Probe", "target": "AdBridge/receiver"}]}]})");
+  SceneManager& scenes = world_->scenes();
+  scenes.setSceneList({"scenes/loading.json", "scenes/game.json"});
+  ASSERT_TRUE(scenes.loadScene(0));
+  GameObject* bridge = world_->find("AdBridge");
+  ASSERT_TRUE(scenes.loadScene(1));
+  world_->endFrame();
+  EXPECT_EQ(rootNames(), (std::vector<std::string>{"AdBridge", "cueBall"}));
+  EXPECT_EQ(world_->find("AdBridge"), bridge);
+  // The new scene's objects can refer to the survivors.
+  EXPECT_EQ(world_->find("cueBall")->getComponent<Probe>()->target, world_->find("AdBridge/receiver"));
+  EXPECT_EQ(std::count(Probe::events.begin(), Probe::events.end(), "destroy loader"), 1);
 }
 
 }  // namespace
