@@ -356,6 +356,12 @@ TEST_F(TableScene, CastsMeetTheTableAsTheControllerExpects) {
 
 // ---- pockets ----------------------------------------------------------------------------------
 
+// The median of a few values.
+float median(std::vector<float> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 // Records the bodies that enter a pocket trigger.
 class TriggerProbe : public engine::Behaviour {
  public:
@@ -404,6 +410,8 @@ class PocketScene : public TableScene {
     }
     return -1;
   }
+
+  void expectRealBounces(std::vector<float> cushionSpeeds, std::vector<float> ballSpeeds);
 
   TriggerProbe* report[6] = {};
   TriggerProbe* sound[6] = {};
@@ -472,5 +480,74 @@ TEST_F(PocketScene, CushionsSendBallsBackAndKeepThemOnTheCloth) {
     EXPECT_NEAR(p.y, kBallY, 1e-3f);
   }
 }
+
+// A ball sent square into a long cushion comes back at about three quarters of its speed;
+// a full hit on a ball at rest hands nearly all of the speed on and stops the striker. How much
+// of a bounce the physics gives varies a little with where the ball stood at the step before
+// the contact, so each case is met from several starting points and judged by the median.
+void PocketScene::expectRealBounces(std::vector<float> cushionSpeeds, std::vector<float> ballSpeeds) {
+  const float offsets[] = {0.0f, 0.13f, 0.29f, 0.41f, 0.57f, 0.66f, 0.83f};
+  for (float speed : cushionSpeeds) {
+    std::vector<float> ratios;
+    for (float offset : offsets) {
+      ball->setActive(false);
+      ball->transform().setPosition({4 + offset, kBallY, 8});
+      ball->setActive(true);
+      body->setVelocity({speed, 0, 0});
+      for (int s = 0; s < 100; ++s) {
+        Vec3 v = body->velocity();
+        world->fixedUpdate();
+        world->physics().step(kStep);
+        if (body->velocity().x < 0) {
+          ratios.push_back(body->velocity().length() / v.length());
+          break;
+        }
+      }
+    }
+    ASSERT_EQ(ratios.size(), std::size(offsets)) << speed;
+    EXPECT_GT(median(ratios), 0.68f) << "cushion at " << speed;
+    EXPECT_LT(median(ratios), 0.88f) << "cushion at " << speed;
+  }
+
+  GameObject& other = object(ballPath(2));
+  engine::Rigidbody* target = other.getComponent<engine::Rigidbody>();
+  for (float speed : ballSpeeds) {
+    std::vector<float> handedOn, kept;
+    for (float offset : offsets) {
+      other.setActive(false);
+      other.transform().setPosition({0, kBallY, 0});
+      other.setActive(true);
+      target->setVelocity({});
+      ball->setActive(false);
+      ball->transform().setPosition({0, kBallY, -5 - offset});
+      ball->setActive(true);
+      body->setVelocity({0, 0, speed});
+      float before = 0;
+      for (int s = 0; s < 100 && target->speed() < 0.1f; ++s) {
+        before = body->speed();
+        world->fixedUpdate();
+        world->physics().step(kStep);
+      }
+      for (int s = 0; s < 2; ++s) {  // the contact may be resolved over more than one step
+        world->fixedUpdate();
+        world->physics().step(kStep);
+      }
+      ASSERT_GT(before, 0.0f);
+      handedOn.push_back(target->speed() / before);
+      kept.push_back(body->speed() / before);
+      EXPECT_NEAR(target->velocity().x, 0.0f, 0.05f) << speed;
+    }
+    // Never much more than the striker had: touching balls are pushed apart a little.
+    EXPECT_GT(median(handedOn), 0.86f) << "ball at " << speed;
+    EXPECT_LT(median(handedOn), 1.05f) << "ball at " << speed;
+    EXPECT_LT(median(kept), 0.12f) << "ball at " << speed;
+  }
+}
+
+TEST_F(PocketScene, CushionsAndBallsBounceLikeRealOnes) { expectRealBounces({10, 25}, {8, 25}); }
+
+// Fast meetings (a break, a full-power shot) lose a third of their bounce in the physics'
+// handling of contacts predicted ahead of time; enable once that keeps the restitution.
+TEST_F(PocketScene, DISABLED_FastCushionAndBallContactsKeepTheirBounce) { expectRealBounces({60, 90}, {50, 80}); }
 
 }  // namespace
