@@ -43,18 +43,21 @@ class MixerBackend : public AudioBackend {
       clip->backendHandle = chunk;
       chunks_.emplace_back(clip, chunk);
     }
-    int channel = Mix_PlayChannel(-1, chunk, 0);
+    // A free channel gets its volume and balance before it starts, so no sample plays at
+    // the last play's settings. Every channel busy: allocate more, so overlapping plays are
+    // never dropped.
+    int channel = Mix_GroupAvailable(-1);
     if (channel < 0) {
-      // Every channel busy: allocate more so overlapping plays are never dropped.
-      Mix_AllocateChannels(Mix_AllocateChannels(-1) * 2);
-      channel = Mix_PlayChannel(-1, chunk, 0);
-      if (channel < 0) return;
+      int count = Mix_AllocateChannels(-1);
+      Mix_AllocateChannels(std::max(count * 2, 8));
+      channel = count;
     }
     Mix_Volume(channel, static_cast<int>(clamp01(volume) * MIX_MAX_VOLUME + 0.5f));
     float p = clamp(pan, -1.0f, 1.0f);
     auto left = static_cast<Uint8>(255 * std::min(1.0f, 1 - p));
     auto right = static_cast<Uint8>(255 * std::min(1.0f, 1 + p));
     Mix_SetPanning(channel, left, right);
+    if (Mix_PlayChannel(channel, chunk, 0) < 0) log::warn("sound clip \"" + clip->name() + "\" did not play: " + Mix_GetError());
   }
   bool isDevice() const override { return true; }
 

@@ -253,6 +253,7 @@ void Behaviour::onActivated() {
     awake();
     if (!isActiveAndEnabled()) return;  // awake may deactivate its own object
   }
+  enableHeard_ = true;
   onEnable();
   if (!started_ && !startQueued_) {
     startQueued_ = true;
@@ -261,7 +262,11 @@ void Behaviour::onActivated() {
 }
 
 void Behaviour::onDeactivated() {
-  onDisable();
+  // onDisable pairs with an onEnable: an awake that switched its own object off heard neither.
+  if (enableHeard_) {
+    enableHeard_ = false;
+    onDisable();
+  }
   world().scheduler().onOwnerDeactivated(*this);
 }
 

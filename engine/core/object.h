@@ -185,6 +185,7 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool startQueued_ = false;
+  bool enableHeard_ = false;  // onEnable ran and onDisable has not answered it yet
 };
 
 class GameObject {

@@ -58,12 +58,103 @@ Rigidbody* bodyOf(const Collider& c) {
 
 }  // namespace
 
-// Gives access to the contacts Bullet predicts for fast bodies, so a bounce that continuous
-// collision detection resolved before the two surfaces met still counts as a contact.
+// What a contact needs to know of one side: its velocity and, for a lone sphere, its centre
+// and radius.
+struct ContactSide {
+  btVector3 velocity{0, 0, 0};
+  btVector3 centre{0, 0, 0};
+  btScalar radius = 0;  // 0 unless the object's whole shape is a sphere at its origin
+};
+
+ContactSide sideOf(const btCollisionObject* o) {
+  ContactSide s;
+  if (const btRigidBody* rb = btRigidBody::upcast(o)) s.velocity = rb->getLinearVelocity();
+  if (o->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    s.centre = o->getWorldTransform().getOrigin();
+    s.radius = static_cast<const btSphereShape*>(o->getCollisionShape())->getRadius();
+  }
+  return s;
+}
+
+// The physics world as Baize runs it.
+//
+// Bullet's continuous collision detection does two things for a fast body: it stops the body
+// where a swept sphere first meets something, and it adds a predicted contact that the solver
+// resolves before the surfaces meet. The second bounces balls early and with the wrong speed
+// (the solver takes the remaining gap off the bounce), so only the first is kept.
+//
+// After each narrow phase the contacts are settled so that a bounce has exactly the speed the
+// restitution says and, between two spheres, the direction of the line of centres at the
+// moment they first touched:
+// - a point that is still apart and will not close in this internal step is left to wait, and
+//   one that will close is treated as touching (else the gap would be taken off the bounce);
+// - two spheres found overlapping while closing in get the normal they had when they first
+//   touched, found by running their relative motion back; without it a fast glancing contact
+//   would push the struck ball off the line of centres by the overlap of one internal step.
 class BaizeDynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-  const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const { return m_predictiveManifolds; }
+
+  btScalar internalStep = 0;  // length of the internal step being run
+
+  void performDiscreteCollisionDetection() override {
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    btDispatcher* d = getDispatcher();
+    for (int i = 0; i < d->getNumManifolds(); ++i) settle(*d->getManifoldByIndexInternal(i));
+  }
+
+ protected:
+  void createPredictiveContacts(btScalar) override {
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+  }
+
+ private:
+  void settle(btPersistentManifold& m) const {
+    if (m.getNumContacts() == 0) return;
+    const btCollisionObject* o0 = m.getBody0();
+    const btCollisionObject* o1 = m.getBody1();
+    if (!o0->hasContactResponse() || !o1->hasContactResponse()) return;  // triggers report overlaps only
+    ContactSide a = sideOf(o0), b = sideOf(o1);
+    btVector3 relVel = a.velocity - b.velocity;
+    for (int i = 0; i < m.getNumContacts(); ++i) {
+      btManifoldPoint& pt = m.getContactPoint(i);
+      btScalar closing = -relVel.dot(pt.m_normalWorldOnB);  // > 0 when the two approach
+      if (pt.getDistance() > 0) {
+        // Kept for the touch test of the events, but the solver only takes points at distance
+        // 0 or less (every object's contact processing threshold is 0).
+        if (closing * internalStep >= pt.getDistance()) pt.m_distance1 = 0;
+      } else if (a.radius > 0 && b.radius > 0 && closing > 0) {
+        rewindSpheres(pt, a, b, relVel);
+      }
+    }
+  }
+
+  // Two spheres overlap: find when, running their relative motion back, they just touched,
+  // and aim the contact along the line of centres of that moment.
+  void rewindSpheres(btManifoldPoint& pt, const ContactSide& a, const ContactSide& b, const btVector3& relVel) const {
+    btVector3 gap = a.centre - b.centre;
+    btScalar reach = a.radius + b.radius;
+    // |gap - relVel t| = reach for the smallest t >= 0.
+    btScalar vv = relVel.length2();
+    if (vv < SIMD_EPSILON) return;
+    btScalar gv = gap.dot(relVel);
+    btScalar disc = gv * gv - vv * (gap.length2() - reach * reach);
+    if (disc < 0) return;
+    btScalar t = (gv + btSqrt(disc)) / vv;
+    // The overlap built up within the last internal step or two; anything older is a resting
+    // contact pushed together, whose present normal is the right one.
+    if (!(t >= 0) || t > 2 * internalStep) return;
+    btVector3 n = gap - relVel * t;
+    if (n.length2() < SIMD_EPSILON) return;
+    n.normalize();
+    // The point is where they touched; the distance is the overlap along the new normal now.
+    btVector3 touch = b.centre - b.velocity * t + n * b.radius;
+    pt.m_normalWorldOnB = n;
+    pt.m_positionWorldOnB = touch;
+    pt.m_positionWorldOnA = touch;
+    pt.m_distance1 = gap.dot(n) - reach;
+  }
 };
 
 // Keeps a trigger from reporting the body it belongs to.
@@ -101,6 +192,12 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
+    // Overlaps are pushed apart by moving the bodies, never by giving them speed: otherwise a
+    // ball that sinks into another leaves faster than it came.
+    world.getSolverInfo().m_splitImpulse = 1;
+    world.getSolverInfo().m_splitImpulsePenetrationThreshold = 1e30f;
+    // A swept body is stopped by anything it moves into by more than this per internal step.
+    world.getDispatchInfo().m_allowedCcdPenetration = 0.01f;
     gCalculateCombinedRestitutionCallback = &averageRestitution;
     gCalculateCombinedFrictionCallback = &averageFriction;
   }
@@ -119,7 +216,7 @@ struct PhysicsWorld::Impl {
   void teleport();
   void followBodies();
   void collectContacts(int substep);
-  void scanManifold(const btPersistentManifold& m, bool predictive, int substep);
+  void scanManifold(const btPersistentManifold& m, int substep);
   void dispatchEvents();
 };
 
@@ -176,6 +273,7 @@ void PhysicsWorld::Impl::makeStandalone(Collider& c) {
   obj->setCollisionShape(h.shape.get());
   obj->setUserPointer(&c);
   obj->setUserIndex(kOwnerCollider);
+  obj->setContactProcessingThreshold(0.0f);
   obj->setRestitution(c.restitution());
   obj->setFriction(c.friction());
   obj->setWorldTransform(colliderPose(c));
@@ -315,13 +413,16 @@ void PhysicsWorld::Impl::rebuildBody(Rigidbody& b) {
   }
   if (b.continuous()) {
     // Sweep a sphere a little smaller than the body's thinnest extent whenever it moves more
-    // than half of that extent in one internal step.
+    // than half of that extent in one internal step. The body stops sunk into what it met by
+    // the difference (a hundredth of a ball), so the narrow phase of the next internal step
+    // finds the contact; a sweep of the full extent would stop it a hair short, where a
+    // sphere-sphere test finds nothing and the sweep stops it again, forever.
     btVector3 lo, hi;
     shape->getAabb(btTransform::getIdentity(), lo, hi);
     btVector3 half = (hi - lo) * 0.5f;
     float r = std::min({half.x(), half.y(), half.z()});
     rb.setCcdMotionThreshold(0.5f * r);
-    rb.setCcdSweptSphereRadius(0.9f * r);
+    rb.setCcdSweptSphereRadius(0.98f * r);
   } else {
     rb.setCcdMotionThreshold(0.0f);
     rb.setCcdSweptSphereRadius(0.0f);
@@ -373,6 +474,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
   btRigidBody& rb = *b.handle_->body;
   rb.setUserPointer(&b);
   rb.setUserIndex(kOwnerBody);
+  rb.setContactProcessingThreshold(0.0f);
   rb.setWorldTransform(poseOf(b.transform()));
   rb.setLinearVelocity(b.isKinematic() ? btVector3(0, 0, 0) : toBt(b.storedVelocity_));
   rb.setAngularVelocity(b.isKinematic() ? btVector3(0, 0, 0) : toBt(b.storedAngularVelocity_));
@@ -465,7 +567,7 @@ void PhysicsWorld::Impl::followBodies() {
   }
 }
 
-void PhysicsWorld::Impl::scanManifold(const btPersistentManifold& m, bool predictive, int substep) {
+void PhysicsWorld::Impl::scanManifold(const btPersistentManifold& m, int substep) {
   int n = m.getNumContacts();
   if (n == 0) return;
   const btCollisionObject* o0 = m.getBody0();
@@ -480,7 +582,6 @@ void PhysicsWorld::Impl::scanManifold(const btPersistentManifold& m, bool predic
   };
   for (int i = 0; i < n; ++i) {
     const btManifoldPoint& pt = m.getContactPoint(i);
-    if (predictive && pt.getAppliedImpulse() <= 0.0f) continue;  // a prediction that never acted
     Collider* ca = resolve(o0, pt.m_index0);
     Collider* cb = resolve(o1, pt.m_index1);
     if (!ca || !cb) continue;
@@ -495,7 +596,7 @@ void PhysicsWorld::Impl::scanManifold(const btPersistentManifold& m, bool predic
     }
     PairRecord& r = pairs[it->second];
     float d = pt.getDistance();
-    bool touchingNow = predictive || (r.trigger ? d < 0.0f : d <= kTouchDistance);
+    bool touchingNow = r.trigger ? d < 0.0f : d <= kTouchDistance;
     if (!touchingNow) continue;
     if (!r.touched) {
       r.touched = true;
@@ -517,9 +618,7 @@ void PhysicsWorld::Impl::scanManifold(const btPersistentManifold& m, bool predic
 
 void PhysicsWorld::Impl::collectContacts(int substep) {
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
-    scanManifold(*dispatcher.getManifoldByIndexInternal(i), false, substep);
-  const auto& predicted = world.predictiveManifolds();
-  for (int i = 0; i < predicted.size(); ++i) scanManifold(*predicted[i], true, substep);
+    scanManifold(*dispatcher.getManifoldByIndexInternal(i), substep);
 }
 
 namespace {
@@ -608,6 +707,7 @@ void PhysicsWorld::step(float dt) {
 
   // Internal steps. Continuous forces are given again before each, since Bullet clears them.
   const float h = dt / static_cast<float>(substeps_);
+  m.world.internalStep = h;
   for (int s = 0; s < substeps_; ++s) {
     for (Rigidbody* b : m.bodies) {
       BodyHandle& bh = *b->handle_;

@@ -24,8 +24,11 @@ float raySphere(Vec3 o, Vec3 d, Vec3 c, float r) {
   Vec3 m = o - c;
   float b = dot(m, d);
   float cc = dot(m, m) - r * r;
-  if (cc > 0.0f && b > 0.0f) return kNoHit;
-  float disc = b * b - cc;
+  if (cc >= 0.0f && b >= 0.0f) return kNoHit;  // outside (or on the surface) and not moving in
+  // The squared miss distance from the part of m across the ray, not from |m|² - b², which
+  // loses the digits that matter for a near graze from far away.
+  Vec3 across = m - d * b;
+  float disc = r * r - dot(across, across);
   if (disc < 0.0f) return kNoHit;
   return std::max(-b - std::sqrt(disc), 0.0f);
 }
@@ -48,7 +51,7 @@ float rayCapsule(Vec3 o, Vec3 d, Vec3 p, Vec3 q, float r) {
     float disc = b * b - a * c;
     if (disc >= 0.0f) {
       float t = (-b - std::sqrt(disc)) / a;
-      if (t < 0.0f && c <= 0.0f) t = 0.0f;  // starts on the surface
+      if (t < 0.0f && c <= 0.0f && b < 0.0f) t = 0.0f;  // starts on the surface, moving in
       if (t >= 0.0f) {
         float s = (md + t * nd) / len2;
         if (s >= 0.0f && s <= 1.0f) best = std::min(best, t);
@@ -141,14 +144,14 @@ struct Geom {
   Vec3 hullInside;         // a point inside the hull
 };
 
-Geom geomOf(const Collider& c, const ColliderHandle& h) {
-  const Transform& t = c.transform();
-  Vec3 s = t.lossyScale();
+// The collider at a given pose of its shape (its object's pose with the centre offset).
+Geom geomAt(const Collider& c, const ColliderHandle& h, Vec3 shapePos, Quat shapeRot) {
+  Vec3 s = h.builtScale;
   Vec3 as{std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
   Geom g;
   g.kind = c.shape();
-  g.rotation = t.rotation();
-  g.centre = t.position() + g.rotation * scale(c.center(), s);
+  g.rotation = shapeRot;
+  g.centre = shapePos;
   switch (g.kind) {
     case ColliderShape::Sphere:
       g.radius = static_cast<const SphereCollider&>(c).radius() * std::max({as.x, as.y, as.z});
@@ -185,6 +188,12 @@ Geom geomOf(const Collider& c, const ColliderHandle& h) {
     }
   }
   return g;
+}
+
+Geom geomOf(const Collider& c, const ColliderHandle& h) {
+  const Transform& t = c.transform();
+  Quat rot = t.rotation();
+  return geomAt(c, h, t.position() + rot * scale(c.center(), t.lossyScale()), rot);
 }
 
 bool insideHull(const Geom& g, Vec3 x) {

@@ -1,13 +1,16 @@
-// Scene files: parsing and template expansion (no World, may run on a worker thread), then
-// building into the world in four passes: objects, components with their settings, deferred
+// Scene files: reading includes, parsing and template expansion (no World, may run on a
+// worker thread), then building into the world in four passes: objects, components with their settings, deferred
 // bindings, activation. Every fault is collected with its JSON path; a scene with any fault
 // is torn down again before activation, so nothing half-built is ever live.
 #include "engine/platform/scene_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -20,20 +23,29 @@ namespace engine {
 
 using Json = nlohmann::json;
 
-// One object entry after template expansion. `path` is the JSON path of the entry in the
+// One object entry after template expansion. `path` is the JSON path of the entry in its
 // file; `note` says which template and repeat value produced it (empty for plain entries).
 struct ParsedObject {
-  Json data;  // the object's own keys, "children" removed
+  Json data;                          // the object's own keys, "children" removed
+  const std::string* file = nullptr;  // the file the entry is written in (owned by its ParsedFile)
   std::string path;
   std::string note;
   std::vector<ParsedObject> children;
 };
 
+// One file of a scene: its sections and its expanded objects.
+struct ParsedFile {
+  std::string fileName;
+  Json sections = Json::object();  // top-level keys other than "include", "objects" and "templates"
+  std::vector<ParsedObject> objects;
+};
+
 class ParsedScene {
  public:
   std::string fileName;
-  Json sections = Json::object();  // top-level keys other than "objects" and "templates"
-  std::vector<ParsedObject> objects;
+  // Included files first, in include order (each once), the scene's own file last. Held by
+  // pointer so the objects' `file` pointers stay valid.
+  std::vector<std::unique_ptr<ParsedFile>> files;
 };
 
 namespace {
@@ -45,26 +57,43 @@ const Json& nullJson() {
 
 std::string jsonKind(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a bool";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a bool";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "something else";
+    case Json::value_t::number_unsigned:
+      return "an integer";
+    case Json::value_t::number_float:
+      return "a number";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "something else";
   }
 }
 
 // ---- parsing and template expansion ------------------------------------------------------
 
 constexpr int kMaxTemplateDepth = 16;
+constexpr int kMaxIncludeDepth = 32;
+
+// A template with the file that defines it.
+struct TemplateDef {
+  Json body;
+  std::string file;
+};
+// The templates a file can use: its own and those of every file it includes.
+using Templates = std::map<std::string, TemplateDef, std::less<>>;
 
 class Expander {
  public:
-  Expander(const Json& templates, std::string fileName, std::vector<std::string>& errors)
-      : templates_(templates), fileName_(std::move(fileName)), errors_(errors) {}
+  Expander(const Templates& templates, const std::string& fileName, std::vector<std::string>& errors)
+      : templates_(templates), fileName_(fileName), errors_(errors) {}
 
   void expandList(const Json& list, const std::string& path, const Json& scope, const std::string& note,
                   std::vector<ParsedObject>& out) {
@@ -81,9 +110,7 @@ class Expander {
     errors_.push_back(fileName_ + " " + path + ": " + message + (note.empty() ? "" : " [" + note + "]"));
   }
 
-  static std::string joinNote(const std::string& a, const std::string& b) {
-    return a.empty() ? b : a + ", " + b;
-  }
+  static std::string joinNote(const std::string& a, const std::string& b) { return a.empty() ? b : a + ", " + b; }
 
   static std::string argText(const Json& v) {
     if (v.is_string()) return v.get<std::string>();
@@ -155,7 +182,8 @@ class Expander {
       rest.erase("repeat");
       std::vector<Json> values;
       if (!spec.is_object() || !spec.contains("var") || !spec["var"].is_string()) {
-        error(path + "/repeat", note, "expected {\"var\": name, \"from\": first, \"to\": last} or {\"var\", \"values\"}");
+        error(path + "/repeat", note,
+              "expected {\"var\": name, \"from\": first, \"to\": last} or {\"var\", \"values\"}");
         return;
       }
       for (auto& [k, v] : spec.items())
@@ -198,15 +226,15 @@ class Expander {
         return;
       }
       const std::string name = nameJson.get<std::string>();
-      if (!templates_.is_object() || !templates_.contains(name)) {
+      auto found = templates_.find(name);
+      if (found == templates_.end()) {
         error(path + "/template", note, "unknown template '" + name + "'");
         return;
       }
-      const Json& body = templates_[name];
-      if (!body.is_object()) {
-        error("/templates/" + name, note, "expected an object, found " + jsonKind(body));
-        return;
-      }
+      const Json& body = found->second.body;
+      // A template from an included file says where it comes from.
+      const std::string origin =
+          found->second.file == fileName_ ? "template " + name : "template " + name + " of " + found->second.file;
       Json inner = scope;
       if (entry.contains("args")) {
         const Json& args = entry["args"];
@@ -219,13 +247,14 @@ class Expander {
       Json merged = body;
       for (auto& [k, v] : entry.items())
         if (k != "template" && k != "args") merged[k] = v;
-      expandEntry(merged, path, inner, joinNote(note, "template " + name), depth + 1, out);
+      expandEntry(merged, path, inner, joinNote(note, origin), depth + 1, out);
       return;
     }
 
     if (entry.contains("args")) error(path + "/args", note, "\"args\" is only allowed beside \"template\"");
 
     ParsedObject obj;
+    obj.file = &fileName_;
     obj.path = path;
     obj.note = note;
     obj.data = Json::object();
@@ -237,8 +266,8 @@ class Expander {
     out.push_back(std::move(obj));
   }
 
-  const Json& templates_;
-  std::string fileName_;
+  const Templates& templates_;
+  const std::string& fileName_;  // the ParsedFile's own name: objects point at it
   std::vector<std::string>& errors_;
 };
 
@@ -248,7 +277,6 @@ class SceneNode;
 
 struct BuildContext {
   World* world = nullptr;
-  std::string fileName;
   std::vector<std::string> errors;
   struct Deferred {
     std::unique_ptr<SceneNode> value;
@@ -261,8 +289,9 @@ struct BuildContext {
 // parent, so references handed out stay valid for as long as the parent does.
 class SceneNode final : public SceneValue {
  public:
-  SceneNode(const Json& json, std::string path, BuildContext& ctx, GameObject* owner, const std::string* note)
-      : json_(&json), path_(std::move(path)), ctx_(&ctx), owner_(owner), note_(note) {}
+  SceneNode(const Json& json, const std::string* file, std::string path, BuildContext& ctx, GameObject* owner,
+            const std::string* note)
+      : json_(&json), file_(file), path_(std::move(path)), ctx_(&ctx), owner_(owner), note_(note) {}
 
   bool isNull() const override { return json_->is_null(); }
   bool isBool() const override { return json_->is_boolean(); }
@@ -339,10 +368,13 @@ class SceneNode final : public SceneValue {
     auto it = indexed_.find(index);
     if (it != indexed_.end()) return *it->second;
     const Json* child = &nullJson();
-    if (json_->is_array() && index < json_->size()) child = &(*json_)[index];
-    else if (json_->is_array()) fail("has no entry " + std::to_string(index));
-    else expected("an array");
-    auto node = std::make_unique<SceneNode>(*child, path_ + "/" + std::to_string(index), *ctx_, owner_, note_);
+    if (json_->is_array() && index < json_->size())
+      child = &(*json_)[index];
+    else if (json_->is_array())
+      fail("has no entry " + std::to_string(index));
+    else
+      expected("an array");
+    auto node = std::make_unique<SceneNode>(*child, file_, path_ + "/" + std::to_string(index), *ctx_, owner_, note_);
     return *indexed_.emplace(index, std::move(node)).first->second;
   }
   bool has(std::string_view key) const override { return json_->is_object() && json_->contains(key); }
@@ -352,12 +384,14 @@ class SceneNode final : public SceneValue {
     const Json* child = &nullJson();
     if (json_->is_object()) {
       auto found = json_->find(key);
-      if (found != json_->end()) child = &*found;
-      else fail("missing key '" + std::string(key) + "'");
+      if (found != json_->end())
+        child = &*found;
+      else
+        fail("missing key '" + std::string(key) + "'");
     } else {
       expected("an object");
     }
-    auto node = std::make_unique<SceneNode>(*child, path_ + "/" + std::string(key), *ctx_, owner_, note_);
+    auto node = std::make_unique<SceneNode>(*child, file_, path_ + "/" + std::string(key), *ctx_, owner_, note_);
     return *keyed_.emplace(std::string(key), std::move(node)).first->second;
   }
   std::vector<std::string> keys() const override {
@@ -414,12 +448,12 @@ class SceneNode final : public SceneValue {
   GameObject* owner() const override { return owner_; }
   std::string path() const override { return path_; }
   void fail(std::string_view message) const override {
-    std::string e = ctx_->fileName + " " + path_ + ": " + std::string(message);
+    std::string e = *file_ + " " + path_ + ": " + std::string(message);
     if (note_ && !note_->empty()) e += " [" + *note_ + "]";
     ctx_->errors.push_back(std::move(e));
   }
   void later(std::function<void(const SceneValue&)> fn) const override {
-    ctx_->deferred.push_back({std::make_unique<SceneNode>(*json_, path_, *ctx_, owner_, note_), std::move(fn)});
+    ctx_->deferred.push_back({std::make_unique<SceneNode>(*json_, file_, path_, *ctx_, owner_, note_), std::move(fn)});
   }
 
  private:
@@ -458,6 +492,7 @@ class SceneNode final : public SceneValue {
   }
 
   const Json* json_;
+  const std::string* file_;  // the file the value is written in
   std::string path_;
   BuildContext* ctx_;
   GameObject* owner_;
@@ -466,8 +501,8 @@ class SceneNode final : public SceneValue {
   mutable std::map<std::string, std::unique_ptr<SceneNode>, std::less<>> keyed_;
 };
 
-const char* const kObjectKeys[] = {"name", "active", "tag", "layer", "position", "rotation", "scale",
-                                   "survivesSceneChange", "components"};
+const char* const kObjectKeys[] = {
+    "name", "active", "tag", "layer", "position", "rotation", "scale", "survivesSceneChange", "components"};
 
 struct Built {
   const ParsedObject* parsed;
@@ -480,7 +515,7 @@ class Builder {
 
   // Pass 1: the objects with their names, placement and flags.
   void construct(const ParsedObject& p, GameObject* parent, std::vector<Built>& built) {
-    SceneNode node(p.data, p.path, ctx_, nullptr, &p.note);
+    SceneNode node(p.data, p.file, p.path, ctx_, nullptr, &p.note);
     for (auto& [k, v] : p.data.items())
       if (std::find_if(std::begin(kObjectKeys), std::end(kObjectKeys), [&](const char* s) { return k == s; }) ==
           std::end(kObjectKeys))
@@ -492,8 +527,10 @@ class Builder {
     } else {
       const SceneValue& n = node.at("name");
       // Object names may be given as integers: the balls are called "1" to "21".
-      if (p.data["name"].is_number_integer()) name = std::to_string(p.data["name"].get<long long>());
-      else name = n.asString();
+      if (p.data["name"].is_number_integer())
+        name = std::to_string(p.data["name"].get<long long>());
+      else
+        name = n.asString();
       if (name.find('/') != std::string::npos) n.fail("an object name cannot contain '/'");
     }
     GameObject& o = ctx_.world->constructObject(name, parent);
@@ -523,13 +560,14 @@ class Builder {
     const Json& list = p.data["components"];
     const std::string listPath = p.path + "/components";
     if (!list.is_array()) {
-      SceneNode(list, listPath, ctx_, b.object, &p.note).fail("expected an array of components, found " + jsonKind(list));
+      SceneNode(list, p.file, listPath, ctx_, b.object, &p.note)
+          .fail("expected an array of components, found " + jsonKind(list));
       return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
       // The node must outlive this pass: settings may keep child views for `later`.
       auto& node = *nodes_.emplace_back(
-          std::make_unique<SceneNode>(list[i], listPath + "/" + std::to_string(i), ctx_, b.object, &p.note));
+          std::make_unique<SceneNode>(list[i], p.file, listPath + "/" + std::to_string(i), ctx_, b.object, &p.note));
       if (!list[i].is_object()) {
         node.fail("expected a component object, found " + jsonKind(list[i]));
         continue;
@@ -571,76 +609,205 @@ class Builder {
   std::vector<std::unique_ptr<SceneNode>> nodes_;
 };
 
+// Reads a scene file and the files it includes, depth first: an included file is parsed
+// (and its own includes before it) before the file that includes it, so its objects come
+// first. Each file is taken once per scene; a file met again on the way down is a cycle.
+class SceneParser {
+ public:
+  SceneParser(ParsedScene& scene, const Resources* reader, std::vector<std::string>& errors)
+      : scene_(scene), reader_(reader), errors_(errors) {}
+
+  // Parses one file; returns the templates it makes visible (its own and its includes'),
+  // or nullptr when the file could not be read as JSON at all.
+  const Templates* parseFile(std::string_view text, const std::string& fileName, bool included) {
+    Json root;
+    if (!parseJson(text, fileName, root)) return nullptr;
+    if (!root.is_object()) {
+      errors_.push_back(fileName + " : expected an object at the top, found " + jsonKind(root));
+      return nullptr;
+    }
+
+    const std::string key = normalName(fileName);
+    open_.push_back(key);
+    Templates visible;
+    if (root.contains("include")) includeAll(root["include"], fileName, visible);
+    open_.pop_back();
+
+    if (root.contains("templates")) {
+      const Json& own = root["templates"];
+      if (!own.is_object()) {
+        errors_.push_back(fileName + " /templates: expected an object, found " + jsonKind(own));
+      } else {
+        for (auto& [name, body] : own.items()) {
+          if (!body.is_object()) {
+            errors_.push_back(fileName + " /templates/" + name + ": expected an object, found " + jsonKind(body));
+            continue;
+          }
+          addTemplate(visible, name, TemplateDef{body, fileName}, fileName + " /templates/" + name);
+        }
+      }
+    }
+
+    auto file = std::make_unique<ParsedFile>();
+    file->fileName = fileName;
+    for (auto& [k, v] : root.items())
+      if (k != "include" && k != "objects" && k != "templates") file->sections[k] = v;
+    Expander expander(visible, file->fileName, errors_);
+    // A file that is only included may hold nothing but templates or sections.
+    if (root.contains("objects"))
+      expander.expandList(root["objects"], "/objects", Json::object(), "", file->objects);
+    else if (!included)
+      errors_.push_back(fileName + " /objects: missing key 'objects'");
+    scene_.files.push_back(std::move(file));
+
+    auto [it, inserted] = done_.emplace(key, std::move(visible));
+    return &it->second;
+  }
+
+ private:
+  bool parseJson(std::string_view text, const std::string& fileName, Json& root) {
+    try {
+      root = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+      return true;
+    } catch (const Json::parse_error& e) {
+      // Turn the byte offset into a line and column a person can find.
+      std::size_t line = 1, col = 1;
+      for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+          ++line;
+          col = 1;
+        } else {
+          ++col;
+        }
+      }
+      std::string what = e.what();
+      if (auto pos = what.find("parse error"); pos != std::string::npos) what = what.substr(pos);
+      errors_.push_back(fileName + ": invalid JSON at line " + std::to_string(line) + ", column " +
+                        std::to_string(col) + ": " + what);
+      return false;
+    }
+  }
+
+  // "scenes/./a.json" and "scenes/a.json" are one file.
+  static std::string normalName(const std::string& fileName) {
+    return std::filesystem::path(fileName).lexically_normal().generic_string();
+  }
+
+  void includeAll(const Json& list, const std::string& fileName, Templates& visible) {
+    if (!list.is_array()) {
+      errors_.push_back(fileName + " /include: expected an array of scene file paths, found " + jsonKind(list));
+      return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string where = fileName + " /include/" + std::to_string(i);
+      if (!list[i].is_string()) {
+        errors_.push_back(where + ": expected a scene file path, found " + jsonKind(list[i]));
+        continue;
+      }
+      const std::string path = list[i].get<std::string>();
+      const std::string key = normalName(path);
+      if (std::find(open_.begin(), open_.end(), key) != open_.end()) {
+        std::string chain;
+        for (const std::string& f : open_) chain += f + " -> ";
+        errors_.push_back(where + ": include cycle " + chain + key);
+        continue;
+      }
+      const Templates* theirs = nullptr;
+      if (auto it = done_.find(key); it != done_.end()) {
+        theirs = &it->second;  // already part of this scene: its templates, not its objects again
+      } else if (failed_.contains(key)) {
+        continue;  // its fault is reported already
+      } else if (static_cast<int>(open_.size()) >= kMaxIncludeDepth) {
+        errors_.push_back(where + ": includes nest too deeply");
+        continue;
+      } else {
+        std::string text;
+        if (!reader_) {
+          errors_.push_back(where + ": cannot include " + path + " (no asset folder to read it from)");
+          continue;
+        }
+        if (!reader_->readText(path, text)) {
+          errors_.push_back(where + ": cannot read included scene " + path + " from the asset folder '" +
+                            reader_->assetDir() + "'");
+          continue;
+        }
+        theirs = parseFile(text, path, /*included=*/true);
+        if (!theirs) failed_.insert(key);
+      }
+      if (!theirs) continue;
+      for (const auto& [name, def] : *theirs) addTemplate(visible, name, def, where);
+    }
+  }
+
+  // One template name, one definition: the same name from two files is ambiguous.
+  void addTemplate(Templates& visible, const std::string& name, const TemplateDef& def, const std::string& where) {
+    auto [it, inserted] = visible.emplace(name, def);
+    if (inserted || it->second.file == def.file) return;
+    errors_.push_back(where + ": template '" + name + "' is defined in both " + it->second.file + " and " + def.file);
+  }
+
+  ParsedScene& scene_;
+  const Resources* reader_;
+  std::vector<std::string>& errors_;
+  std::vector<std::string> open_;          // files being parsed, outermost first
+  std::map<std::string, Templates> done_;  // files parsed, with the templates each makes visible
+  std::set<std::string> failed_;           // files that are not JSON objects at all
+};
+
 }  // namespace
 
 std::shared_ptr<const ParsedScene> parseScene(std::string_view text, std::string_view fileName,
-                                              std::vector<std::string>& errors) {
+                                              std::vector<std::string>& errors, const Resources* includes) {
   auto scene = std::make_shared<ParsedScene>();
   scene->fileName = std::string(fileName);
   const std::size_t errorsBefore = errors.size();
-  Json root;
-  try {
-    root = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    // Turn the byte offset into a line and column a person can find.
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    std::string what = e.what();
-    if (auto pos = what.find("parse error"); pos != std::string::npos) what = what.substr(pos);
-    errors.push_back(scene->fileName + ": invalid JSON at line " + std::to_string(line) + ", column " +
-                     std::to_string(col) + ": " + what);
-    return nullptr;
-  }
-  if (!root.is_object()) {
-    errors.push_back(scene->fileName + " : expected an object at the top, found " + jsonKind(root));
-    return nullptr;
-  }
-  const Json& templates = root.contains("templates") ? root["templates"] : nullJson();
-  if (root.contains("templates") && !templates.is_object())
-    errors.push_back(scene->fileName + " /templates: expected an object, found " + jsonKind(templates));
-  for (auto& [k, v] : root.items())
-    if (k != "objects" && k != "templates") scene->sections[k] = v;
-
-  Expander expander(templates.is_object() ? templates : nullJson(), scene->fileName, errors);
-  if (!root.contains("objects")) errors.push_back(scene->fileName + " /objects: missing key 'objects'");
-  else expander.expandList(root["objects"], "/objects", Json::object(), "", scene->objects);
+  SceneParser parser(*scene, includes, errors);
+  parser.parseFile(text, scene->fileName, /*included=*/false);
   if (errors.size() != errorsBefore) return nullptr;
   return scene;
+}
+
+std::shared_ptr<const ParsedScene> parseSceneFile(const Resources& reader, std::string_view relativePath,
+                                                  std::vector<std::string>& errors) {
+  std::string text;
+  if (!reader.readText(relativePath, text)) {
+    errors.push_back("cannot read scene " + std::string(relativePath) + " from the asset folder '" + reader.assetDir() +
+                     "'");
+    return nullptr;
+  }
+  return parseScene(text, relativePath, errors, &reader);
 }
 
 SceneLoadResult buildScene(World& world, const ParsedScene& scene) {
   SceneLoadResult result;
   BuildContext ctx;
   ctx.world = &world;
-  ctx.fileName = scene.fileName;
 
-  // Sections (materials, ...) come before the objects that refer to them.
+  // Sections (materials, ...) of every file come before the objects that refer to them.
   std::vector<std::unique_ptr<SceneNode>> sectionNodes;
-  for (auto& [k, v] : scene.sections.items()) {
-    auto& node = *sectionNodes.emplace_back(std::make_unique<SceneNode>(v, "/" + k, ctx, nullptr, nullptr));
-    const Registry::SectionLoader* loader = world.registry().findSection(k);
-    if (!loader) {
-      node.fail("unknown section '" + k + "'");
-      continue;
+  for (const auto& file : scene.files)
+    for (auto& [k, v] : file->sections.items()) {
+      auto& node =
+          *sectionNodes.emplace_back(std::make_unique<SceneNode>(v, &file->fileName, "/" + k, ctx, nullptr, nullptr));
+      const Registry::SectionLoader* loader = world.registry().findSection(k);
+      if (!loader) {
+        node.fail("unknown section '" + k + "'");
+        continue;
+      }
+      (*loader)(world, node);
     }
-    (*loader)(world, node);
-  }
 
+  // The objects of all files are built as one scene, so a file may refer to objects of
+  // another (the interface to the table, the table to the interface).
   Builder builder(ctx);
   std::vector<Built> built;
   std::vector<GameObject*> roots;
-  for (const ParsedObject& p : scene.objects) {
-    std::size_t first = built.size();
-    builder.construct(p, nullptr, built);
-    roots.push_back(built[first].object);
-  }
+  for (const auto& file : scene.files)
+    for (const ParsedObject& p : file->objects) {
+      std::size_t first = built.size();
+      builder.construct(p, nullptr, built);
+      roots.push_back(built[first].object);
+    }
   for (const Built& b : built) builder.addComponents(b);
   // Deferred bindings may defer again; run until none is left.
   while (!ctx.deferred.empty()) {
@@ -664,20 +831,16 @@ SceneLoadResult buildScene(World& world, const ParsedScene& scene) {
 
 SceneLoadResult loadSceneText(World& world, std::string_view text, std::string_view fileName) {
   SceneLoadResult result;
-  auto parsed = parseScene(text, fileName, result.errors);
+  auto parsed = parseScene(text, fileName, result.errors, &world.resources());
   if (!parsed) return result;
   return buildScene(world, *parsed);
 }
 
 SceneLoadResult loadSceneFile(World& world, std::string_view relativePath) {
-  std::string text;
-  if (!world.resources().readText(relativePath, text)) {
-    SceneLoadResult result;
-    result.errors.push_back("cannot read scene " + std::string(relativePath) + " from the asset folder '" +
-                            world.resources().assetDir() + "'");
-    return result;
-  }
-  return loadSceneText(world, text, relativePath);
+  SceneLoadResult result;
+  auto parsed = parseSceneFile(world.resources(), relativePath, result.errors);
+  if (!parsed) return result;
+  return buildScene(world, *parsed);
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// The scene list and scene loading. A background load reads and parses the file on a
-// worker thread; everything that touches the World (building, activation) happens on the
+// The scene list and scene loading. A background load reads and parses the scene file and
+// the files it includes on a worker thread; everything that touches the World (building, activation) happens on the
 // main thread in update(), once the parse is done and activation is allowed.
 #include "engine/platform/scene_manager.h"
 
@@ -90,14 +90,9 @@ bool SceneManager::loadScene(int index) {
     return false;
   }
   const std::string& file = impl_->list[static_cast<std::size_t>(index)];
-  std::string text;
-  if (!impl_->world.resources().readText(file, text)) {
-    log::error("cannot read scene " + file + " from the asset folder '" + impl_->world.resources().assetDir() + "'");
-    return false;
-  }
-  // A scene that does not parse leaves the current one standing.
+  // A scene that cannot be read or does not parse leaves the current one standing.
   std::vector<std::string> errors;
-  auto parsed = parseScene(text, file, errors);
+  auto parsed = parseSceneFile(impl_->world.resources(), file, errors);
   if (!parsed) {
     logErrors(errors);
     log::error("scene " + file + " was not loaded");
@@ -120,13 +115,9 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
   std::string assetDir = impl_->world.resources().assetDir();
   BackgroundLoad* raw = load.get();
   load->worker = std::thread([raw, assetDir] {
+    // The scene file and every file it includes are read and parsed here.
     Resources reader(assetDir);
-    std::string text;
-    if (!reader.readText(raw->file, text)) {
-      raw->errors.push_back("cannot read scene " + raw->file + " from the asset folder '" + assetDir + "'");
-    } else {
-      raw->scene = parseScene(text, raw->file, raw->errors);
-    }
+    raw->scene = parseSceneFile(reader, raw->file, raw->errors);
     raw->parsed_.store(true, std::memory_order_release);
   });
   return load;

@@ -10,13 +10,14 @@ namespace engine {
 
 class World;
 
-// A background scene load: the file is read and parsed on a worker thread; the objects are
-// built on the main thread once the parse is done and activation is allowed.
+// A background scene load: the scene file and the files it includes are read and parsed on a
+// worker thread; the objects are built on the main thread once the parse is done and
+// activation is allowed.
 class AsyncLoad {
  public:
   virtual ~AsyncLoad() = default;
-  virtual float progress() const = 0;   // 0..0.9 while loading, 0.9 when waiting for activation, 1 when done
-  virtual bool isDone() const = 0;      // the load has ended: the new scene is active, or it failed
+  virtual float progress() const = 0;            // 0..0.9 while loading, 0.9 when waiting for activation, 1 when done
+  virtual bool isDone() const = 0;               // the load has ended: the new scene is active, or it failed
   virtual bool failed() const { return false; }  // the scene could not be read, parsed or built
   bool allowSceneActivation = true;
 };

@@ -12,6 +12,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -94,6 +95,7 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
   const Attempt attempts[] = {{true, 3, 0, SDL_GL_CONTEXT_PROFILE_ES}, {false, 3, 3, SDL_GL_CONTEXT_PROFILE_CORE}};
   std::string lastError;
   for (const Attempt& a : attempts) {
+    if (a.gles && !settings_.allowGles) continue;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
@@ -171,7 +173,10 @@ void SdlBackend::updateSize() {
 
 void SdlBackend::setFullscreen(bool on) {
   if (!window_ || on == fullscreen_) return;
+  if (on) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
   SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Without a window manager nothing gives the window its old size back.
+  if (!on && windowedWidth_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
   fullscreen_ = on;
   updateSize();
 }
@@ -328,6 +333,7 @@ double SdlBackend::frameStep() {
 void SdlBackend::render(World& world) {
   if (!context_) return;
   updateSize();
+  world.ui().buildDrawList(ui_);
   renderer_->render(world, &ui_, width_, height_);
 }
 

@@ -29,6 +29,7 @@ struct SdlSettings {
   bool vsync = true;   // wait for the display's refresh (off for benchmarks)
   int samples = 4;     // multisampling of the 3D scene; 0 = off
   bool sound = true;   // open the sound device (a missing device is not an error)
+  bool allowGles = true;  // false goes straight to desktop GL 3.3 core (the fallback path)
 };
 
 class SdlBackend : public Backend {
@@ -53,8 +54,9 @@ class SdlBackend : public Backend {
   const char* videoDriver() const;
   // Valid between start() and stop().
   GlRenderer& renderer() { return *renderer_; }
-  // The interface draw list handed to the renderer each frame.
-  UiDrawList& uiDrawList() { return ui_; }
+  SDL_Window* window() const { return window_; }
+  // The interface draw list built from the world's canvases and drawn each frame.
+  const UiDrawList& uiDrawList() const { return ui_; }
 
   // Translates one SDL event into input events (exposed for tests that push SDL events).
   void translate(const SDL_Event& e, std::vector<InputEvent>& events, bool& quit);
@@ -75,6 +77,7 @@ class SdlBackend : public Backend {
   bool videoStarted_ = false;
   int width_ = 0, height_ = 0;
   int windowWidth_ = 0, windowHeight_ = 0;
+  int windowedWidth_ = 0, windowedHeight_ = 0;  // window size before fullscreen
   double fixedStep_ = 1.0 / 60.0;
   std::uint64_t lastCounter_ = 0;
   std::unique_ptr<GlRenderer> renderer_;

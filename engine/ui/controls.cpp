@@ -252,7 +252,10 @@ void InputField::setFocused(bool on) {
   if (on) caret_ = length();
 }
 
-void InputField::onActivated() { refreshDisplay(); }
+void InputField::onActivated() {
+  // Scene settings arrive in any order: the text is cut to the limit once both are in.
+  assign(chars_, false);
+}
 
 void InputField::refreshDisplay() {
   if (textComponent)

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_event.h"
 
 #include <cmath>
+#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_value.h"
@@ -87,7 +88,10 @@ void UiEventBase::readScene(const SceneValue& list) {
         else if (a.isNumber() && op && op->kind == ArgKind::Int) {
           float f = a.asFloat();
           if (f != std::floor(f)) {
-            a.fail(component + "." + operation + " takes an int but the handler gives " + std::to_string(f));
+            std::ostringstream given;
+            given << f;
+            a.fail(component + "." + operation + " takes an int but the handler gives " + given.str() +
+                   ", which is not an integer");
             return;
           }
           argument = a.asInt();

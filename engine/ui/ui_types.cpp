@@ -78,7 +78,8 @@ void registerUiTypes(Registry& registry) {
   auto image = registry.add<Image>("Image");
   graphicSettings(image);
   image.setting("texture", &Image::texture)
-      .setting("type", [](Image& i, const SceneValue& v) { readEnum(v, kImageTypes, i.type); })
+      // Not "type": that key names the component class.
+      .setting("imageType", [](Image& i, const SceneValue& v) { readEnum(v, kImageTypes, i.type); })
       .setting("fillMethod", [](Image& i, const SceneValue& v) { readEnum(v, kFillMethods, i.fillMethod); })
       .setting("fillOrigin", &Image::fillOrigin)
       .setting("fillAmount", &Image::fillAmount)

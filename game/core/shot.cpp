@@ -41,6 +41,8 @@ void GameManager::hitTheBall(float shotPower) {
   }
 
   playSoundFX(cueballHitSounds[static_cast<std::size_t>(w.random().range(0, 2))], 1.0f);
+  // The guide goes until the balls stop (the cue rig hides itself when it comes).
+  showGuideWithType(GUIDE_TYPE::NO);
 
   ballIsStanding = false;
   collidedWithSide = false;

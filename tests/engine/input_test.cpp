@@ -106,8 +106,8 @@ TEST(Input, SecondFingerDoesNotDriveThePointer) {
 
 TEST(Input, CancelledTouchEndsAsCanceled) {
   Input input;
-  InputEvent down{InputEvent::Kind::PointerDown, 0, {1, 1}};
-  InputEvent cancel{InputEvent::Kind::PointerCancel, 0, {1, 1}};
+  InputEvent down{InputEvent::Kind::PointerDown, 0, {1, 1}, Key::Unknown, {}};
+  InputEvent cancel{InputEvent::Kind::PointerCancel, 0, {1, 1}, Key::Unknown, {}};
   input.beginFrame({down}, 0.1);
   input.beginFrame({cancel}, 0.2);
   ASSERT_EQ(input.touchCount(), 1);

@@ -108,7 +108,9 @@ TEST(Math, LookRotationPointsForwardAndKeepsUpUp) {
     EXPECT_NEAR(dot(u, f), 0, 1e-5f);
     EXPECT_NEAR(dot(r, f), 0, 1e-5f);
     EXPECT_NEAR(r.y, 0, 1e-5f);    // no roll: the right axis stays level
-    if (std::fabs(d.normalized().y) < 0.99f) EXPECT_GT(u.y, 0.0f);
+    if (std::fabs(d.normalized().y) < 0.99f) {
+      EXPECT_GT(u.y, 0.0f);
+    }
     expectNear(cross(u, f), r, 1e-5f);  // left-handed: right = up x forward
   }
 }

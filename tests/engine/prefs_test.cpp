@@ -340,7 +340,9 @@ TEST_F(PrefsTest, KillingTheProcessMidSessionLosesOnlyUnsavedValues) {
     // "unsaved" = i is set after save i and reaches the disk only with save i + 1.
     int unsaved = p.getInt("unsaved", -1);
     EXPECT_LT(unsaved, v);
-    if (v > round * 1000000 + 1) EXPECT_EQ(unsaved, v - 1);
+    if (v > round * 1000000 + 1) {
+      EXPECT_EQ(unsaved, v - 1);
+    }
     expectedBase = v;
   }
   EXPECT_GT(expectedBase, 0);

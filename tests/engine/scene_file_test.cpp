@@ -1,12 +1,17 @@
+#include "engine/platform/scene_file.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/resources.h"
-#include "engine/platform/scene_file.h"
+#include "engine/platform/scene_manager.h"
 
 using namespace engine;
 
@@ -83,9 +88,8 @@ void registerProbe(Registry& r) {
 class SceneFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("baize_scene_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("baize_scene_" + std::to_string(::getpid()) + "_" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_ / "Pics");
     std::filesystem::create_directories(dir_ / "scenes");
     writePng(dir_ / "Pics/dot.png");
@@ -103,15 +107,22 @@ class SceneFileTest : public ::testing::Test {
   static void writePng(const std::filesystem::path& file) {
     // A 1x1 opaque red PNG.
     static const unsigned char kPng[] = {
-        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
-        0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53,
-        0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00,
-        0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xDD, 0x8D, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
-        0x44, 0xAE, 0x42, 0x60, 0x82};
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00,
+        0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18,
+        0xDD, 0x8D, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(kPng), sizeof kPng);
   }
 
   SceneLoadResult load(const std::string& text) { return loadSceneText(*world_, text, "t.json"); }
+  // Writes a file under the asset folder ("scenes/a.json").
+  void write(const std::string& relative, const std::string& text) { std::ofstream(dir_ / relative) << text; }
+  std::vector<std::string> rootNames() const {
+    std::vector<std::string> names;
+    for (GameObject* r : world_->roots())
+      if (!r->destroyed()) names.push_back(r->name());
+    return names;
+  }
 
   static std::string joined(const SceneLoadResult& r) {
     std::string s;
@@ -179,8 +190,8 @@ TEST_F(SceneFileTest, ActivationRunsAfterEveryComponentExistsParentsFirst) {
                       { "name": "off", "active": false, "components": [ { "type": "Probe" } ] } ] },
       { "name": "c", "components": [ { "type": "Probe", "enabled": false }, { "type": "Probe" } ] } ]})");
   ASSERT_TRUE(r.ok) << joined(r);
-  EXPECT_EQ(Probe::events, (std::vector<std::string>{"awake a", "enable a", "awake a/b", "enable a/b", "awake c",
-                                                       "enable c"}));
+  EXPECT_EQ(Probe::events,
+            (std::vector<std::string>{"awake a", "enable a", "awake a/b", "enable a/b", "awake c", "enable c"}));
   auto probes = world_->find("c")->getComponents<Probe>();
   ASSERT_EQ(probes.size(), 2u);
   EXPECT_FALSE(probes[0]->enabled());
@@ -289,8 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"FloatGivenString",
                   OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"speed\": \"fast\"}]}"),
                   "t.json /objects/1/components/0/speed: expected a number, found a string"},
-        FaultCase{"EnabledNotBool",
-                  OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"enabled\": 0}]}"),
+        FaultCase{"EnabledNotBool", OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"enabled\": 0}]}"),
                   "t.json /objects/1/components/0/enabled: expected a bool"},
         FaultCase{"BadHexColour", OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"tint\": \"#12\"}]}"),
                   "t.json /objects/1/components/0/tint: expected a colour"},
@@ -313,7 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"BindingMissingKey",
                   OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"onClick\": {\"target\": \"ok\"}}]}"),
                   "t.json /objects/1/components/0/onClick: missing key 'operation'"},
-        FaultCase{"UnknownTemplate", OBJ("{\"template\": \"nope\"}"), "t.json /objects/1/template: unknown template 'nope'"},
+        FaultCase{"UnknownTemplate", OBJ("{\"template\": \"nope\"}"),
+                  "t.json /objects/1/template: unknown template 'nope'"},
         FaultCase{"MissingTemplateArgument",
                   "{\"templates\": {\"t\": {\"name\": \"${n}\"}}, \"objects\": [{\"template\": \"t\"}]}",
                   "t.json /objects/0/name: no value for ${n} [template t]"},
@@ -327,7 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "templates nest too deeply"},
         FaultCase{"RepeatWithoutRange", OBJ("{\"repeat\": {\"var\": \"k\"}, \"name\": \"b\"}"),
                   "t.json /objects/1/repeat: \"from\" and \"to\" must be integers"},
-        FaultCase{"UnknownSection", "{\"shaders\": {}, \"objects\": []}", "t.json /shaders: unknown section 'shaders'"}),
+        FaultCase{"UnknownSection", "{\"shaders\": {}, \"objects\": []}",
+                  "t.json /shaders: unknown section 'shaders'"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SceneFileTest, EveryFaultIsReportedNotJustTheFirst) {
@@ -358,6 +370,219 @@ TEST_F(SceneFileTest, ParsingIsIndependentOfTheWorld) {
   EXPECT_TRUE(buildScene(*world_, *parsed).ok);
   EXPECT_TRUE(buildScene(other, *parsed).ok);
   EXPECT_NE(other.find("x"), nullptr);
+}
+
+// ---- includes ----------------------------------------------------------------------------
+
+TEST_F(SceneFileTest, IncludedFilesLoadFirstIntoOneSceneAndShareTheirTemplates) {
+  write("scenes/table.json", R"({
+    "palette": {"felt": "#0a0"},
+    "templates": { "ball": { "name": "${n}", "components": [ { "type": "Probe", "count": "${n}" } ] } },
+    "objects": [ { "name": "table", "components": [ { "type": "Probe", "target": "Canvas/label" } ] } ]})");
+  write("scenes/ui.json", R"({"objects": [
+    { "name": "Canvas", "children": [ { "name": "label", "components": [
+        { "type": "Probe", "target": "table", "onClick": { "target": "cueBall", "operation": "press" } } ] } ] } ]})");
+  write("scenes/game.json", R"({
+    "include": ["scenes/table.json", "scenes/ui.json"],
+    "objects": [ { "name": "cueBall", "components": [ { "type": "Probe" } ] },
+                 { "template": "ball", "args": { "n": 3 } } ]})");
+  auto r = loadSceneFile(*world_, "scenes/game.json");
+  ASSERT_TRUE(r.ok) << joined(r);
+  // Included files first, in include order, then the scene's own objects.
+  EXPECT_EQ(rootNames(), (std::vector<std::string>{"table", "Canvas", "cueBall", "3"}));
+  EXPECT_EQ(r.roots.size(), 4u);
+  // References run across files in both directions, and bindings resolve against them.
+  EXPECT_EQ(world_->find("table")->getComponent<Probe>()->target, world_->find("Canvas/label"));
+  auto* label = world_->find("Canvas/label")->getComponent<Probe>();
+  EXPECT_EQ(label->target, world_->find("table"));
+  EXPECT_EQ(label->boundTo, world_->find("cueBall")->getComponent<Probe>());
+  EXPECT_EQ(world_->find("3")->getComponent<Probe>()->count, 3);
+  // Activation waits until every file is built: the table woke after the interface existed.
+  EXPECT_EQ(Probe::events.front(), "awake table");
+  EXPECT_EQ(Probe::events.size(), 8u);
+}
+
+TEST_F(SceneFileTest, AFileIncludedTwiceIsBuiltOnceAndNestedIncludesComeFirst) {
+  write("scenes/common.json", R"({"templates": {"dot": {"name": "dot_${k}"}}, "objects": [{"name": "common"}]})");
+  write("scenes/a.json",
+        R"({"include": ["scenes/common.json"], "objects": [{"template": "dot", "args": {"k": "a"}}]})");
+  // A file that is only included may hold just templates; "./" spellings name the same file.
+  write("scenes/b.json", R"({"include": ["scenes/./common.json"], "templates": {"bee": {"name": "bee"}}})");
+  write("scenes/top.json", R"({"include": ["scenes/a.json", "scenes/b.json"],
+                               "objects": [{"template": "bee"}, {"template": "dot", "args": {"k": "top"}}]})");
+  auto r = loadSceneFile(*world_, "scenes/top.json");
+  ASSERT_TRUE(r.ok) << joined(r);
+  EXPECT_EQ(rootNames(), (std::vector<std::string>{"common", "dot_a", "bee", "dot_top"}));
+}
+
+TEST_F(SceneFileTest, IncludesWorkFromSceneTextThroughTheWorldsAssetFolder) {
+  write("scenes/part.json", R"({"objects": [{"name": "part"}]})");
+  auto r = load(R"({"include": ["scenes/part.json"], "objects": [{"name": "whole"}]})");
+  ASSERT_TRUE(r.ok) << joined(r);
+  EXPECT_EQ(rootNames(), (std::vector<std::string>{"part", "whole"}));
+
+  // Without a reader an include cannot be honoured: a fault, not a silent skip.
+  std::vector<std::string> errors;
+  EXPECT_EQ(parseScene(R"({"include": ["scenes/part.json"], "objects": []})", "p.json", errors), nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("p.json /include/0: cannot include scenes/part.json"), std::string::npos) << errors[0];
+}
+
+struct IncludeFaultCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> files;  // written under the asset folder
+  const char* expected;                                    // must appear in one of the errors
+};
+
+class SceneIncludeFaults : public SceneFileTest, public ::testing::WithParamInterface<IncludeFaultCase> {};
+
+TEST_P(SceneIncludeFaults, AreLoadErrorsWithFileAndPathAndBuildNothing) {
+  const IncludeFaultCase& c = GetParam();
+  for (auto& [file, text] : c.files) write(file, text);
+  auto r = loadSceneFile(*world_, "scenes/main.json");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(joined(r).find(c.expected), std::string::npos) << "errors were:\n" << joined(r);
+  world_->endFrame();
+  EXPECT_TRUE(world_->roots().empty());
+  EXPECT_TRUE(Probe::events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SceneIncludeFaults,
+    ::testing::Values(
+        IncludeFaultCase{"Missing",
+                         {{"scenes/main.json", R"({"include": ["scenes/gone.json"], "objects": []})"}},
+                         "scenes/main.json /include/0: cannot read included scene scenes/gone.json"},
+        IncludeFaultCase{"IncludesItself",
+                         {{"scenes/main.json", R"({"include": ["scenes/main.json"], "objects": []})"}},
+                         "scenes/main.json /include/0: include cycle scenes/main.json -> scenes/main.json"},
+        IncludeFaultCase{"Cycle",
+                         {{"scenes/main.json", R"({"include": ["scenes/a.json"], "objects": []})"},
+                          {"scenes/a.json", R"({"include": ["scenes/b.json"], "objects": []})"},
+                          {"scenes/b.json", R"({"include": ["scenes/a.json"], "objects": [{"name": "b"}]})"}},
+                         "scenes/b.json /include/0: include cycle scenes/main.json -> scenes/a.json -> scenes/b.json "
+                         "-> scenes/a.json"},
+        IncludeFaultCase{"NotAnArray",
+                         {{"scenes/main.json", R"({"include": "scenes/a.json", "objects": []})"}},
+                         "scenes/main.json /include: expected an array of scene file paths, found a string"},
+        IncludeFaultCase{"EntryNotAPath",
+                         {{"scenes/main.json", R"({"include": [3], "objects": []})"}},
+                         "scenes/main.json /include/0: expected a scene file path, found an integer"},
+        IncludeFaultCase{"OutsideTheAssetFolder",
+                         {{"scenes/main.json", R"({"include": ["../main.json"], "objects": []})"}},
+                         "scenes/main.json /include/0: cannot read included scene ../main.json"},
+        IncludeFaultCase{"InvalidJsonInAnInclude",
+                         {{"scenes/main.json", R"({"include": ["scenes/a.json"], "objects": []})"},
+                          {"scenes/a.json", "{\"objects\": [\n  {\"name\": }]}"}},
+                         "scenes/a.json: invalid JSON at line 2, column"},
+        IncludeFaultCase{
+            "FaultInAnIncludedObject",
+            {{"scenes/main.json", R"({"include": ["scenes/a.json"], "objects": [{"name": "ok"}]})"},
+             {"scenes/a.json", R"({"objects": [{"name": "x", "components": [{"type": "Probe", "speed": "fast"}]}]})"}},
+            "scenes/a.json /objects/0/components/0/speed: expected a number, found a string"},
+        IncludeFaultCase{"FaultInAnIncludedSection",
+                         {{"scenes/main.json", R"({"include": ["scenes/a.json"], "objects": []})"},
+                          {"scenes/a.json", R"({"palette": {"felt": "green"}})"}},
+                         "scenes/a.json /palette/felt: expected a colour"},
+        IncludeFaultCase{
+            "FaultFromAnIncludedTemplateNamesItsFile",
+            {{"scenes/main.json",
+              R"({"include": ["scenes/a.json"], "objects": [{"template": "t", "args": {"c": "x"}}]})"},
+             {"scenes/a.json",
+              R"({"templates": {"t": {"name": "t", "components": [{"type": "Probe", "count": "${c}"}]}}})"}},
+            "scenes/main.json /objects/0/components/0/count: expected an integer, found a string "
+            "[template t of scenes/a.json]"},
+        IncludeFaultCase{"TemplateDefinedInTwoFiles",
+                         {{"scenes/main.json",
+                           R"({"include": ["scenes/a.json"], "templates": {"t": {"name": "m"}}, "objects": []})"},
+                          {"scenes/a.json", R"({"templates": {"t": {"name": "a"}}})"}},
+                         "template 't' is defined in both scenes/a.json and scenes/main.json"},
+        IncludeFaultCase{"IncludedTemplatesDoNotFlowIntoTheIncludedFile",
+                         {{"scenes/main.json",
+                           R"({"include": ["scenes/a.json"], "templates": {"t": {"name": "m"}}, "objects": []})"},
+                          {"scenes/a.json", R"({"objects": [{"template": "t"}]})"}},
+                         "scenes/a.json /objects/0/template: unknown template 't'"},
+        IncludeFaultCase{"MainFileStillNeedsObjects",
+                         {{"scenes/main.json", R"({"include": []})"}},
+                         "scenes/main.json /objects: missing key 'objects'"}),
+    [](const ::testing::TestParamInfo<IncludeFaultCase>& info) { return std::string(info.param.name); });
+
+// The scene manager's background load reads and parses the scene and its includes on its
+// worker; building waits for the main thread's update and for activation to be allowed.
+TEST_F(SceneFileTest, BackgroundLoadReadsIncludesAndBuildsOnTheMainThread) {
+  write("scenes/loading.json", R"({"objects": [{"name": "loader"}]})");
+  write("scenes/table.json", R"({"templates": {"ball": {"name": "${n}"}}, "objects": [{"name": "table"}]})");
+  write("scenes/ui.json", R"({"objects": [{"name": "Canvas", "components": [{"type": "Probe", "target": "table"}]}]})");
+  write("scenes/game.json", R"({"include": ["scenes/table.json", "scenes/ui.json"],
+                                "objects": [{"repeat": {"var": "n", "from": 1, "to": 2}, "template": "ball"}]})");
+  SceneManager& scenes = world_->scenes();
+  scenes.setSceneList({"scenes/loading.json", "scenes/game.json"});
+  ASSERT_TRUE(scenes.loadScene(0));
+
+  auto load = scenes.loadSceneAsync(1);
+  load->allowSceneActivation = false;
+  for (int i = 0; i < 500 && load->progress() < 0.9f; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_FLOAT_EQ(load->progress(), 0.9f);
+  scenes.update();
+  // Parsed but held back: nothing of the new scene exists yet, the old one still stands.
+  EXPECT_FALSE(load->isDone());
+  EXPECT_EQ(rootNames(), (std::vector<std::string>{"loader"}));
+
+  load->allowSceneActivation = true;
+  scenes.update();
+  ASSERT_TRUE(load->isDone());
+  EXPECT_FALSE(load->failed());
+  EXPECT_EQ(scenes.activeSceneIndex(), 1);
+  world_->endFrame();
+  EXPECT_EQ(rootNames(), (std::vector<std::string>{"table", "Canvas", "1", "2"}));
+  EXPECT_EQ(world_->find("Canvas")->getComponent<Probe>()->target, world_->find("table"));
+}
+
+TEST_F(SceneFileTest, BackgroundLoadWithAMissingIncludeFailsAndKeepsTheCurrentScene) {
+  write("scenes/loading.json", R"({"objects": [{"name": "loader"}]})");
+  write("scenes/game.json", R"({"include": ["scenes/table.json"], "objects": [{"name": "cueBall"}]})");
+  std::vector<std::string> logged;
+  log::setSink([&](log::Level, std::string_view m) { logged.emplace_back(m); });
+  SceneManager& scenes = world_->scenes();
+  scenes.setSceneList({"scenes/loading.json", "scenes/game.json"});
+  ASSERT_TRUE(scenes.loadScene(0));
+  auto load = scenes.loadSceneAsync(1);
+  for (int i = 0; i < 500 && !load->isDone(); ++i) {
+    scenes.update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(load->isDone());
+  EXPECT_TRUE(load->failed());
+  EXPECT_EQ(scenes.activeSceneIndex(), 0);
+  EXPECT_EQ(rootNames(), (std::vector<std::string>{"loader"}));
+  std::string all;
+  for (auto& m : logged) all += m + "\n";
+  EXPECT_NE(all.find("scenes/game.json /include/0: cannot read included scene scenes/table.json"), std::string::npos)
+      << all;
+  // The synchronous load says the same.
+  logged.clear();
+  EXPECT_FALSE(scenes.loadScene(1));
+  EXPECT_EQ(rootNames(), (std::vector<std::string>{"loader"}));
+  log::setSink([](log::Level, std::string_view) {});
+}
+
+TEST_F(SceneFileTest, ASceneChangeKeepsOnlyTheObjectsMarkedToSurvive) {
+  write("scenes/loading.json", R"({"objects": [
+      {"name": "loader", "components": [{"type": "Probe"}]},
+      {"name": "AdBridge", "survivesSceneChange": true, "children": [{"name": "receiver"}]}]})");
+  write("scenes/game.json",
+        R"({"objects": [{"name": "cueBall", "components": [{"type": "Probe", "target": "AdBridge/receiver"}]}]})");
+  SceneManager& scenes = world_->scenes();
+  scenes.setSceneList({"scenes/loading.json", "scenes/game.json"});
+  ASSERT_TRUE(scenes.loadScene(0));
+  GameObject* bridge = world_->find("AdBridge");
+  ASSERT_TRUE(scenes.loadScene(1));
+  world_->endFrame();
+  EXPECT_EQ(rootNames(), (std::vector<std::string>{"AdBridge", "cueBall"}));
+  EXPECT_EQ(world_->find("AdBridge"), bridge);
+  // The new scene's objects can refer to the survivors.
+  EXPECT_EQ(world_->find("cueBall")->getComponent<Probe>()->target, world_->find("AdBridge/receiver"));
+  EXPECT_EQ(std::count(Probe::events.begin(), Probe::events.end(), "destroy loader"), 1);
 }
 
 }  // namespace

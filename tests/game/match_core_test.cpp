@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
 #include "engine/ui/graphics.h"
 #include "game_fixture.h"
 
@@ -167,7 +168,11 @@ TEST_F(MatchCore, SnookerHasNoSpreadOnTheBreak) {
   gm->hitTheBall(0.8f);
   ASSERT_TRUE(framesUntil([&] { return rec.seen; }, 120));
   EXPECT_FALSE(rec.cueKinematic);
-  for (int n = 2; n <= 21; ++n) EXPECT_EQ(rec.velocities[static_cast<std::size_t>(n - 1)].length(), 0.0f) << n;
+  // The pink stands in front of the apex red: whichever ball the cast met is the only one moved.
+  ASSERT_NE(gm->firstTargetBallToHit, nullptr);
+  for (int n = 1; n <= 21; ++n)
+    if (ball(n) != gm->firstTargetBallToHit)
+      EXPECT_EQ(rec.velocities[static_cast<std::size_t>(n - 1)].length(), 0.0f) << n;
 }
 
 TEST_F(MatchCore, AShotAtPowerZeroCountsAndEndsAtTheNextRestTest) {
@@ -259,7 +264,9 @@ TEST_F(MatchCore, APocketedCueBallIsAFoulWithItsModesPenalty) {
     // Send the cue ball into the corner pocket 0.
     gm->thisTransform->setPosition({-10.0f, 13.95f, -23.0f});
     gm->cueBody()->setVelocity(Vec3{-2.0f, 0, -1.8f}.normalized() * 8.0f);
-    ASSERT_TRUE(framesUntil([&] { return gm->cueBallPotted; }, 300));
+    // The pocket and the rest test that ends the shot fall in one frame: the notification and
+    // the foul are what stay.
+    ASSERT_TRUE(framesUntil([&] { return game::notificationScript::notifText == c.text; }, 300));
     EXPECT_TRUE(gm->foulInThisTurn);
     EXPECT_EQ(game::notificationScript::notifText, c.text);
     if (c.mode == Mode::MATRIX) EXPECT_EQ(gm->matrixLivesLeft, 0);
@@ -389,6 +396,48 @@ TEST_F(MatchCore, TheFirstContactIsJudgedForTheMode) {
     gm->snookerRedPottedCount = c.redsPotted;
     gm->checkFirstLegalBallTouch(c.ball);
     EXPECT_EQ(gm->foulInThisTurn, c.foul);
+  }
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// ---- start-up binding ---------------------------------------------------------------------
+
+// Start-up binds every part of the scene by path; when one is missing it stops, disabled,
+// with a message naming the path.
+TEST(MatchStartUp, AMissingSceneObjectStopsStartUpAndIsNamed) {
+  const std::vector<std::string> paths{"railHitAudioObj", "guideColRing/mesh", "tableOnly/topBoard",
+                                       "Canvas/AllParent/Settings/ResetGameBtn"};
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    GameManager::resetClassState();
+    game::notificationScript::resetClassState();
+    std::string logged;
+    engine::log::Sink old = engine::log::setSink([&](engine::log::Level, std::string_view m) {
+      logged += std::string(m) + "\n";
+    });
+    engine::AppOptions o;
+    o.headless = true;
+    o.assetDir = BAIZE_ASSET_DIR;
+    o.dataDir = (std::filesystem::temp_directory_path() / ("baize-startup-test-" + std::to_string(::getpid()))).string();
+    o.scenes = {"scenes/game.json"};
+    auto app = std::make_unique<engine::App>(o, game::registerGameTypes);
+    ASSERT_TRUE(app->start(std::make_unique<engine::HeadlessBackend>()));
+    engine::GameObject* doomed = app->world().find(path);
+    ASSERT_NE(doomed, nullptr);
+    app->world().destroy(*doomed);
+    app->frame();
+    GameManager* gm = game::findController(app->world());
+    ASSERT_NE(gm, nullptr);
+    EXPECT_FALSE(gm->enabled());
+    EXPECT_NE(logged.find("\"" + path + "\""), std::string::npos) << logged;
+    app.reset();
+    engine::log::setSink(old);
+    std::filesystem::remove_all(o.dataDir);
   }
 }
 

@@ -17,7 +17,7 @@ struct PictureJob {
 };
 
 struct SoundJob {
-  std::string path;                         // "Sounds/railHit"
+  std::string path;                          // "Sounds/railHit"
   std::function<std::vector<float>()> make;  // mono samples at kSampleRate, -1..1
 };
 
@@ -28,12 +28,12 @@ struct Jobs {
   std::vector<SoundJob> sounds;
 };
 
-void addBallPictures(Jobs& jobs, const Fonts& fonts);    // balls.cpp
-void addTablePictures(Jobs& jobs, const Fonts& fonts);   // table.cpp
-void addCuePictures(Jobs& jobs, const Fonts& fonts);     // cues.cpp
-void addAvatarPictures(Jobs& jobs, const Fonts& fonts);  // avatars.cpp
+void addBallPictures(Jobs& jobs, const Fonts& fonts);       // balls.cpp
+void addTablePictures(Jobs& jobs, const Fonts& fonts);      // table.cpp
+void addCuePictures(Jobs& jobs, const Fonts& fonts);        // cues.cpp
+void addAvatarPictures(Jobs& jobs, const Fonts& fonts);     // avatars.cpp
 void addInterfacePictures(Jobs& jobs, const Fonts& fonts);  // interface.cpp
-void addSounds(Jobs& jobs);                              // sounds.cpp
+void addSounds(Jobs& jobs);                                 // sounds.cpp
 
 bool writeWav(const std::vector<float>& samples, const std::string& file);
 

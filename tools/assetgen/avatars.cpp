@@ -17,15 +17,15 @@ struct Person {
 };
 
 const Person kPeople[9] = {
-    {0x5FA8D3, 0x1F4E79, 0xF1C9A5, 0x1B1B1F, 0xC0392B, 0x3B2A1A, Hair::Bob},                            // Kim
+    {0x5FA8D3, 0x1F4E79, 0xF1C9A5, 0x1B1B1F, 0xC0392B, 0x3B2A1A, Hair::Bob},                                    // Kim
     {0x9BD17A, 0x2F6B3A, 0xE8B48E, 0x5A3A1E, 0x2C5E9E, 0x4A6E3A, Hair::Short, false, false, false, false, 58},  // Chris
-    {0xF3B37A, 0xB5522B, 0xF6D3B8, 0xB0421E, 0x2E8B57, 0x2E7A4E, Hair::Long},                           // Nina
-    {0xC9C3B5, 0x6B6459, 0xEAC0A0, 0xD8D8D8, 0x6B4A2E, 0x4A5A6A, Hair::Bald, true, false, true, false, 60},      // Alfred
-    {0xE7A3C8, 0x8E3B6E, 0xF5D2BE, 0xE3B64A, 0x4B6EC4, 0x3A6EA5, Hair::Bun, false, false, false, true},          // Mary
-    {0xF1D36B, 0xB07A1E, 0x8A5A3C, 0x141010, 0x7A2E8E, 0x2A1A10, Hair::Curly, false, false, false, false, 57},   // Alex
-    {0x8FD3D0, 0x1E7A78, 0xF0C6A2, 0xE8C25A, 0x3A3A3A, 0x3A6EA5, Hair::Spiky, false, true, false, false, 58},    // Peter
-    {0xB7A3E8, 0x4B3A8E, 0xD9A27E, 0x3A2214, 0xE0B23A, 0x3B2A1A, Hair::Ponytail, false, false, false, true},     // Cathy
-    {0xFFC4D6, 0xD9577E, 0xFCE0CF, 0x2A1E1A, 0x5BC0A6, 0x3B2A1A, Hair::Bob, false, false, false, false, 53},     // Lily
+    {0xF3B37A, 0xB5522B, 0xF6D3B8, 0xB0421E, 0x2E8B57, 0x2E7A4E, Hair::Long},                                   // Nina
+    {0xC9C3B5, 0x6B6459, 0xEAC0A0, 0xD8D8D8, 0x6B4A2E, 0x4A5A6A, Hair::Bald, true, false, true, false, 60},  // Alfred
+    {0xE7A3C8, 0x8E3B6E, 0xF5D2BE, 0xE3B64A, 0x4B6EC4, 0x3A6EA5, Hair::Bun, false, false, false, true},      // Mary
+    {0xF1D36B, 0xB07A1E, 0x8A5A3C, 0x141010, 0x7A2E8E, 0x2A1A10, Hair::Curly, false, false, false, false, 57},  // Alex
+    {0x8FD3D0, 0x1E7A78, 0xF0C6A2, 0xE8C25A, 0x3A3A3A, 0x3A6EA5, Hair::Spiky, false, true, false, false, 58},   // Peter
+    {0xB7A3E8, 0x4B3A8E, 0xD9A27E, 0x3A2214, 0xE0B23A, 0x3B2A1A, Hair::Ponytail, false, false, false, true},    // Cathy
+    {0xFFC4D6, 0xD9577E, 0xFCE0CF, 0x2A1E1A, 0x5BC0A6, 0x3B2A1A, Hair::Bob, false, false, false, false, 53},    // Lily
 };
 
 Image avatar(int index) {
@@ -64,29 +64,54 @@ Image avatar(int index) {
   }
   if (who.hair_style == Hair::Ponytail)
     fillShape(
-        img, [&](Vec2 p) { return sdf::ellipse(p, {head.x + hw + 4, head.y + 26}, {16, 52}); },
+        img,
+        [&](Vec2 p) {
+          return sdf::ellipse(p, {head.x + hw + 4, head.y + 26}, {16, 52});
+        },
         paintLit(shade(hair, 0.9f), head, 90));
 
   // Shoulders and neck.
   fillShape(
-      img, [&](Vec2 p) { return sdf::ellipse(p, {128, 262}, {104, 72}); }, paintLit(hex(who.shirt), {128, 250}, 100));
+      img,
+      [&](Vec2 p) {
+        return sdf::ellipse(p, {128, 262}, {104, 72});
+      },
+      paintLit(hex(who.shirt), {128, 250}, 100));
   fillShape(
-      img, [&](Vec2 p) { return sdf::ellipse(p, {128, 196}, {26, 12}); }, paintFlat(shade(hex(who.shirt), 0.7f)));
+      img,
+      [&](Vec2 p) {
+        return sdf::ellipse(p, {128, 196}, {26, 12});
+      },
+      paintFlat(shade(hex(who.shirt), 0.7f)));
   fillShape(
-      img, [&](Vec2 p) { return sdf::box(p, {128, head.y + hh - 2}, {19, 30}, 8); }, paintFlat(shade(skin, 0.86f)));
+      img,
+      [&](Vec2 p) {
+        return sdf::box(p, {128, head.y + hh - 2}, {19, 30}, 8);
+      },
+      paintFlat(shade(skin, 0.86f)));
 
   // Ears, then the face.
   for (float side : {-1.0f, 1.0f})
     fillShape(
-        img, [&](Vec2 p) { return sdf::ellipse(p, {head.x + side * (hw + 1), head.y + 6}, {9, 14}); },
+        img,
+        [&](Vec2 p) {
+          return sdf::ellipse(p, {head.x + side * (hw + 1), head.y + 6}, {9, 14});
+        },
         paintFlat(shade(skin, 0.92f)));
   if (who.earrings)
     for (float side : {-1.0f, 1.0f})
       fillShape(
-          img, [&](Vec2 p) { return sdf::circle(p, {head.x + side * (hw + 2), head.y + 24}, 4.5f); },
+          img,
+          [&](Vec2 p) {
+            return sdf::circle(p, {head.x + side * (hw + 2), head.y + 24}, 4.5f);
+          },
           paintFlat(hex(0xF2D16B)));
   fillShape(
-      img, [&](Vec2 p) { return sdf::ellipse(p, head, {hw, hh}); }, paintLit(skin, head, hw * 1.3f));
+      img,
+      [&](Vec2 p) {
+        return sdf::ellipse(p, head, {hw, hh});
+      },
+      paintLit(skin, head, hw * 1.3f));
 
   // Beard under the mouth, drawn on the face.
   if (who.beard)
@@ -124,7 +149,11 @@ Image avatar(int index) {
     }
     case Hair::Bun:
       fillShape(
-          img, [&](Vec2 p) { return sdf::circle(p, {head.x + 4, head.y - hh - 8}, 26); }, paintLit(hair, head, 80));
+          img,
+          [&](Vec2 p) {
+            return sdf::circle(p, {head.x + 4, head.y - hh - 8}, 26);
+          },
+          paintLit(hair, head, 80));
       fillShape(
           img, [&](Vec2 p) { return cap(p, head.y - 42 + 0.006f * std::pow(p.x - 128, 2.0f)); },
           paintLit(hair, head, 80));
@@ -133,7 +162,10 @@ Image avatar(int index) {
       // Grey hair round the sides only.
       for (float side : {-1.0f, 1.0f})
         fillShape(
-            img, [&](Vec2 p) { return sdf::ellipse(p, {head.x + side * (hw - 4), head.y - 20}, {12, 26}); },
+            img,
+            [&](Vec2 p) {
+              return sdf::ellipse(p, {head.x + side * (hw - 4), head.y - 20}, {12, 26});
+            },
             paintLit(hair, head, 80));
       break;
     case Hair::Curly: {
@@ -174,13 +206,29 @@ Image avatar(int index) {
   for (float side : {-1.0f, 1.0f}) {
     Vec2 eye{head.x + side * 21, head.y + 4};
     fillShape(
-        img, [&](Vec2 p) { return sdf::ellipse(p, eye, {10, 7.5f}); }, paintFlat(hex(0xFBFBF8)));
+        img,
+        [&](Vec2 p) {
+          return sdf::ellipse(p, eye, {10, 7.5f});
+        },
+        paintFlat(hex(0xFBFBF8)));
     fillShape(
-        img, [&](Vec2 p) { return sdf::circle(p, eye + Vec2{1, 0.5f}, 5.6f); }, paintFlat(hex(who.iris)));
+        img,
+        [&](Vec2 p) {
+          return sdf::circle(p, eye + Vec2{1, 0.5f}, 5.6f);
+        },
+        paintFlat(hex(who.iris)));
     fillShape(
-        img, [&](Vec2 p) { return sdf::circle(p, eye + Vec2{1, 0.5f}, 2.8f); }, paintFlat(hex(0x0A0A0A)));
+        img,
+        [&](Vec2 p) {
+          return sdf::circle(p, eye + Vec2{1, 0.5f}, 2.8f);
+        },
+        paintFlat(hex(0x0A0A0A)));
     fillShape(
-        img, [&](Vec2 p) { return sdf::circle(p, eye + Vec2{-1, -2}, 1.6f); }, paintFlat(hex(0xFFFFFF)));
+        img,
+        [&](Vec2 p) {
+          return sdf::circle(p, eye + Vec2{-1, -2}, 1.6f);
+        },
+        paintFlat(hex(0xFFFFFF)));
     Color brow = who.hair_style == Hair::Bald ? hex(0x9A9A9A) : shade(hair, 0.8f);
     fillShape(
         img,
@@ -190,12 +238,17 @@ Image avatar(int index) {
         paintFlat(brow));
     // Cheeks.
     fillShape(
-        img, [&](Vec2 p) { return sdf::circle(p, {head.x + side * 32, head.y + 26}, 9); },
+        img,
+        [&](Vec2 p) {
+          return sdf::circle(p, {head.x + side * 32, head.y + 26}, 9);
+        },
         paintFlat(withAlpha(hex(0xE8766E), 0.22f)), 8.0f);
   }
   fillShape(
       img,
-      [&](Vec2 p) { return sdf::segment(p, {head.x - 2, head.y + 12}, {head.x + 4, head.y + 26}, 2.2f); },
+      [&](Vec2 p) {
+        return sdf::segment(p, {head.x - 2, head.y + 12}, {head.x + 4, head.y + 26}, 2.2f);
+      },
       paintFlat(withAlpha(shade(skin, 0.7f), 0.6f)), 2.0f);
   // The mouth: a smile, the lower part of a ring.
   fillShape(
@@ -216,10 +269,16 @@ Image avatar(int index) {
   if (who.glasses)
     for (float side : {-1.0f, 1.0f}) {
       fillShape(
-          img, [&](Vec2 p) { return sdf::ring(sdf::circle(p, {head.x + side * 21, head.y + 4}, 14), 3.0f); },
+          img,
+          [&](Vec2 p) {
+            return sdf::ring(sdf::circle(p, {head.x + side * 21, head.y + 4}, 14), 3.0f);
+          },
           paintFlat(hex(0x2A2A2A)));
       fillShape(
-          img, [&](Vec2 p) { return sdf::segment(p, {head.x - 7, head.y + 2}, {head.x + 7, head.y + 2}, 1.4f); },
+          img,
+          [&](Vec2 p) {
+            return sdf::segment(p, {head.x - 7, head.y + 2}, {head.x + 7, head.y + 2}, 1.4f);
+          },
           paintFlat(hex(0x2A2A2A)));
     }
   return img;

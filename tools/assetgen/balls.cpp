@@ -12,7 +12,7 @@ const Color kInk = hex(0x161616);
 
 Color poolColor(int n) {
   static const std::uint32_t kColors[8] = {0xF2C300, 0x1747B5, 0xD0211C, 0x5A2D8C,
-                                            0xF06A13, 0x0E7F45, 0x7B1A1D, 0x121212};
+                                           0xF06A13, 0x0E7F45, 0x7B1A1D, 0x121212};
   return hex(kColors[(n - 1) % 8]);
 }
 
@@ -28,8 +28,8 @@ const Color kUkYellow = hex(0xF5C400);
 // What is painted on a ball. Number circles sit on the +z and -z sides.
 struct BallDesign {
   Color base;
-  bool stripe = false;   // white caps at the poles, the colour a band round the middle
-  int number = 0;        // 0 = no number circle
+  bool stripe = false;    // white caps at the poles, the colour a band round the middle
+  int number = 0;         // 0 = no number circle
   bool markDots = false;  // the pool cue ball's small red spots
 };
 
@@ -81,7 +81,9 @@ Color ballAlbedo(const BallDesign& b, const Digits* digits, float ppr, float dir
     float best = facing > 0 ? std::sqrt(tx * tx + ty * ty) : 1e9f;
     c = mix(c, hex(0xC0262B), clamp01(0.5f - (best - 0.085f) / edge));
   }
-  return shade(c, 1.0f + 0.035f * (noise - 0.5f));
+  // Faint mottling of the resin: relative, plus a little absolute so that the black
+  // ball shows it too.
+  return add(shade(c, 1.0f + 0.05f * (noise - 0.5f)), 0.03f * (noise - 0.5f));
 }
 
 // ---- Interface balls -------------------------------------------------------------
@@ -114,7 +116,10 @@ Image guiBall(Albedo albedo) {
   Image img(kGuiSize, kGuiSize);
   // Contact shadow below and to the right.
   fillShape(
-      img, [](Vec2 p) { return sdf::ellipse(p, kGuiCentre + Vec2{5, 8}, {kGuiRadius * 0.98f, kGuiRadius * 0.9f}); },
+      img,
+      [](Vec2 p) {
+        return sdf::ellipse(p, kGuiCentre + Vec2{5, 8}, {kGuiRadius * 0.98f, kGuiRadius * 0.9f});
+      },
       [](Vec2) { return hex(0x000000, 0.42f); }, 14.0f);
   fillShape(
       img, [](Vec2 p) { return sdf::circle(p, kGuiCentre, kGuiRadius); },
@@ -193,22 +198,27 @@ Image ballFace(const BallDesign& b, const Fonts& fonts, std::uint32_t seed) {
   if (b.number > 0) digits = makeDigits(fonts.bold, b.number, ppr);
   Image img(kFaceW, kFaceH);
   const float edge = kPi / kFaceH * 1.2f;
+  std::vector<float> sinPhi(kFaceW), cosPhi(kFaceW);
+  for (int x = 0; x < kFaceW; ++x) {
+    float phi = 2 * kPi * ((x + 0.5f) / kFaceW - 0.5f);
+    sinPhi[x] = std::sin(phi), cosPhi[x] = std::cos(phi);
+  }
   for (int y = 0; y < kFaceH; ++y) {
     float theta = kPi * (y + 0.5f) / kFaceH;
+    float sinTheta = std::sin(theta), dy = std::cos(theta);
+    // The band edge runs along rows, where a pixel spans less height near the poles.
+    float stripeEdge = edge * std::max(0.05f, sinTheta);
     for (int x = 0; x < kFaceW; ++x) {
-      float phi = 2 * kPi * ((x + 0.5f) / kFaceW - 0.5f);
-      float dx = -std::sin(phi) * std::sin(theta), dy = std::cos(theta), dz = std::cos(phi) * std::sin(theta);
+      float dx = -sinPhi[x] * sinTheta, dz = cosPhi[x] * sinTheta;
       // Seen from outside on the +z side, the viewer's right is -x; on the -z side, +x.
       float tx = dz >= 0 ? -dx : dx, ty = -dy, facing = std::abs(dz);
       if (b.markDots) {
         // Spots on all four sides: pick the nearest of +-z and +-x.
         if (std::abs(dx) > std::abs(dz)) tx = dx >= 0 ? dz : -dz, facing = std::abs(dx);
       }
-      float noise = fbm(x / 32.0f, y / 32.0f, seed, 4, kFaceW / 32);  // wraps round u
-      // The band edge runs along rows, where a pixel spans less height near the poles.
-      float stripeEdge = edge * std::max(0.05f, std::sin(theta));
-      Color c = ballAlbedo(b, b.number ? &digits : nullptr, ppr, dy, tx, ty, facing, b.stripe ? stripeEdge : edge,
-                           noise);
+      float noise = fbm(x / 32.0f, y / 32.0f, seed, 3, kFaceW / 32);  // wraps round u
+      Color c =
+          ballAlbedo(b, b.number ? &digits : nullptr, ppr, dy, tx, ty, facing, b.stripe ? stripeEdge : edge, noise);
       img.set(x, y, c);
     }
   }
@@ -224,13 +234,15 @@ void addBallPictures(Jobs& jobs, const Fonts& fonts) {
   for (int n = 1; n <= 15; ++n)
     jobs.pictures.push_back({"GuiBalls/" + std::to_string(n), [f, n] { return guiPoolBall(*f, n); }});
   for (int v = 1; v <= 7; ++v)
-    jobs.pictures.push_back({"GuiBalls/" + std::to_string(15 + v), [v] { return guiPlainBall(snookerColor(v), 40 + v); }});
+    jobs.pictures.push_back(
+        {"GuiBalls/" + std::to_string(15 + v), [v] { return guiPlainBall(snookerColor(v), 40 + v); }});
   jobs.pictures.push_back({"GuiBalls/23", [] { return guiAnyColourBall(); }});
   jobs.pictures.push_back({"GuiBalls/24", [] { return guiEmptyRing(); }});
 
   for (int n = 1; n <= 15; ++n) {
     BallDesign pool{poolColor(n), n > 8, n};
-    jobs.pictures.push_back({"BallFaces/pool/" + std::to_string(n), [f, pool, n] { return ballFace(pool, *f, 100 + n); }});
+    jobs.pictures.push_back(
+        {"BallFaces/pool/" + std::to_string(n), [f, pool, n] { return ballFace(pool, *f, 100 + n); }});
     BallDesign uk{n < 8 ? kUkRed : n > 8 ? kUkYellow : poolColor(8), false, n == 8 ? 8 : 0};
     jobs.pictures.push_back({"BallFaces/uk/" + std::to_string(n), [f, uk, n] { return ballFace(uk, *f, 200 + n); }});
   }

@@ -66,7 +66,7 @@ float polygon(Vec2 p, const std::vector<Vec2>& v) {
     Vec2 e = v[j] - v[i], w = p - v[i];
     Vec2 b = w - e * clamp01(dot(w, e) / std::max(dot(e, e), 1e-9f));
     d = std::min(d, dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -83,17 +83,9 @@ std::vector<Vec2> starPoints(Vec2 c, float outer, float inner, int n, float turn
 }
 }  // namespace sdf
 
-std::uint32_t hash(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
-
 std::uint32_t hash(int x, int y, std::uint32_t seed) {
-  return hash(static_cast<std::uint32_t>(x) * 0x9E3779B1U ^ hash(static_cast<std::uint32_t>(y) + seed * 0x85EBCA77U));
+  return hash(static_cast<std::uint32_t>(x) * 0x8DA6B343U ^ static_cast<std::uint32_t>(y) * 0xD8163841U ^
+              seed * 0xCB1AB31FU);
 }
 
 float hashUnit(int x, int y, std::uint32_t seed) { return (hash(x, y, seed) >> 8) / 16777216.0f; }
@@ -102,7 +94,13 @@ float valueNoise(float x, float y, std::uint32_t seed, int period, int periodY) 
   if (periodY < 0) periodY = period;
   int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
   float fx = x - xi, fy = y - yi;
-  auto wrap = [](int v, int p) { return p > 0 ? ((v % p) + p) % p : v; };
+  // Most periods are powers of two, where a mask is far cheaper than a division.
+  auto wrap = [](int v, int p) {
+    if (p <= 0) return v;
+    if ((p & (p - 1)) == 0) return v & (p - 1);
+    int m = v % p;
+    return m < 0 ? m + p : m;
+  };
   int x0 = wrap(xi, period), x1 = wrap(xi + 1, period), y0 = wrap(yi, periodY), y1 = wrap(yi + 1, periodY);
   float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
   float a = hashUnit(x0, y0, seed), b = hashUnit(x1, y0, seed);

@@ -73,8 +73,7 @@ bool writePng(const Image& image, const std::string& file);
 // distance, so edges are anti-aliased; soft > 1 widens the edge into a blur of that many
 // pixels (shadows, glows).
 template <class Sdf, class Paint>
-void fillShape(Image& img, Sdf sdf, Paint paint, float soft = 1.0f, int x0 = 0, int y0 = 0, int x1 = -1,
-               int y1 = -1) {
+void fillShape(Image& img, Sdf sdf, Paint paint, float soft = 1.0f, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
   if (x1 < 0) x1 = img.width();
   if (y1 < 0) y1 = img.height();
   x0 = std::max(x0, 0), y0 = std::max(y0, 0);
@@ -128,7 +127,14 @@ inline float meet(float a, float b) { return std::max(a, b); }
 
 // Deterministic noise. Periodic variants take the period in lattice cells so a texture
 // tiles when its size is a whole number of periods.
-std::uint32_t hash(std::uint32_t x);
+inline std::uint32_t hash(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
 std::uint32_t hash(int x, int y, std::uint32_t seed);
 float hashUnit(int x, int y, std::uint32_t seed);  // 0..1
 // periodY < 0 means the same period as x.

@@ -27,14 +27,25 @@ Image button(Color top, Color bottom) {
   Image img(256, 96);
   Vec2 c{128, 48}, half{122, 40};
   fillShape(
-      img, [&](Vec2 p) { return sdf::box(p, c + Vec2{0, 4}, half, 30); }, flat(withAlpha(hex(0), 0.45f)), 8.0f);
+      img,
+      [&](Vec2 p) {
+        return sdf::box(p, c + Vec2{0, 4}, half, 30);
+      },
+      flat(withAlpha(hex(0), 0.45f)), 8.0f);
   fillShape(
       img, [&](Vec2 p) { return sdf::box(p, c, half, 30); }, flat(shade(bottom, 0.6f)));
   fillShape(
-      img, [&](Vec2 p) { return sdf::box(p, c, half - Vec2{3, 3}, 27); }, vgrad(top, bottom, 8, 88));
+      img,
+      [&](Vec2 p) {
+        return sdf::box(p, c, half - Vec2{3, 3}, 27);
+      },
+      vgrad(top, bottom, 8, 88));
   // The gloss on the upper half.
   fillShape(
-      img, [&](Vec2 p) { return sdf::box(p, c - Vec2{0, 18}, {112, 16}, 16); },
+      img,
+      [&](Vec2 p) {
+        return sdf::box(p, c - Vec2{0, 18}, {112, 16}, 16);
+      },
       vgrad(withAlpha(kWhite, 0.38f), withAlpha(kWhite, 0.04f), 14, 46));
   return img;
 }
@@ -44,11 +55,19 @@ Image panel(Color fillTop, Color fillBottom, Color border) {
   Image img(256, 256);
   Vec2 c{128, 128}, half{118, 118};
   fillShape(
-      img, [&](Vec2 p) { return sdf::box(p, c + Vec2{0, 5}, half, 34); }, flat(withAlpha(hex(0), 0.4f)), 12.0f);
+      img,
+      [&](Vec2 p) {
+        return sdf::box(p, c + Vec2{0, 5}, half, 34);
+      },
+      flat(withAlpha(hex(0), 0.4f)), 12.0f);
   fillShape(
       img, [&](Vec2 p) { return sdf::box(p, c, half, 34); }, vgrad(fillTop, fillBottom, 10, 246));
   fillShape(
-      img, [&](Vec2 p) { return sdf::ring(sdf::box(p, c, half - Vec2{4, 4}, 30), 3.0f); }, flat(border));
+      img,
+      [&](Vec2 p) {
+        return sdf::ring(sdf::box(p, c, half - Vec2{4, 4}, 30), 3.0f);
+      },
+      flat(border));
   return img;
 }
 
@@ -65,15 +84,25 @@ Image tabArrow() {
 Image powerMeterBack() {
   Image img(96, 512);
   fillShape(
-      img, [](Vec2 p) { return sdf::box(p, {48, 256}, {40, 248}, 36); }, flat(withAlpha(hex(0x000000), 0.55f)));
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {48, 256}, {40, 248}, 36);
+      },
+      flat(withAlpha(hex(0x000000), 0.55f)));
   fillShape(
-      img, [](Vec2 p) { return sdf::ring(sdf::box(p, {48, 256}, {38, 246}, 34), 3.0f); },
+      img,
+      [](Vec2 p) {
+        return sdf::ring(sdf::box(p, {48, 256}, {38, 246}, 34), 3.0f);
+      },
       flat(withAlpha(kWhite, 0.8f)));
   for (int i = 1; i < 10; ++i) {
     float y = 256 + 230 - 460 * i / 10.0f;
     float w = i % 5 == 0 ? 20 : 12;
     fillShape(
-        img, [&](Vec2 p) { return sdf::segment(p, {48 - w, y}, {48 + w, y}, 1.2f); },
+        img,
+        [&](Vec2 p) {
+          return sdf::segment(p, {48 - w, y}, {48 + w, y}, 1.2f);
+        },
         flat(withAlpha(kWhite, 0.35f)));
   }
   return img;
@@ -84,7 +113,10 @@ Image powerMeterBack() {
 Image powerMeterFill() {
   Image img(96, 512);
   fillShape(
-      img, [](Vec2 p) { return sdf::box(p, {48, 256}, {32, 240}, 28); },
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {48, 256}, {32, 240}, 28);
+      },
       [](Vec2 p) {
         float t = clamp01((496 - p.y) / 480);
         Color c = t < 0.5f ? mix(hex(0x2ECC40), hex(0xFFDC00), t * 2) : mix(hex(0xFFDC00), hex(0xFF3B1F), t * 2 - 1);
@@ -128,12 +160,18 @@ Image spinThumb() {
   Image img(64, 64);
   Vec2 c{32, 32};
   fillShape(
-      img, [&](Vec2 p) { return sdf::circle(p, c + Vec2{1, 2}, 22); }, flat(withAlpha(hex(0), 0.45f)), 6.0f);
+      img,
+      [&](Vec2 p) {
+        return sdf::circle(p, c + Vec2{1, 2}, 22);
+      },
+      flat(withAlpha(hex(0), 0.45f)), 6.0f);
   fillShape(
       img, [&](Vec2 p) { return sdf::circle(p, c, 22); }, flat(kWhite));
   fillShape(
       img, [&](Vec2 p) { return sdf::circle(p, c, 18); },
-      [&](Vec2 p) { return mix(hex(0xFF5A4A), hex(0xB3140C), clamp01(length(p - c + Vec2{6, 6}) / 26)); });
+      [&](Vec2 p) {
+        return mix(hex(0xFF5A4A), hex(0xB3140C), clamp01(length(p - c + Vec2{6, 6}) / 26));
+      });
   return img;
 }
 
@@ -146,23 +184,32 @@ Image icon(Glyph glyph, Color disc = hex(0x1F6B47)) {
   Image img(128, 128);
   Vec2 c{64, 64};
   fillShape(
-      img, [&](Vec2 p) { return sdf::circle(p, c + Vec2{0, 3}, 58); }, flat(withAlpha(hex(0), 0.45f)), 8.0f);
+      img,
+      [&](Vec2 p) {
+        return sdf::circle(p, c + Vec2{0, 3}, 58);
+      },
+      flat(withAlpha(hex(0), 0.45f)), 8.0f);
   fillShape(
       img, [&](Vec2 p) { return sdf::circle(p, c, 58); }, flat(hex(0xE9F2EC)));
   fillShape(
       img, [&](Vec2 p) { return sdf::circle(p, c, 54); }, vgrad(add(disc, 0.12f), shade(disc, 0.65f), 10, 118));
   fillShape(
-      img, [&](Vec2 p) { return sdf::ellipse(p, c - Vec2{0, 26}, {40, 20}); },
+      img,
+      [&](Vec2 p) {
+        return sdf::ellipse(p, c - Vec2{0, 26}, {40, 20});
+      },
       vgrad(withAlpha(kWhite, 0.25f), withAlpha(kWhite, 0.0f), 6, 46));
   fillShape(
-      img, [&](Vec2 p) { return glyph(p - Vec2{0, -2}); }, flat(withAlpha(hex(0), 0.35f)), 3.0f);
+      img,
+      [&](Vec2 p) {
+        return glyph(p - Vec2{0, -2});
+      },
+      flat(withAlpha(hex(0), 0.35f)), 3.0f);
   fillShape(img, glyph, flat(kWhite));
   return img;
 }
 
-float glyphPause(Vec2 p) {
-  return std::min(sdf::box(p, {50, 64}, {8, 24}, 3), sdf::box(p, {78, 64}, {8, 24}, 3));
-}
+float glyphPause(Vec2 p) { return std::min(sdf::box(p, {50, 64}, {8, 24}, 3), sdf::box(p, {78, 64}, {8, 24}, 3)); }
 float glyphPlay(Vec2 p) { return sdf::polygon(p, {{50, 36}, {90, 64}, {50, 92}}) - 3; }
 float glyphBack(Vec2 p) {
   return std::min(sdf::segment(p, {46, 64}, {88, 64}, 6), sdf::polygon(p, {{30, 64}, {58, 40}, {58, 88}}) - 2);
@@ -173,9 +220,7 @@ float glyphCamera(Vec2 p) {
   float lens = sdf::circle(p, {64, 70}, 13);
   return sdf::unite(sdf::cut(sdf::unite(body, bump), lens), sdf::circle(p, {64, 70}, 7));
 }
-float glyphSpin(Vec2 p) {
-  return sdf::unite(sdf::ring(sdf::circle(p, {64, 64}, 28), 6), sdf::circle(p, {72, 72}, 7));
-}
+float glyphSpin(Vec2 p) { return sdf::unite(sdf::ring(sdf::circle(p, {64, 64}, 28), 6), sdf::circle(p, {72, 72}, 7)); }
 float glyphPlaceCue(Vec2 p) {
   float d = sdf::circle(p, {64, 64}, 13);
   for (int i = 0; i < 4; ++i) {
@@ -203,6 +248,21 @@ float glyphRules(Vec2 p) {
   float lines = 1e9f;
   for (int i = 0; i < 4; ++i) lines = std::min(lines, sdf::box(p, {64, 48.0f + 11 * i}, {15, 2.2f}, 1));
   return sdf::cut(page, lines);
+}
+// A circular arrow running clockwise, open at the top right; its head at the top points
+// on round the circle.
+float glyphPlayAgain(Vec2 p) {
+  Vec2 q = p - Vec2{64, 64};
+  float a = std::atan2(q.y, q.x);  // screen y down: -pi/2 is straight up, growing clockwise
+  float arc = (a > -kPi / 2 && a < -kPi / 2 + 1.0f) ? 1e9f : sdf::ring(length(q) - 26, 8);
+  float head = sdf::polygon(p, {{58, 22}, {80, 38}, {58, 54}}) - 1;
+  return std::min(arc, head);
+}
+float glyphHome(Vec2 p) {
+  float roof = sdf::polygon(p, {{64, 30}, {98, 62}, {30, 62}}) - 1.5f;
+  float walls = sdf::box(p, {64, 76}, {24, 18}, 2);
+  float door = sdf::box(p, {64, 84}, {7, 11}, 1.5f);
+  return sdf::cut(sdf::unite(roof, walls), door);
 }
 float speaker(Vec2 p) { return sdf::polygon(p, {{30, 54}, {44, 54}, {62, 38}, {62, 90}, {44, 74}, {30, 74}}) - 1.5f; }
 float glyphSoundOn(Vec2 p) {
@@ -233,7 +293,11 @@ float handShape(Vec2 p) {
 Image hand() {
   Image img(128, 128);
   fillShape(
-      img, [](Vec2 p) { return handShape(p - Vec2{2, 3}) - 3; }, flat(withAlpha(hex(0), 0.35f)), 6.0f);
+      img,
+      [](Vec2 p) {
+        return handShape(p - Vec2{2, 3}) - 3;
+      },
+      flat(withAlpha(hex(0), 0.35f)), 6.0f);
   fillShape(
       img, [](Vec2 p) { return handShape(p) - 3; }, flat(hex(0x3A2A20)));
   fillShape(img, handShape, vgrad(hex(0xFFE2CC), hex(0xE8B898), 20, 118));
@@ -281,13 +345,20 @@ Image winnerBadge() {
   Vec2 c{128, 104};
   // Ribbons first, behind the medal.
   for (float side : {-1.0f, 1.0f}) {
-    std::vector<Vec2> ribbon{{128 + side * 20, 120}, {128 + side * 62, 120}, {128 + side * 78, 246},
-                             {128 + side * 52, 226}, {128 + side * 36, 250}};
+    std::vector<Vec2> ribbon{{128 + side * 20, 120},
+                             {128 + side * 62, 120},
+                             {128 + side * 78, 246},
+                             {128 + side * 52, 226},
+                             {128 + side * 36, 250}};
     fillShape(
         img, [&](Vec2 p) { return sdf::polygon(p, ribbon); }, vgrad(hex(0xD8323A), hex(0x8E141B), 120, 250));
   }
   fillShape(
-      img, [&](Vec2 p) { return sdf::circle(p, c + Vec2{0, 4}, 92); }, flat(withAlpha(hex(0), 0.4f)), 10.0f);
+      img,
+      [&](Vec2 p) {
+        return sdf::circle(p, c + Vec2{0, 4}, 92);
+      },
+      flat(withAlpha(hex(0), 0.4f)), 10.0f);
   fillShape(
       img, [&](Vec2 p) { return sdf::circle(p, c, 92); },
       [&](Vec2 p) { return mix(hex(0xFFE9A0), hex(0xB07A18), clamp01((p.y - 20) / 180 + (p.x - 128) / 400)); });
@@ -305,8 +376,14 @@ Image winnerBadge() {
 Image softCircle() {
   Image img(128, 128);
   fillShape(
-      img, [](Vec2 p) { return sdf::circle(p, {64, 64}, 56); },
-      [](Vec2 p) { return withAlpha(kWhite, 1.0f - 0.5f * clamp01(length(p - Vec2{64, 64}) / 56)); }, 6.0f);
+      img,
+      [](Vec2 p) {
+        return sdf::circle(p, {64, 64}, 56);
+      },
+      [](Vec2 p) {
+        return withAlpha(kWhite, 1.0f - 0.5f * clamp01(length(p - Vec2{64, 64}) / 56));
+      },
+      6.0f);
   return img;
 }
 
@@ -314,41 +391,96 @@ Image toggle(bool on) {
   Image img(128, 64);
   Color track = on ? hex(0x2ECC71) : hex(0x5A6360);
   fillShape(
-      img, [](Vec2 p) { return sdf::box(p, {64, 32}, {58, 26}, 26); }, vgrad(shade(track, 0.75f), track, 6, 58));
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {64, 32}, {58, 26}, 26);
+      },
+      vgrad(shade(track, 0.75f), track, 6, 58));
   float x = on ? 90 : 38;
   fillShape(
-      img, [&](Vec2 p) { return sdf::circle(p, {x, 34}, 21); }, flat(withAlpha(hex(0), 0.4f)), 5.0f);
+      img,
+      [&](Vec2 p) {
+        return sdf::circle(p, {x, 34}, 21);
+      },
+      flat(withAlpha(hex(0), 0.4f)), 5.0f);
   fillShape(
-      img, [&](Vec2 p) { return sdf::circle(p, {x, 32}, 21); }, vgrad(kWhite, hex(0xD8DEDA), 11, 53));
+      img,
+      [&](Vec2 p) {
+        return sdf::circle(p, {x, 32}, 21);
+      },
+      vgrad(kWhite, hex(0xD8DEDA), 11, 53));
   return img;
 }
 
 Image sliderTrack() {
   Image img(256, 32);
   fillShape(
-      img, [](Vec2 p) { return sdf::box(p, {128, 16}, {122, 7}, 7); }, vgrad(hex(0x0C1410), hex(0x2A3A32), 9, 23));
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {128, 16}, {122, 7}, 7);
+      },
+      vgrad(hex(0x0C1410), hex(0x2A3A32), 9, 23));
   fillShape(
-      img, [](Vec2 p) { return sdf::ring(sdf::box(p, {128, 16}, {122, 7}, 7), 1.5f); },
+      img,
+      [](Vec2 p) {
+        return sdf::ring(sdf::box(p, {128, 16}, {122, 7}, 7), 1.5f);
+      },
       flat(withAlpha(kWhite, 0.5f)));
+  return img;
+}
+
+// The filled part of a slider or the loading bar, drawn over the track.
+Image sliderFill() {
+  Image img(256, 32);
+  fillShape(
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {128, 16}, {120, 5}, 5);
+      },
+      vgrad(hex(0x7CE3A4), hex(0x1F9A52), 11, 21));
+  fillShape(
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {128, 13.5f}, {114, 1.5f}, 1.5f);
+      },
+      flat(withAlpha(kWhite, 0.35f)));
   return img;
 }
 
 Image sliderKnob() {
   Image img(64, 64);
   fillShape(
-      img, [](Vec2 p) { return sdf::circle(p, {32, 34}, 24); }, flat(withAlpha(hex(0), 0.45f)), 6.0f);
+      img,
+      [](Vec2 p) {
+        return sdf::circle(p, {32, 34}, 24);
+      },
+      flat(withAlpha(hex(0), 0.45f)), 6.0f);
   fillShape(
-      img, [](Vec2 p) { return sdf::circle(p, {32, 32}, 24); }, vgrad(kWhite, hex(0xB8C4BE), 8, 56));
+      img,
+      [](Vec2 p) {
+        return sdf::circle(p, {32, 32}, 24);
+      },
+      vgrad(kWhite, hex(0xB8C4BE), 8, 56));
   fillShape(
-      img, [](Vec2 p) { return sdf::circle(p, {32, 32}, 9); }, flat(hex(0x1F6B47)));
+      img,
+      [](Vec2 p) {
+        return sdf::circle(p, {32, 32}, 9);
+      },
+      flat(hex(0x1F6B47)));
   return img;
 }
 
 Image check() {
   Image img(64, 64);
-  auto shape = [](Vec2 p) { return std::min(sdf::segment(p, {14, 34}, {26, 48}, 5), sdf::segment(p, {26, 48}, {52, 16}, 5)); };
+  auto shape = [](Vec2 p) {
+    return std::min(sdf::segment(p, {14, 34}, {26, 48}, 5), sdf::segment(p, {26, 48}, {52, 16}, 5));
+  };
   fillShape(
-      img, [&](Vec2 p) { return shape(p - Vec2{0, 2}); }, flat(withAlpha(hex(0), 0.4f)), 3.0f);
+      img,
+      [&](Vec2 p) {
+        return shape(p - Vec2{0, 2});
+      },
+      flat(withAlpha(hex(0), 0.4f)), 3.0f);
   fillShape(img, shape, flat(hex(0x49E07A)));
   return img;
 }
@@ -357,12 +489,37 @@ Image check() {
 Image notificationBanner() {
   Image img(512, 128);
   fillShape(
-      img, [](Vec2 p) { return sdf::box(p, {256, 66}, {248, 56}, 28); }, flat(withAlpha(hex(0), 0.45f)), 10.0f);
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {256, 66}, {248, 56}, 28);
+      },
+      flat(withAlpha(hex(0), 0.45f)), 10.0f);
   fillShape(
-      img, [](Vec2 p) { return sdf::box(p, {256, 64}, {248, 56}, 28); },
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {256, 64}, {248, 56}, 28);
+      },
       vgrad(withAlpha(hex(0x1E3A2C), 0.94f), withAlpha(hex(0x08140E), 0.94f), 8, 120));
   fillShape(
-      img, [](Vec2 p) { return sdf::ring(sdf::box(p, {256, 64}, {244, 52}, 25), 2.5f); }, flat(kGold));
+      img,
+      [](Vec2 p) {
+        return sdf::ring(sdf::box(p, {256, 64}, {244, 52}, 25), 2.5f);
+      },
+      flat(kGold));
+  return img;
+}
+
+// A full-screen backdrop for the loading screen and menus: cloth lit by a lamp from
+// above, falling off to dark green at the edges, with the cloth's grain.
+Image background() {
+  Image img(1024, 512);
+  fillAll(img, [](Vec2 p) {
+    Vec2 d{(p.x - 512) / 620, (p.y - 230) / 330};
+    float light = 1.0f - 0.78f * smoothstep(0.0f, 1.25f, length(d));
+    float grain = fbm(p.x / 3, p.y / 3, 6900, 2, 1024 / 3) - 0.5f;
+    Color c = mix(hex(0x05190D), hex(0x2C8A4C), light);
+    return add(shade(c, 1.0f + 0.1f * grain), 0.01f * grain);
+  });
   return img;
 }
 
@@ -371,15 +528,26 @@ Image titleBanner(const Fonts& fonts) {
   Image img(1024, 256);
   Vec2 c{512, 128};
   fillShape(
-      img, [&](Vec2 p) { return sdf::box(p, c + Vec2{0, 8}, {460, 96}, 48); }, flat(withAlpha(hex(0), 0.5f)), 20.0f);
+      img,
+      [&](Vec2 p) {
+        return sdf::box(p, c + Vec2{0, 8}, {460, 96}, 48);
+      },
+      flat(withAlpha(hex(0), 0.5f)), 20.0f);
   fillShape(
-      img, [&](Vec2 p) { return sdf::box(p, c, {460, 96}, 48); },
+      img,
+      [&](Vec2 p) {
+        return sdf::box(p, c, {460, 96}, 48);
+      },
       [&](Vec2 p) {
         Color felt = vgrad(hex(0x2E9A5A), hex(0x0E4A28), 32, 224)(p);
         return shade(felt, 0.94f + 0.12f * fbm(p.x / 6, p.y / 6, 6500, 3));
       });
   fillShape(
-      img, [&](Vec2 p) { return sdf::ring(sdf::box(p, c, {448, 84}, 40), 5); }, vgrad(hex(0xFFE7A0), hex(0xB8862A), 40, 216));
+      img,
+      [&](Vec2 p) {
+        return sdf::ring(sdf::box(p, c, {448, 84}, 40), 5);
+      },
+      vgrad(hex(0xFFE7A0), hex(0xB8862A), 40, 216));
   Mask text = fonts.bold.render("BAIZE", 170, 4);
   float tcx = c.x, tcy = c.y + 2;
   // Dark outline: the ink laid down at offsets round a circle; a soft drop shadow first.
@@ -407,10 +575,16 @@ constexpr int kInfoW = 256, kInfoH = 160;
 // A small top view of a table: wood frame, cloth, six pockets.
 void miniTable(Image& img) {
   fillShape(
-      img, [](Vec2 p) { return sdf::box(p, {128, 80}, {124, 76}, 14); },
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {128, 80}, {124, 76}, 14);
+      },
       [](Vec2 p) { return shade(hex(0x6A2E1A), 0.85f + 0.3f * fbm(p.x / 40, p.y / 3, 6600, 3)); });
   fillShape(
-      img, [](Vec2 p) { return sdf::box(p, {128, 80}, {110, 62}, 4); },
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {128, 80}, {110, 62}, 4);
+      },
       [](Vec2 p) {
         float v = 1.0f - 0.25f * clamp01(length(p - Vec2{128, 80}) / 140);
         return shade(hex(0x1E7A3A), v * (0.96f + 0.08f * hashUnit(int(p.x), int(p.y), 6601)));
@@ -422,7 +596,11 @@ void miniTable(Image& img) {
 
 void miniBall(Image& img, Vec2 c, float r, Color base) {
   fillShape(
-      img, [&](Vec2 p) { return sdf::circle(p, c + Vec2{1.5f, 2}, r); }, flat(withAlpha(hex(0), 0.45f)), 4.0f);
+      img,
+      [&](Vec2 p) {
+        return sdf::circle(p, c + Vec2{1.5f, 2}, r);
+      },
+      flat(withAlpha(hex(0), 0.45f)), 4.0f);
   fillShape(
       img, [&](Vec2 p) { return sdf::circle(p, c, r); },
       [&](Vec2 p) {
@@ -435,7 +613,11 @@ void miniBall(Image& img, Vec2 c, float r, Color base) {
 void miniCue(Image& img, Vec2 tip, Vec2 dir, float len) {
   Vec2 butt = tip - dir * len;
   fillShape(
-      img, [&](Vec2 p) { return sdf::segment(p + Vec2{-2, -3}, tip, butt, 3.5f); }, flat(withAlpha(hex(0), 0.35f)), 4.0f);
+      img,
+      [&](Vec2 p) {
+        return sdf::segment(p + Vec2{-2, -3}, tip, butt, 3.5f);
+      },
+      flat(withAlpha(hex(0), 0.35f)), 4.0f);
   fillShape(
       img,
       [&](Vec2 p) {
@@ -474,7 +656,7 @@ Image guideType(int type) {
   }
   if (type >= 2) {
     // Where each ball goes after the contact: short for MEDIUM, long for EASY.
-    float objLen = type == 3 ? length(pocket - object) - 12 : 26, cueLen = type == 3 ? 60 : 20;
+    float objLen = type == 3 ? length(pocket - object) - 12 : 30, cueLen = type == 3 ? 64 : 30;
     fillShape(
         img, [&](Vec2 p) { return sdf::segment(p, object + toPocket * r, object + toPocket * (r + objLen), 1.4f); },
         flat(withAlpha(hex(0xFFE14A), 0.95f)));
@@ -493,25 +675,55 @@ Image guideType(int type) {
 Image controlSetPower() {
   Image img(kInfoW, kInfoH);
   fillShape(
-      img, [](Vec2 p) { return sdf::box(p, {128, 80}, {124, 76}, 16); },
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {128, 80}, {124, 76}, 16);
+      },
       vgrad(hex(0x24543C), hex(0x0E2A1C), 4, 156));
   // The slider: a track with a fill and a knob.
   fillShape(
-      img, [](Vec2 p) { return sdf::box(p, {60, 80}, {14, 60}, 12); }, flat(withAlpha(hex(0), 0.5f)));
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {60, 80}, {14, 60}, 12);
+      },
+      flat(withAlpha(hex(0), 0.5f)));
   fillShape(
-      img, [](Vec2 p) { return sdf::box(p, {60, 100}, {9, 38}, 8); },
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {60, 100}, {9, 38}, 8);
+      },
       [](Vec2 p) { return mix(hex(0xFFDC00), hex(0x2ECC40), clamp01((p.y - 62) / 76)); });
   fillShape(
-      img, [](Vec2 p) { return sdf::ring(sdf::box(p, {60, 80}, {14, 60}, 12), 2); }, flat(withAlpha(kWhite, 0.8f)));
+      img,
+      [](Vec2 p) {
+        return sdf::ring(sdf::box(p, {60, 80}, {14, 60}, 12), 2);
+      },
+      flat(withAlpha(kWhite, 0.8f)));
   fillShape(
-      img, [](Vec2 p) { return sdf::box(p, {60, 62}, {22, 7}, 5); }, vgrad(kWhite, hex(0xB8C4BE), 55, 69));
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {60, 62}, {22, 7}, 5);
+      },
+      vgrad(kWhite, hex(0xB8C4BE), 55, 69));
   // The strike button: a round red button with a ball and an arrow.
   fillShape(
-      img, [](Vec2 p) { return sdf::circle(p, {176, 84}, 44); }, flat(withAlpha(hex(0), 0.45f)), 8.0f);
+      img,
+      [](Vec2 p) {
+        return sdf::circle(p, {176, 84}, 44);
+      },
+      flat(withAlpha(hex(0), 0.45f)), 8.0f);
   fillShape(
-      img, [](Vec2 p) { return sdf::circle(p, {176, 80}, 44); }, flat(hex(0xF4F4F0)));
+      img,
+      [](Vec2 p) {
+        return sdf::circle(p, {176, 80}, 44);
+      },
+      flat(hex(0xF4F4F0)));
   fillShape(
-      img, [](Vec2 p) { return sdf::circle(p, {176, 80}, 40); }, vgrad(hex(0xFF6A4A), hex(0xA8140C), 40, 120));
+      img,
+      [](Vec2 p) {
+        return sdf::circle(p, {176, 80}, 40);
+      },
+      vgrad(hex(0xFF6A4A), hex(0xA8140C), 40, 120));
   fillShape(
       img,
       [](Vec2 p) {
@@ -520,14 +732,21 @@ Image controlSetPower() {
       },
       flat(kWhite));
   fillShape(
-      img, [](Vec2 p) { return sdf::circle(p, {148, 80}, 7); }, flat(kWhite));
+      img,
+      [](Vec2 p) {
+        return sdf::circle(p, {148, 80}, 7);
+      },
+      flat(kWhite));
   return img;
 }
 
 Image controlHitWithCue() {
   Image img(kInfoW, kInfoH);
   fillShape(
-      img, [](Vec2 p) { return sdf::box(p, {128, 80}, {124, 76}, 16); },
+      img,
+      [](Vec2 p) {
+        return sdf::box(p, {128, 80}, {124, 76}, 16);
+      },
       vgrad(hex(0x24543C), hex(0x0E2A1C), 4, 156));
   Vec2 dir{0.86f, -0.51f};
   Vec2 ball{206, 46};
@@ -562,7 +781,9 @@ Image controlHitWithCue() {
 
 void addInterfacePictures(Jobs& jobs, const Fonts& fonts) {
   const Fonts* f = &fonts;
-  auto add = [&](std::string path, std::function<Image()> draw) { jobs.pictures.push_back({std::move(path), std::move(draw)}); };
+  auto add = [&](std::string path, std::function<Image()> draw) {
+    jobs.pictures.push_back({std::move(path), std::move(draw)});
+  };
   add("UI/button", [] { return button(hex(0x48C37A), hex(0x177A42)); });
   add("UI/buttonGray", [] { return button(hex(0x8A9A94), hex(0x46524D)); });
   add("UI/buttonRed", [] { return button(hex(0xF06A5A), hex(0xA8221A)); });
@@ -575,6 +796,8 @@ void addInterfacePictures(Jobs& jobs, const Fonts& fonts) {
   add("UI/spinThumb", spinThumb);
   add("UI/iconPause", [] { return icon(glyphPause); });
   add("UI/iconPlay", [] { return icon(glyphPlay); });
+  add("UI/iconPlayAgain", [] { return icon(glyphPlayAgain); });
+  add("UI/iconHome", [] { return icon(glyphHome); });
   add("UI/iconBack", [] { return icon(glyphBack); });
   add("UI/iconCamera", [] { return icon(glyphCamera); });
   add("UI/iconSpin", [] { return icon(glyphSpin); });
@@ -592,10 +815,12 @@ void addInterfacePictures(Jobs& jobs, const Fonts& fonts) {
   add("UI/toggleOn", [] { return toggle(true); });
   add("UI/toggleOff", [] { return toggle(false); });
   add("UI/sliderTrack", sliderTrack);
+  add("UI/sliderFill", sliderFill);
   add("UI/sliderKnob", sliderKnob);
   add("UI/check", check);
   add("UI/notification", notificationBanner);
   add("UI/title", [f] { return titleBanner(*f); });
+  add("UI/background", background);
   for (int t = 0; t < 4; ++t) add("GuideTypes/" + std::to_string(t), [t] { return guideType(t); });
   add("ControlTypes/0", controlSetPower);
   add("ControlTypes/1", controlHitWithCue);

@@ -1,7 +1,9 @@
 // assetgen: draws every picture and synthesises every sound of Baize into a folder,
 // with resource paths as file paths (<out>/GuiBalls/1.png, <out>/Sounds/railHit.wav).
 //
-//   assetgen <out-dir> [--fonts <dir>] [--threads <n>]
+//   assetgen <out-dir> [--fonts <dir>] [--threads <n>] [--timings]
+#include <stb/stb_image_write.h>  // declarations only; canvas.cpp builds it
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,12 +19,15 @@ namespace fs = std::filesystem;
 int main(int argc, char** argv) {
   std::string out, fontDir = BAIZE_FONT_DIR;
   unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+  bool timings = false;  // print how long each file took (to find slow generators)
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--fonts" && i + 1 < argc) {
       fontDir = argv[++i];
     } else if (arg == "--threads" && i + 1 < argc) {
       threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+    } else if (arg == "--timings") {
+      timings = true;
     } else if (out.empty() && !arg.starts_with("--")) {
       out = arg;
     } else {
@@ -31,19 +36,24 @@ int main(int argc, char** argv) {
     }
   }
   if (out.empty()) {
-    std::fprintf(stderr, "usage: assetgen <out-dir> [--fonts <dir>] [--threads <n>]\n");
+    std::fprintf(stderr, "usage: assetgen <out-dir> [--fonts <dir>] [--threads <n>] [--timings]\n");
     return 2;
   }
 
   auto start = std::chrono::steady_clock::now();
   assetgen::Fonts fonts;
-  for (auto [font, name] : {std::pair{&fonts.bold, "DejaVuSans-Bold.ttf"}, std::pair{&fonts.regular, "DejaVuSans.ttf"}}) {
+  for (auto [font, name] :
+       {std::pair{&fonts.bold, "DejaVuSans-Bold.ttf"}, std::pair{&fonts.regular, "DejaVuSans.ttf"}}) {
     std::string file = fontDir + "/" + name;
     if (!font->load(file)) {
       std::fprintf(stderr, "assetgen: cannot load font %s\n", file.c_str());
       return 1;
     }
   }
+
+  // stb's deflate at its default effort spends most of the run on noisy textures for a
+  // few percent of size; set once here, before any worker starts.
+  stbi_write_png_compression_level = 5;
 
   assetgen::Jobs jobs;
   assetgen::addBallPictures(jobs, fonts);
@@ -64,6 +74,7 @@ int main(int argc, char** argv) {
   std::mutex logMutex;
   auto worker = [&] {
     for (size_t i; (i = next++) < total;) {
+      auto jobStart = std::chrono::steady_clock::now();
       bool ok;
       std::string file;
       if (i < jobs.pictures.size()) {
@@ -74,6 +85,11 @@ int main(int argc, char** argv) {
         const auto& job = jobs.sounds[i - jobs.pictures.size()];
         file = (fs::path(out) / (job.path + ".wav")).string();
         ok = assetgen::writeWav(job.make(), file);
+      }
+      if (timings) {
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - jobStart).count();
+        std::lock_guard lock(logMutex);
+        std::printf("%8.1f ms  %s\n", ms, file.c_str());
       }
       if (!ok) {
         std::lock_guard lock(logMutex);

@@ -139,7 +139,9 @@ Samples buttonTick() {
   return finish(s, 0.45f, 0.0008f);
 }
 
-// A rising arpeggio of plucked strings (Karplus-Strong), left to ring out.
+// A rising arpeggio of plucked strings (Karplus-Strong), left to ring out. Each pluck
+// has a quick drop after its attack, as a finger leaves a harp string, so every note of
+// the run stands out over the ones still ringing.
 Samples harpFlourish() {
   Rng rng(7600);
   Samples s = silence(2.6f);
@@ -148,25 +150,27 @@ Samples harpFlourish() {
   float onset = 0.0f;
   for (int note : notes) {
     float freq = 440.0f * std::pow(2.0f, (note - 69) / 12.0f);
-    size_t period = static_cast<size_t>(std::lround(kSampleRate / freq));
+    // The averaging in the loop delays by half a sample more than the line is long.
+    size_t period = static_cast<size_t>(std::lround(kSampleRate / freq - 0.5f));
     std::vector<float> line(period);
-    // The pluck: soft-edged noise (a finger, not a pick).
-    float lp = 0;
-    for (float& v : line) {
-      lp += 0.5f * (rng.range(-1, 1) - lp);
-      v = lp;
-    }
-    float loss = 0.9965f - 0.0004f * (note - 60) / 4.0f;
+    // The pluck: a noise burst low-passed a few harmonics above the note (a finger, not a
+    // pick), centred so the string carries no offset.
+    float soft = 1.0f - std::exp(-2 * kPi * 4 * freq / kSampleRate), lp = 0, mean = 0;
+    for (int pass = 0; pass < 2; ++pass)
+      for (float& v : line) lp += soft * (rng.range(-1, 1) - lp), v = lp;
+    for (float v : line) mean += v / period;
+    for (float& v : line) v -= mean;
+    float loss = 0.9975f - 0.0003f * (note - 60) / 4.0f;
     size_t first = static_cast<size_t>(onset * kSampleRate);
-    float prev = 0;
     for (size_t i = first, k = 0; i < s.size(); ++i, k = (k + 1) % period) {
+      float t = static_cast<float>(i - first) / kSampleRate;
       float cur = line[k];
-      float next = line[(k + 1) % period];
-      line[k] = loss * 0.5f * (cur + next);
-      s[i] += 0.5f * cur + 0.1f * prev;
-      prev = cur;
+      line[k] = loss * 0.5f * (cur + line[(k + 1) % period]);
+      // A 2 ms rise keeps the start of each note from clicking.
+      float rise = std::min(1.0f, t / 0.002f);
+      s[i] += cur * rise * (0.3f + 0.7f * std::exp(-t / 0.025f));
     }
-    onset += 0.085f;
+    onset += 0.09f;
   }
   // Fade the last half second so the ring dies to nothing.
   size_t fade = static_cast<size_t>(0.6f * kSampleRate);
@@ -200,7 +204,8 @@ bool writeWav(const std::vector<float>& samples, const std::string& file) {
   u16(16);
   out.write("data", 4);
   u32(dataBytes);
-  for (float v : samples) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))));
+  for (float v : samples)
+    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))));
   return static_cast<bool>(out);
 }
 

@@ -38,7 +38,7 @@ Image pattern(int tile, float strength, std::uint32_t seed, Ink ink) {
     Vec2 local{std::fmod(p.x, static_cast<float>(tile)), std::fmod(p.y, static_cast<float>(tile))};
     float c = clamp01(ink(local, static_cast<float>(tile)));
     float n = fbm(p.x / 32, p.y / 32, seed, 3, kCloth / 32);
-    float v = 1.0f - strength * c - 0.025f * n;
+    float v = 1.0f - strength * c - 0.03f * n;
     return Color{v, v, v, 1.0f};
   });
   return img;
@@ -76,12 +76,11 @@ Image tablePattern(int n) {
                                     std::min(sdf::circle(p, {0, t}, 7), sdf::circle(p, {t, t}, 7))));
         return solid(d);
       });
-    case 4:  // small crosses
-      return pattern(64, 0.2f, seed, [](Vec2 p, float t) {
+    case 4:  // a close grid of small crosses
+      return pattern(32, 0.2f, seed, [](Vec2 p, float t) {
         Vec2 c{t / 2, t / 2};
-        float d = std::min(sdf::box(p, c, {9, 1.6f}, 1.0f), sdf::box(p, c, {1.6f, 9}, 1.0f));
-        float corner = sdf::circle(Vec2{toGrid(p.x, t), toGrid(p.y, t)}, {0, 0}, 2.2f);
-        return std::max(solid(d), solid(corner));
+        float d = std::min(sdf::box(p, c, {6, 1.4f}, 1.0f), sdf::box(p, c, {1.4f, 6}, 1.0f));
+        return solid(d);
       });
     case 5:  // waves
       return pattern(128, 0.17f, seed, [](Vec2 p, float t) {

@@ -1,0 +1,172 @@
+// The frame loop's start-up and the baize command line, run as the real binary.
+#include "engine/platform/app.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "test_support.h"
+
+using namespace engine;
+using engine::testing::LogCapture;
+using engine::testing::TempDir;
+
+namespace {
+
+struct ProcessResult {
+  int exitCode = -1;
+  std::string output;  // standard output and standard error together
+};
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+ProcessResult runBaize(const std::vector<std::string>& args) {
+  std::string command = quoted(BAIZE_BINARY);
+  for (const std::string& a : args) command += " " + quoted(a);
+  command += " 2>&1 </dev/null";
+  ProcessResult run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
+  int status = ::pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    assets_.write("scenes/loading.json", R"({"objects": [{"name": "loader", "children": [{"name": "bar"}]}]})");
+    assets_.write("scenes/demo.json", R"({"objects": [{"name": "demo"}]})");
+  }
+  std::vector<std::string> base() const {
+    return {"--headless", "--assets", assets_.str(), "--data-dir", (data_.path() / "baize").string()};
+  }
+  TempDir assets_{"cli_assets"};
+  TempDir data_{"cli_data"};
+};
+
+TEST_F(CommandLineTest, AHeadlessRunOfSomeFramesExitsCleanly) {
+  auto args = base();
+  args.insert(args.end(), {"--frames", "30", "--seed", "12345"});
+  ProcessResult r = runBaize(args);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("error"), std::string::npos) << r.output;
+  // The preference store was made in the folder given.
+  EXPECT_TRUE(std::filesystem::exists(data_.path() / "baize/prefs.sqlite")) << r.output;
+
+  // The same with "--option=value" spellings and a chosen first scene.
+  ProcessResult scene = runBaize({"--headless", "--frames=3", "--seed=0", "--assets=" + assets_.str(),
+                                  "--data-dir=" + (data_.path() / "baize").string(), "--scene", "scenes/demo.json"});
+  EXPECT_EQ(scene.exitCode, 0) << scene.output;
+
+  ProcessResult help = runBaize({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("usage: baize"), std::string::npos) << help.output;
+}
+
+TEST_F(CommandLineTest, AnUnwritableDataFolderIsNotFatal) {
+  assets_.write("blocker", "a file where a folder should be");
+  ProcessResult r = runBaize({"--headless", "--frames", "5", "--assets", assets_.str(), "--data-dir",
+                              (assets_.path() / "blocker/baize").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("warning"), std::string::npos) << r.output;
+}
+
+TEST_F(CommandLineTest, StartUpFaultsExitNonZeroWithAMessage) {
+  struct Case {
+    const char* name;
+    const char* loadingScene;  // nullptr: leave the file out
+    std::vector<std::string> extra;
+    std::vector<const char*> expected;
+  };
+  const std::vector<Case> cases = {
+      {"NoScene", nullptr, {}, {"cannot read scene scenes/loading.json", "start-up failed"}},
+      {"BrokenScene",
+       R"({"objects": [{"name": "x", "components": [{"type": "Nope"}]}]})",
+       {},
+       {"scenes/loading.json /objects/0/components/0/type: unknown component type 'Nope'", "start-up failed"}},
+      {"MissingInclude",
+       R"({"include": ["scenes/gone.json"], "objects": []})",
+       {},
+       {"scenes/loading.json /include/0: cannot read included scene scenes/gone.json"}},
+      {"BadJson", "{\"objects\": [", {}, {"scenes/loading.json: invalid JSON at line 1"}},
+      {"UnknownOption", "{}", {"--bogus"}, {"unknown option '--bogus'", "usage: baize"}},
+      {"FramesNotANumber", "{}", {"--frames", "ten"}, {"--frames wants a count of frames, not 'ten'"}},
+      {"NegativeSeed", "{}", {"--seed", "-1"}, {"--seed wants a non-negative integer, not '-1'"}},
+      {"MissingValue", "{}", {"--data-dir"}, {"--data-dir needs a value"}},
+      {"BadWidth", "{}", {"--width", "0"}, {"--width wants a size in pixels"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(assets_.path() / "scenes/loading.json");
+    if (c.loadingScene) assets_.write("scenes/loading.json", c.loadingScene);
+    auto args = base();
+    args.insert(args.end(), {"--frames", "3"});
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    ProcessResult r = runBaize(args);
+    EXPECT_NE(r.exitCode, 0) << r.output;
+    EXPECT_LT(r.exitCode, 128) << "ended by a signal:\n" << r.output;
+    for (const char* e : c.expected) EXPECT_NE(r.output.find(e), std::string::npos) << e << "\n" << r.output;
+  }
+}
+
+// In process: the loop counts its frames, stops when asked, and takes the seed.
+struct Quitter : Behaviour {
+  int updates = 0;
+  void update() override {
+    if (++updates == 4) world().requestQuit();
+  }
+};
+
+TEST(AppTest, RunsTheFramesAskedForOrUntilTheGameQuits) {
+  LogCapture logs;
+  TempDir dir("app");
+  dir.write("scenes/a.json", R"({"objects": [{"name": "q"}]})");
+  dir.write("scenes/b.json", R"({"objects": [{"name": "q", "components": [{"type": "Quitter"}]}]})");
+  AppOptions o;
+  o.headless = true;
+  o.assetDir = dir.str();
+  o.dataDir = dir.str() + "/data";
+  o.scenes = {"scenes/a.json", "scenes/b.json"};
+  o.frames = 10;
+  o.seed = 99;
+  auto registerTypes = [](Registry& r) { r.add<Quitter>("Quitter"); };
+  {
+    App app(o, registerTypes);
+    EXPECT_EQ(app.run(std::make_unique<HeadlessBackend>()), 0) << logs.text();
+    EXPECT_EQ(app.framesRun(), 10);
+  }
+  {
+    App app(o, registerTypes);
+    ASSERT_TRUE(app.start(std::make_unique<HeadlessBackend>()));
+    Random expected(99);
+    EXPECT_EQ(app.world().random().range(0, 1000000), expected.range(0, 1000000));
+    EXPECT_NEAR(app.world().clock().gameTime(), 0.0, 1e-12);
+    app.shutdown();
+  }
+  o.firstScene = 1;
+  o.frames = -1;
+  App app(o, registerTypes);
+  EXPECT_EQ(app.run(std::make_unique<HeadlessBackend>()), 0);
+  EXPECT_EQ(app.framesRun(), 4);
+
+  // A scene list without the index asked for is a start-up fault, not a crash.
+  o.firstScene = 5;
+  App bad(o, registerTypes);
+  EXPECT_EQ(bad.run(std::make_unique<HeadlessBackend>()), 1);
+  EXPECT_TRUE(logs.contains("no scene with build index 5")) << logs.text();
+}
+
+}  // namespace
