@@ -482,9 +482,9 @@ TEST_F(PocketScene, CushionsSendBallsBackAndKeepThemOnTheCloth) {
 }
 
 // A ball sent square into a long cushion comes back at about three quarters of its speed;
-// a full hit on a ball at rest hands nearly all of the speed on and stops the striker. How much
-// of a bounce the physics gives varies a little with where the ball stood at the step before
-// the contact, so each case is met from several starting points and judged by the median.
+// a full hit on a ball at rest hands nearly all of the speed on and stops the striker. Each
+// case is met from several starting points, so that the contact falls at different moments
+// of a physics step, and judged by the median.
 void PocketScene::expectRealBounces(std::vector<float> cushionSpeeds, std::vector<float> ballSpeeds) {
   const float offsets[] = {0.0f, 0.13f, 0.29f, 0.41f, 0.57f, 0.66f, 0.83f};
   for (float speed : cushionSpeeds) {
@@ -544,10 +544,6 @@ void PocketScene::expectRealBounces(std::vector<float> cushionSpeeds, std::vecto
   }
 }
 
-TEST_F(PocketScene, CushionsAndBallsBounceLikeRealOnes) { expectRealBounces({10, 25}, {8, 25}); }
-
-// Fast meetings (a break, a full-power shot) lose a third of their bounce in the physics'
-// handling of contacts predicted ahead of time; enable once that keeps the restitution.
-TEST_F(PocketScene, DISABLED_FastCushionAndBallContactsKeepTheirBounce) { expectRealBounces({60, 90}, {50, 80}); }
+TEST_F(PocketScene, CushionsAndBallsBounceLikeRealOnes) { expectRealBounces({10, 25, 60, 90}, {8, 25, 50, 80}); }
 
 }  // namespace
