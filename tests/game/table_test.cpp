@@ -481,6 +481,43 @@ TEST_F(PocketScene, CushionsSendBallsBackAndKeepThemOnTheCloth) {
   }
 }
 
+TEST_F(PocketScene, ABallLetDropRollsOnTheSlateUntilItReachesAHole) {
+  // A ball whose vertical lock a pull volume has cleared, but which rolls back out over the
+  // table, rests on the slate under the cloth; it falls only where a hole is drawn.
+  struct Run {
+    Vec3 from, velocity;
+    int pocket;  // -1: it stays on the table
+  };
+  const Run runs[] = {
+      {{-6, kBallY, -6}, {6, 0, 8}, -1},     // across the middle
+      {{9, kBallY, -20}, {-3, 0, 12}, -1},   // along, past the long cushion's end
+      {{0, kBallY, 20}, {0, 0, -30}, -1},    // off the top cushion and back down the table
+      {{-6, kBallY, 12}, {-12, 0, 0}, -1},   // into a long cushion, clear of the pockets
+      {{8, kBallY, 20.8f}, {10, 0, 10}, 3},  // into a corner
+      {{6, kBallY, 0}, {12, 0, 0}, 4},       // into a side pocket
+  };
+  for (const Run& r : runs) {
+    for (auto* p : report) p->entered.clear();
+    ball->setActive(false);
+    ball->transform().setPosition(r.from);
+    ball->setActive(true);
+    body->setConstraints(engine::Rigidbody::FreezeRotation);
+    body->setVelocity(r.velocity);
+    int got = -1;
+    for (int s = 0; s < 300 && got < 0; ++s) {
+      world->fixedUpdate();
+      world->physics().step(kStep);
+      for (int i = 0; i < 6; ++i)
+        if (std::count(report[i]->entered.begin(), report[i]->entered.end(), ball)) got = i;
+    }
+    Vec3 p = ball->transform().position();
+    EXPECT_EQ(got, r.pocket) << "from " << r.from.x << ", " << r.from.z << ": ball at " << p.x << ", " << p.y << ", " << p.z;
+    if (r.pocket < 0) {
+      EXPECT_NEAR(p.y, kBallY - 0.05f, 0.01f) << "from " << r.from.x << ", " << r.from.z;
+    }
+  }
+}
+
 // A ball sent square into a long cushion comes back at about three quarters of its speed;
 // a full hit on a ball at rest hands nearly all of the speed on and stops the striker. Each
 // case is met from several starting points, so that the contact falls at different moments
