@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/scene_file.h"
+#include "engine/render/camera.h"
 #include "game/core/game_manager.h"
 #include "game/register.h"
 
@@ -148,6 +149,21 @@ TEST_F(TableScene, TopViewHoldsTheWholeTableLongSideAcross) {
     }
   // The table's length runs across the screen.
   EXPECT_GT(std::fabs(top.inverseTransformDirection({0, 0, 1}).x), 0.99f);
+}
+
+TEST_F(TableScene, ComputerViewOverlooksTheWholeTable) {
+  // The camera, glided into the computer's parent, sees all four outer corners of the table.
+  engine::Transform& ai = object("cameraAiParent").transform();
+  engine::Transform& cam = object("camera").transform();
+  cam.setPosition(ai.position());
+  cam.setRotation(ai.rotation());
+  auto* camera = object("camera").getComponent<engine::Camera>();
+  ASSERT_NE(camera, nullptr);
+  for (float x : {-15.0f, 15.0f})
+    for (float z : {-27.8f, 27.8f}) {
+      Vec3 v = camera->worldToViewportPoint({x, 14.3f, z});
+      EXPECT_TRUE(v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1 && v.z > 0) << x << ", " << z << ": " << v.x << ", " << v.y;
+    }
 }
 
 // ---- rack spots -------------------------------------------------------------------------------
