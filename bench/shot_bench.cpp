@@ -3,6 +3,7 @@
 // simulated second of play.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -67,6 +68,7 @@ void BM_BreakShotToRest(benchmark::State& state) {
     return;
   }
   long simulatedFrames = 0;
+  double wallSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (!game.toTable()) {
@@ -80,19 +82,20 @@ void BM_BreakShotToRest(benchmark::State& state) {
     game.app->frame();
     state.ResumeTiming();
 
+    auto begin = std::chrono::steady_clock::now();
     game.gm->hitTheBall(1.0f);
     int frames = 0;
     do {
       game.app->frame();
       ++frames;
     } while (!game.gm->ballIsStanding && frames < 5000);
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     simulatedFrames += frames;
   }
-  double simulatedSeconds = simulatedFrames * 0.02;
+  // Headless frames are 1/60 s of game time.
+  double simulatedSeconds = static_cast<double>(simulatedFrames) / 60.0;
   state.counters["sim_s_per_shot"] = simulatedSeconds / static_cast<double>(state.iterations());
-  // Wall time per simulated second: the iteration time divided by the seconds simulated.
-  state.counters["ms_per_sim_s"] = benchmark::Counter(
-      simulatedSeconds / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ms_per_sim_s"] = wallSeconds * 1000.0 / simulatedSeconds;
 }
 BENCHMARK(BM_BreakShotToRest)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -206,11 +206,27 @@ void SdlBackend::pinchMove(std::vector<InputEvent>& events, InputEvent::Kind kin
   events.push_back(pointerEvent(kind, kPinchB, pinchCentre_ + Vec2{pinchHalf_, 0}));
 }
 
+void SdlBackend::cancelPointers(std::vector<InputEvent>& events) {
+  if (leftHeld_) events.push_back(pointerEvent(InputEvent::Kind::PointerCancel, 0, mouse_));
+  leftHeld_ = false;
+  if (pinch_ != Pinch::None) pinchMove(events, InputEvent::Kind::PointerCancel);
+  pinch_ = Pinch::None;
+  wheelPending_ = 0;
+  for (std::size_t i = 0; i < fingers_.size(); ++i)
+    if (fingers_[i] != -1) {
+      events.push_back(pointerEvent(InputEvent::Kind::PointerCancel, static_cast<int>(i), fingerAt_[i]));
+      fingers_[i] = -1;
+    }
+}
+
 void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, bool& quit) {
   switch (e.type) {
     case SDL_QUIT: quit = true; break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) updateSize();
+      // Switching away while a finger or button is down: its release may never reach us,
+      // so every held pointer is cancelled rather than left held for good.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelPointers(events);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -219,6 +235,9 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, 
       mouse_ = at;
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
       if (e.button.button == SDL_BUTTON_LEFT) {
+        // A release whose press went to another window, or was cancelled, is not a touch.
+        if (down == leftHeld_) break;
+        leftHeld_ = down;
         events.push_back(pointerEvent(down ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp, 0, at));
       } else if (e.button.button == SDL_BUTTON_RIGHT) {
         if (down && pinch_ == Pinch::None) {
@@ -272,6 +291,8 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, 
                               : e.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
                                                        : InputEvent::Kind::PointerMove;
       events.push_back(pointerEvent(kind, id, at));
+      if (fingerAt_.size() < fingers_.size()) fingerAt_.resize(fingers_.size());
+      fingerAt_[static_cast<std::size_t>(id)] = at;
       if (e.type == SDL_FINGERUP) fingers_[static_cast<std::size_t>(id)] = -1;
       break;
     }

@@ -4,7 +4,8 @@
 // Input: the left mouse button is touch 0; the wheel and a right-button drag make a
 // two-finger pinch (two synthetic pointers spread apart or drawn together); real touch
 // screens give their fingers (the first finger down is pointer 0); Escape is the back key;
-// typed text is handed on for the focused text field. Positions are pixels from the
+// typed text is handed on for the focused text field. Losing the focus cancels every held
+// pointer. Positions are pixels from the
 // bottom-left of the drawable area (high-DPI aware). F11 and Alt+Enter toggle fullscreen.
 //
 // With no X server (no DISPLAY) SDL's "offscreen" video driver is used, which draws through
@@ -66,6 +67,7 @@ class SdlBackend : public Backend {
   Vec2 fromWindow(int x, int y) const;
   int pointerForFinger(std::int64_t finger, bool create);
   void pinchMove(std::vector<InputEvent>& events, InputEvent::Kind kind);
+  void cancelPointers(std::vector<InputEvent>& events);
 
   SdlSettings settings_;
   World* world_ = nullptr;
@@ -85,6 +87,8 @@ class SdlBackend : public Backend {
 
   // Fingers of a touch screen by SDL finger id; slot index = pointer id.
   std::vector<std::int64_t> fingers_;
+  std::vector<Vec2> fingerAt_;  // last position of each finger slot
+  bool leftHeld_ = false;       // the left mouse button is down (touch 0)
   // The synthetic pinch: centre, half the distance between its two pointers, and who drives it.
   enum class Pinch { None, Wheel, RightDrag };
   Pinch pinch_ = Pinch::None;

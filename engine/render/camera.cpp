@@ -1,11 +1,14 @@
 #include "engine/render/camera.h"
 
 #include "engine/core/world.h"
+#include "engine/platform/resources.h"
 #include "engine/render/render_scene.h"
+#include "engine/ui/graphics.h"
 
 namespace engine {
 
 Vec2 Camera::screenSize() const {
+  if (drawsToTexture()) return {std::floor(targetSize.x), std::floor(targetSize.y)};
   const Screen& s = world().screen();
   return {static_cast<float>(std::max(s.width, 1)), static_cast<float>(std::max(s.height, 1))};
 }
@@ -70,7 +73,18 @@ Vec3 Camera::viewportToWorldPoint(Vec3 v) const {
   return r.point(along > kEpsilon ? (v.z - nearDepth) / along : 0.0f);
 }
 
-void Camera::onActivated() { world().render().add(*this); }
+void Camera::onActivated() {
+  world().render().add(*this);
+  if (!drawsToTexture()) return;
+  int w = static_cast<int>(std::min(targetSize.x, 4096.0f)), h = static_cast<int>(std::min(targetSize.y, 4096.0f));
+  if (!target_ || target_->width() != w || target_->height() != h) {
+    // The pixels stay on the GPU; the picture in memory is only its placeholder.
+    std::vector<std::uint8_t> clear(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    target_ = std::make_shared<Texture>(w, h, std::move(clear), "camera view " + gameObject().name());
+  }
+  if (targetImage)
+    if (auto* image = targetImage->getComponent<Image>()) image->texture = target_;
+}
 void Camera::onDeactivated() { world().render().remove(*this); }
 
 }  // namespace engine

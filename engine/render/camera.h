@@ -2,12 +2,20 @@
 // matrices follow the GL clip convention (right-handed eye space, clip z in [-1, 1]).
 // The projection is computed from the settings below until code sets one; a set
 // projection holds until resetProjectionMatrix().
+//
+// A camera with a target size draws into a picture instead of the screen: a view of the
+// table shown on the interface. The picture is made when the camera becomes live and given
+// to the Image of `targetImage`; such a camera is never the main camera.
 #pragma once
+
+#include <memory>
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace engine {
+
+class Texture;
 
 struct Ray {
   Vec3 origin;
@@ -23,6 +31,13 @@ class Camera : public Component {
   bool orthographic = false;
   float orthographicSize = 5.0f;  // half the view's height in world units
   Color backgroundColor{0.1f, 0.09f, 0.08f, 1.0f};
+  Vec2 targetSize;                    // pixels of the picture drawn into; (0, 0) = the screen
+  GameObject* targetImage = nullptr;  // interface element whose Image shows the picture
+
+  // True for a camera that draws into its picture rather than the screen.
+  bool drawsToTexture() const { return targetSize.x >= 1 && targetSize.y >= 1; }
+  // The picture it draws into (nullptr until it first becomes live, or when drawing to the screen).
+  const std::shared_ptr<Texture>& targetTexture() const { return target_; }
 
   // Width / height of the screen the camera draws to.
   float aspect() const;
@@ -46,6 +61,7 @@ class Camera : public Component {
   Ray screenPointToRay(Vec2 screen) const;
   Ray viewportPointToRay(Vec2 viewport) const;
 
+  // The size it draws at: the screen, or its picture.
   Vec2 screenSize() const;
 
  protected:
@@ -55,6 +71,7 @@ class Camera : public Component {
  private:
   Mat4 customProjection_;
   bool hasCustomProjection_ = false;
+  std::shared_ptr<Texture> target_;
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// A small scene for the window tests, the benchmark and `--demo`: balls on a cloth inside
+// A small scene for the window tests and the render benchmark: balls on a cloth inside
 // wooden rails under one key light, with a title text and a button drawn over it. Built in
 // code with procedural pictures, so it needs no asset folder.
 #pragma once

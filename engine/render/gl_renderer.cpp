@@ -273,8 +273,13 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &e.vbo);
     glDeleteBuffers(1, &e.ibo);
   }
+  for (auto& [p, v] : views_) {
+    glDeleteFramebuffers(1, &v.fbo);
+    glDeleteRenderbuffers(1, &v.depth);
+  }
   for (Target* t : {&frame_, &msaa_, &blurA_, &blurB_}) destroyTarget(*t);
   glDeleteTextures(1, &white_);
+  glDeleteSamplers(1, &uiSampler_);
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &dynVao_);
   glDeleteBuffers(1, &dynVbo_);
@@ -301,6 +306,13 @@ bool GlRenderer::init(bool gles, int samples) {
   if (samples_ < 2) samples_ = 0;
 
   glGenVertexArrays(1, &emptyVao_);
+  // Interface pictures are drawn edge to edge: clamp, so a picture's left column never
+  // blends with its right one as the repeat wrap of mesh textures would.
+  glGenSamplers(1, &uiSampler_);
+  glSamplerParameteri(uiSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(uiSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(uiSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glSamplerParameteri(uiSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
   const std::uint8_t px[4] = {255, 255, 255, 255};
@@ -463,6 +475,15 @@ void GlRenderer::sweepDeadResources() {
       ++it;
     }
   }
+  for (auto it = views_.begin(); it != views_.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteFramebuffers(1, &it->second.fbo);
+      glDeleteRenderbuffers(1, &it->second.depth);
+      it = views_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.owner.expired()) {
       glDeleteVertexArrays(1, &it->second.vao);
@@ -485,6 +506,7 @@ void GlRenderer::render(World& world, const UiDrawList* ui, int width, int heigh
 
   RenderScene& scene = world.render();
   Camera* camera = scene.mainCamera();
+  drawViews(world);
 
   // 3D scene, multisampled when possible.
   glBindFramebuffer(GL_FRAMEBUFFER, samples_ ? msaa_.fbo : frame_.fbo);
@@ -517,6 +539,57 @@ void GlRenderer::render(World& world, const UiDrawList* ui, int width, int heigh
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   haveFrame_ = true;
+}
+
+void GlRenderer::drawViews(World& world) {
+  for (Camera* c : world.render().cameras()) {
+    const std::shared_ptr<Texture>& picture = c->targetTexture();
+    if (!c->drawsToTexture() || !picture) continue;
+    int w = picture->width(), h = picture->height();
+    auto it = views_.find(picture.get());
+    if (it != views_.end() && it->second.owner.lock() != picture) {
+      // A dead picture's address was reused.
+      glDeleteFramebuffers(1, &it->second.fbo);
+      glDeleteRenderbuffers(1, &it->second.depth);
+      views_.erase(it);
+      it = views_.end();
+    }
+    if (it == views_.end()) {
+      TextureEntry& t = textures_[picture.get()];
+      if (!t.id) glGenTextures(1, &t.id);
+      t.owner = picture;
+      t.version = 0;
+      glBindTexture(GL_TEXTURE_2D, t.id);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      picture->gpuHandle = t.id;
+      ViewEntry& v = views_[picture.get()];
+      v.owner = picture;
+      glGenRenderbuffers(1, &v.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, v.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+      glGenFramebuffers(1, &v.fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, v.fbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, v.depth);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log::error("camera view target of \"" + c->gameObject().path() + "\" incomplete");
+      it = views_.find(picture.get());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
+    glViewport(0, 0, w, h);
+    Color bg = c->backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawScene(world, *c);
+    // The interface may show the view smaller than it was drawn.
+    glBindTexture(GL_TEXTURE_2D, picture->gpuHandle);
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
 }
 
 void GlRenderer::drawScene(World& world, Camera& camera) {
@@ -789,6 +862,7 @@ void GlRenderer::drawUi(const UiDrawList& list, int width, int height) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, uiSampler_);
   for (const UiBatch& b : list.batches) {
     if (b.indexCount == 0) continue;
     glBindTexture(GL_TEXTURE_2D, b.texture ? textureFor(b.texture, b.version) : white_);
@@ -797,6 +871,7 @@ void GlRenderer::drawUi(const UiDrawList& list, int width, int height) {
     ++stats_.drawCalls;
     ++stats_.uiBatches;
   }
+  glBindSampler(0, 0);
   glDisable(GL_BLEND);
 }
 

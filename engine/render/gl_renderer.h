@@ -1,5 +1,5 @@
 // The forward renderer over OpenGL ES 3.0 (or desktop GL 3.3 core with the same shaders):
-// draws the main camera's view of the RenderScene — lit meshes, blob shadows, transparent
+// draws the views of cameras that draw into pictures, then the main camera's view of the RenderScene — lit meshes, blob shadows, transparent
 // meshes far to near, particles — then the camera's blur, then the interface draw list and
 // screen-space particles. Everything goes to an off-screen frame first (multisampled when
 // the driver allows), which is copied to the window and kept for screenshots.
@@ -60,6 +60,12 @@ class GlRenderer {
     unsigned id = 0;
     std::uint64_t version = 0;
   };
+  // The frame buffer of a camera that draws into a picture; the colour texture itself is
+  // the picture's entry in textures_, so the interface samples it like any other picture.
+  struct ViewEntry {
+    std::weak_ptr<const Texture> owner;
+    unsigned fbo = 0, depth = 0;
+  };
   struct MeshEntry {
     std::weak_ptr<const Mesh> owner;
     unsigned vao = 0, vbo = 0, ibo = 0;
@@ -70,6 +76,7 @@ class GlRenderer {
   void destroyTarget(Target& t);
   unsigned textureFor(const std::shared_ptr<const Texture>& texture, std::uint64_t version = 0);
   const MeshEntry& meshFor(const std::shared_ptr<const Mesh>& mesh);
+  void drawViews(World& world);
   void drawScene(World& world, Camera& camera);
   void drawMesh(const MeshRenderer& r);
   void drawShadows(World& world);
@@ -86,10 +93,12 @@ class GlRenderer {
   Target frame_, msaa_, blurA_, blurB_;
   unsigned emptyVao_ = 0;
   unsigned white_ = 0;
+  unsigned uiSampler_ = 0;  // clamped sampling for interface pictures
   unsigned dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
   std::size_t dynVboSize_ = 0, dynIboSize_ = 0;
   std::unordered_map<const Texture*, TextureEntry> textures_;
   std::unordered_map<const Mesh*, MeshEntry> meshes_;
+  std::unordered_map<const Texture*, ViewEntry> views_;
   std::shared_ptr<const Mesh> shadowQuad_;
   long frames_ = 0;
   bool haveFrame_ = false;

@@ -24,9 +24,13 @@ void RenderScene::remove(Light& l) { std::erase(lights_, &l); }
 void RenderScene::remove(ParticleSystem& p) { std::erase(particles_, &p); }
 
 Camera* RenderScene::mainCamera() const {
-  for (Camera* c : cameras_)
+  Camera* first = nullptr;
+  for (Camera* c : cameras_) {
+    if (c->drawsToTexture()) continue;
     if (c->gameObject().tag() == "MainCamera") return c;
-  return cameras_.empty() ? nullptr : cameras_.front();
+    if (!first) first = c;
+  }
+  return first;
 }
 
 std::shared_ptr<Material> RenderScene::material(std::string_view name) {
@@ -77,6 +81,8 @@ std::shared_ptr<const Mesh> RenderScene::meshFromScene(const SceneValue& v) {
 
 namespace {
 
+constexpr float kMaxViewSize = 4096;  // pixels a side of a camera's picture
+
 void loadMaterials(World& world, const SceneValue& section) {
   for (const std::string& name : section.keys()) {
     const SceneValue& v = section.at(name);
@@ -118,7 +124,16 @@ void registerRenderTypes(Registry& registry) {
       .setting("farClip", &Camera::farClip)
       .setting("orthographic", &Camera::orthographic)
       .setting("orthographicSize", &Camera::orthographicSize)
-      .setting("backgroundColor", &Camera::backgroundColor);
+      .setting("backgroundColor", &Camera::backgroundColor)
+      .setting("targetSize",
+               [](Camera& c, const SceneValue& v) {
+                 Vec2 size = v.asVec2();
+                 bool screen = size.x == 0 && size.y == 0;
+                 if (!screen && !(size.x >= 1 && size.y >= 1 && size.x <= kMaxViewSize && size.y <= kMaxViewSize))
+                   v.fail("a camera's picture is [0, 0] (the screen) or 1 to 4096 pixels a side");
+                 else c.targetSize = {std::floor(size.x), std::floor(size.y)};
+               })
+      .setting("targetImage", &Camera::targetImage);
 
   registry.add<MeshRenderer>("MeshRenderer")
       .setting("mesh", [](MeshRenderer& r, const SceneValue& v) { r.mesh = v.world().render().meshFromScene(v); })

@@ -39,7 +39,8 @@ class RenderScene {
   const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
   const std::vector<Light*>& lights() const { return lights_; }
   const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
-  // The camera drawn to the screen: the first live one tagged "MainCamera", else the first.
+  // The camera drawn to the screen: the first live one tagged "MainCamera", else the first;
+  // cameras that draw into a picture are never it.
   Camera* mainCamera() const;
   // The key light: the first live light (nullptr = ambient only).
   Light* keyLight() const { return lights_.empty() ? nullptr : lights_.front(); }

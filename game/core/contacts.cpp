@@ -24,9 +24,10 @@ std::string shortestText(float v) {
 }  // namespace
 
 void GameManager::onCollisionEnter(const engine::Collision& collision) {
-  if (bGameOver || !collision.collider || collision.contacts.empty()) return;
+  if (bGameOver || !collision.collider) return;
   const std::string& tag = collision.collider->gameObject().tag();
-  const engine::ContactPoint& contact = collision.contacts.front();
+  // The angle tests need a contact normal; the bookkeeping does not.
+  const engine::ContactPoint* contact = collision.contacts.empty() ? nullptr : &collision.contacts.front();
 
   // A cushion, while the ball is on the cloth (not dropping into a pocket).
   if ((tag == "colSideTag" || tag == "colSideEndTag") &&
@@ -43,14 +44,15 @@ void GameManager::onCollisionEnter(const engine::Collision& collision) {
     spinApply = false;
     spinRotationY = 0.0f;
     Vec3 v = thisRigidbody->velocity();
-    if (engine::angleBetween(v, contact.normal) < 80.0f)
+    if (contact && engine::angleBetween(v, contact->normal) < 80.0f)
       playRailHitSound(thisTransform->position(), engine::clamp(v.length() / 45.0f, 0.06f, 1.0f));
   }
 
   if (tag != "ballTag") return;
 
   float speed = thisRigidbody->speed();
-  engine::Rigidbody* otherBody = contact.otherCollider ? contact.otherCollider->attachedRigidbody() : collision.rigidbody;
+  engine::Rigidbody* otherBody =
+      contact && contact->otherCollider ? contact->otherCollider->attachedRigidbody() : collision.rigidbody;
   float otherSpeed = otherBody ? otherBody->speed() : 0.0f;
   if (speed > 15.0f || otherSpeed > 15.0f) spinRotationY = 20.0f * static_cast<float>(world().random().range(1, 3)) - 30.0f;
   else if (spinRotationY > 0.0f) spinRotationY = 0.0f;

@@ -127,6 +127,8 @@ void GameManager::physicsStepScriptedContact() {
   if (target) target->setVelocity(vt);
   if (vt.length() > 15.0f) spinRotationY = 20.0f * static_cast<float>(world().random().range(1, 3)) - 30.0f;
 
+  // The contact sound takes the speed the cue ball arrives with (a break holds it below).
+  float arrivalSpeed = thisRigidbody->speed();
   // The break spreads the rack.
   if (strikeCount == 1 && gameMode != GAME_MODE::SNOOKER) {
     if (gameMode == GAME_MODE::UK_EIGHT_BALL) breakForceArray = breakForceUK8BallArray;
@@ -142,7 +144,7 @@ void GameManager::physicsStepScriptedContact() {
     invoke("setCueBallNonKinematicInvoke", 0.001f);
   }
 
-  playBallHitSound(engine::clamp(thisRigidbody->speed() / 30.0f, 0.04f, 1.0f));
+  playBallHitSound(engine::clamp(arrivalSpeed / 30.0f, 0.04f, 1.0f));
 
   float k = angleOnHit <= 8.0f ? velocityOnHit * 0.11f : angleOnHit / 90.0f * velocityOnHit;
   thisRigidbody->setVelocity(cueBallReboundVector * k);

@@ -101,6 +101,7 @@ class GameManager : public engine::Behaviour {
   static void registerType(engine::Registry& registry);
 
   // ---- engine hooks
+  void awake() override;
   void start() override;
   void update() override;
   void fixedUpdate() override;

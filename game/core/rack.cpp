@@ -102,10 +102,14 @@ void GameManager::replaceAllBalls() {
   ballsAssignment = {BALLS::SOLID, BALLS::STRIPES};
   if (!aiPlaying) {
     canRePlaceCueBall = true;
+    showGuideWithType(guideType);
     if (placeCueBtnObj) placeCueBtnObj->setActive(true);
     if (spinBtnObj) spinBtnObj->setActive(true);
   }
   activateBalls(true);
+  // The computer breaks again: the screen must not sleep while it plays.
+  if (modeType == MODE_TYPE::SINGLE_PLAYER && currentTurn == TURN::PLAYER_2)
+    world().screen().sleepTimeout = engine::Screen::kNeverSleep;
   if (gameMode == GAME_MODE::MATRIX) {
     bShowMatrixBallUiNums = false;
     if (matrixBallNumsParent) matrixBallNumsParent->setActive(false);

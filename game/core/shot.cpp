@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 
 namespace game {
@@ -65,8 +66,10 @@ void GameManager::hitTheBall(float shotPower) {
   if (controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::SET_POWER && !aiPlaying)
     controlSetPowerLastPower = shotPower;
   if (bottomBlinkingTextObj) bottomBlinkingTextObj->setActive(false);
-  if (!aiPlaying && controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::DRAG_CUE && showDragCueHelpHand)
+  if (!aiPlaying && controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::DRAG_CUE && showDragCueHelpHand) {
     showDragCueHelpHand = false;
+    if (helpHandDragCueRectTrans) helpHandDragCueRectTrans->gameObject().setActive(false);
+  }
 }
 
 void GameManager::setCueBallNonKinematicInvoke() {

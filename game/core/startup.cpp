@@ -18,6 +18,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/ui/notification.h"
 
 namespace game {
 
@@ -51,12 +52,16 @@ T* GameManager::bindComponent(const std::string& path) {
   return c;
 }
 
-void GameManager::start() {
+// Values taken when the controller is made: the screen as it is now and the version text.
+void GameManager::awake() {
   engine::World& w = world();
-  // Construction-time values: the screen as it is now and the version text.
   screenWidth = static_cast<float>(w.screen().width);
   screenHeight = static_cast<float>(w.screen().height);
   version = "v" + w.appVersion();
+}
+
+void GameManager::start() {
+  engine::World& w = world();
 
   // 1. Time runs.
   w.clock().setTimeScale(1.0f);
@@ -103,6 +108,7 @@ void GameManager::start() {
   // 14. Hide the cue, the ball-in-hand indicator and all balls.
   for (engine::GameObject* cue : cuesObjArray)
     if (cue) cue->setActive(false);
+  showGuideWithType(GUIDE_TYPE::NO);
   if (ballInHandIndicatorObj) ballInHandIndicatorObj->setActive(false);
   activateBalls(false);
   // 16. Ball pictures.
@@ -240,6 +246,7 @@ void GameManager::findUIObjectsAndComponents() {
 
   const std::string ig = "Canvas/AllParent/InGame/";
   notificationObj = bindObject(ig + "NotificationParent/Notification");
+  notifScriptComp = bindComponent<notificationScript>(ig + "NotificationParent/Notification");
   okBtnObj = bindObject(ig + "OkBtn/Btn");
   okBtnParentRectTrans = bindComponent<engine::RectTransform>(ig + "OkBtn");
   leftSideBtnsParentRectTrans = bindComponent<engine::RectTransform>(ig + "LeftSideBtnsParent");

@@ -157,6 +157,8 @@ TEST_F(MatchCore, TheBreakHandsTheSpeedOnAndSpreadsTheRack) {
     EXPECT_FALSE(gm->cueBody()->isKinematic());
     EXPECT_GT(gm->cueBody()->speed(), 0.0f);
     EXPECT_LT(engine::angleBetween(gm->cueBody()->velocity(), gm->cueBallReboundVector), 20.0f);
+    // A fifth of the arrival speed, less a step or two of damping.
+    EXPECT_NEAR(gm->cueBody()->speed(), gm->velocityOnHit / 5.0f, gm->velocityOnHit / 5.0f * 0.05f);
   }
 }
 
@@ -206,20 +208,44 @@ TEST_F(MatchCore, TheRestTestEndsEachShotOnceAndWaitsForASpinningCueBall) {
   EXPECT_EQ(gm->alertOptionalTextPrefix, "kept");
 }
 
+TEST_F(MatchCore, ASpinningCueBallMeshHoldsTheShotOpenAfterEveryBallHasStopped) {
+  toTable(Mode::PRACTICE);
+  gm->hitTheBall(0.0f);
+  gm->spinRotationY = 10.0f;  // as a fast contact leaves it
+  gm->alertOptionalTextPrefix = "pending";
+  // 10 degrees less 0.1 a physics step: 100 steps of 0.02 s, 120 frames of 1/60 s.
+  frames(110);
+  EXPECT_FALSE(gm->ballIsStanding);
+  EXPECT_EQ(gm->alertOptionalTextPrefix, "pending");
+  frames(15);
+  EXPECT_TRUE(gm->ballIsStanding);
+  EXPECT_EQ(gm->alertOptionalTextPrefix, "");
+}
+
 // ---- contacts -----------------------------------------------------------------------------
 
 TEST_F(MatchCore, TheFirstCushionReAimsTheCueBallFromThePredictedPoint) {
   toTable(Mode::PRACTICE);
   gm->activateBalls(false);  // an empty table: the aim meets only cushions
   aimAt(gm->thisTransform->position() + Vec3{1, 0, 0.3f});
-  Vec3 ring = gm->guideColRingPosVec;
-  Vec3 reflected = gm->guideDirCueBallTrans->forward();
   gm->hitTheBall(0.3f);
   EXPECT_FALSE(gm->checkPhysicsStepBallTouch);
-  ASSERT_TRUE(framesUntil([&] { return gm->cueRailHit; }, 300));
+  // A record no free bounce could produce: the ball must leave from here, along +z.
+  const Vec3 ring{5.0f, 13.95f, -3.0f};
+  gm->aimColRingPosOnHit = ring;
+  gm->cueBallReboundVector = {0, 0, 1};
+  float speedBefore = 0;
+  ASSERT_TRUE(framesUntil([&] {
+    if (!gm->cueRailHit) speedBefore = gm->cueBody()->speed();
+    return gm->cueRailHit;
+  }, 300));
   EXPECT_TRUE(gm->collidedWithSide);
-  EXPECT_LT(engine::distance(gm->thisTransform->position(), ring), 1.5f);
-  EXPECT_LT(engine::angleBetween(gm->cueBody()->velocity(), reflected), 3.0f);
+  // At most a physics step or two of travel since the re-aim.
+  EXPECT_LT(engine::distance(gm->thisTransform->position(), ring), speedBefore * 0.05f);
+  EXPECT_LT(engine::angleBetween(gm->cueBody()->velocity(), Vec3{0, 0, 1}), 1.0f);
+  // It keeps the speed the cushion left it (the cushion's bounce takes its share).
+  EXPECT_GT(gm->cueBody()->speed(), speedBefore * 0.5f);
+  EXPECT_LT(gm->cueBody()->speed(), speedBefore);
 }
 
 TEST_F(MatchCore, EachBallCountsOnceOnTheRailsPerShot) {
@@ -235,6 +261,48 @@ TEST_F(MatchCore, EachBallCountsOnceOnTheRailsPerShot) {
   EXPECT_EQ(GM::railHitBallArray[0], 1);
   EXPECT_EQ(GM::railHitBallArray[1], 1);
   EXPECT_EQ(GM::railHitBallArray[2], 0);
+}
+
+struct PullCase {
+  int pocket;
+  float speed;
+  bool turnedAtPocket;  // the side pockets turn a fast ball straight at the pocket
+};
+
+TEST_F(MatchCore, SidePocketsTurnAFastBallStraightIntoThePocket) {
+  const std::vector<PullCase> cases{{1, 8.0f, true}, {4, 12.0f, true}, {0, 8.0f, false}, {5, 10.0f, false}};
+  for (const PullCase& c : cases) {
+    SCOPED_TRACE("pocket " + std::to_string(c.pocket) + " speed " + std::to_string(c.speed));
+    SetUp();
+    toTable(Mode::PRACTICE);
+    gm->hitTheBall(0.0f);
+    engine::GameObject* capsule = world().find("pockets/pocket" + std::to_string(c.pocket) + "/Capsule" +
+                                              std::to_string(c.pocket));
+    ASSERT_NE(capsule, nullptr);
+    auto* pull = capsule->getComponent<game::eachHolesForce>();
+    ASSERT_NE(pull, nullptr);
+    Vec3 mouth = capsule->transform().position();
+    // Roll ball 5 at the mouth, 12 degrees off the line to the pocket's centre.
+    Vec3 inward = Vec3{-mouth.x, 0, -mouth.z}.normalized();
+    Vec3 start = Vec3{mouth.x, 13.95f, mouth.z} + inward * 3.0f;
+    start.z += 0.4f * (c.pocket == 0 ? -1.0f : 1.0f);
+    Vec3 toCentre = (Vec3{mouth.x, 13.95f, mouth.z} - start).normalized();
+    Vec3 off = engine::Quat::euler({0, 12.0f, 0}) * toCentre;
+    ball(5)->transform().setPosition(start);
+    body(5)->setVelocity(off * c.speed);
+    ASSERT_TRUE(framesUntil([&] { return pull->targetRigidbody == body(5); }, 120));
+    Vec3 v = body(5)->velocity();
+    Vec3 p = ball(5)->transform().position();
+    Vec3 nowToCentre = Vec3{mouth.x - p.x, 0, mouth.z - p.z}.normalized();
+    float angle = engine::angleBetween(Vec3{v.x, 0, v.z}, nowToCentre);
+    if (c.turnedAtPocket) {
+      EXPECT_LT(angle, 4.0f);
+      EXPECT_GT(v.length(), c.speed * 0.85f) << "no speed is lost";
+    } else {
+      EXPECT_GT(angle, 4.0f) << "a fast ball at a corner pocket keeps its line";
+    }
+    EXPECT_FALSE(body(5)->constraints() & engine::Rigidbody::FreezePositionY) << "the ball may drop";
+  }
 }
 
 struct ScratchCase {
@@ -268,7 +336,12 @@ TEST_F(MatchCore, APocketedCueBallIsAFoulWithItsModesPenalty) {
     // the foul are what stay.
     ASSERT_TRUE(framesUntil([&] { return game::notificationScript::notifText == c.text; }, 300));
     EXPECT_TRUE(gm->foulInThisTurn);
-    EXPECT_EQ(game::notificationScript::notifText, c.text);
+    // The banner itself is up with the message.
+    ASSERT_NE(gm->notificationObj, nullptr);
+    EXPECT_TRUE(gm->notificationObj->activeInHierarchy());
+    engine::GameObject* text = gm->notificationObj->find("Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getComponent<engine::Text>()->text, c.text);
     if (c.mode == Mode::MATRIX) EXPECT_EQ(gm->matrixLivesLeft, 0);
     if (c.mode == Mode::TIME_TRIAL) {
       EXPECT_EQ(gm->ttCurrentTime, 210);
@@ -293,6 +366,8 @@ struct PotCase {
   std::array<int, 2> potted;
   bool assignScheduled;
   GM::BALLS striker;
+  int snookerPoints = 0;
+  std::string notice = "";
 };
 
 TEST_F(MatchCore, PocketedBallsAreRecordedForTheirMode) {
@@ -305,7 +380,8 @@ TEST_F(MatchCore, PocketedBallsAreRecordedForTheirMode) {
       {"8 ball: a ball of the other group is no legal pot", Mode::EIGHT_BALL, 4, true, true, {10}, false, false, {0, 1}, false, B::SOLID},
       {"UK 8 ball: a pot on the break assigns", Mode::UK_EIGHT_BALL, 1, false, false, {12}, true, false, {0, 1}, true, B::STRIPES},
       {"snooker: a red with a red on is legal", Mode::SNOOKER, 2, true, false, {1}, true, false, {0, 0}, false, B::SOLID},
-      {"snooker: a red and a colour together", Mode::SNOOKER, 2, true, false, {1, 21}, true, true, {0, 0}, false, B::SOLID},
+      {"snooker: a red and a colour together", Mode::SNOOKER, 2, true, false, {1, 21}, true, true, {0, 0}, false, B::SOLID,
+       8, "Foul!\nIllegal Ball Pocketed!"},
   };
   for (const PotCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -315,7 +391,10 @@ TEST_F(MatchCore, PocketedBallsAreRecordedForTheirMode) {
     gm->strikeCount = c.strikeCount;
     gm->legalBreakDone = c.legalBreakDone;
     gm->ballsAssigned = c.assigned;
+    game::notificationScript::notifText.clear();
     for (int n : c.pots) gm->holesTriggerOnEnter(n);
+    if (c.mode == Mode::SNOOKER) EXPECT_EQ(gm->snookerPointsCurShot, c.snookerPoints ? c.snookerPoints : 1);
+    EXPECT_EQ(game::notificationScript::notifText, c.notice);
     EXPECT_EQ(gm->ballPottedInThisTurn, c.legal);
     EXPECT_EQ(gm->foulInThisTurn, c.foul);
     EXPECT_EQ(gm->ballsPottedArray, c.potted);

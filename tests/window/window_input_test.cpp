@@ -284,6 +284,59 @@ TEST_F(WindowInput, TouchScreenFingersArePointersInTheOrderTheyWentDown) {
   EXPECT_EQ(touchOf(1)->phase, TouchPhase::Stationary);
 }
 
+TEST_F(WindowInput, LosingTheFocusCancelsEveryHeldPointer) {
+  open();
+  auto loseFocus = [&] {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = windowId();
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  };
+  auto expectAllCanceled = [&](int count) {
+    const Input& in = frame();
+    ASSERT_EQ(in.touchCount(), count);
+    for (const Touch& t : in.touches()) EXPECT_EQ(t.phase, TouchPhase::Canceled) << t.fingerId;
+    EXPECT_EQ(frame().touchCount(), 0);
+  };
+
+  // The mouse: touch 0 and a right-drag pinch at once.
+  mouseButton(true, SDL_BUTTON_LEFT, 100, 100);
+  mouseButton(true, SDL_BUTTON_RIGHT, 400, 300);
+  ASSERT_EQ(frame().touchCount(), 3);
+  loseFocus();
+  expectAllCanceled(3);
+  // The releases that come later belong to nothing: no touch, no pointer up.
+  mouseButton(false, SDL_BUTTON_LEFT, 100, 100);
+  mouseButton(false, SDL_BUTTON_RIGHT, 400, 300);
+  const Input* in = &frame();
+  EXPECT_EQ(in->touchCount(), 0);
+  EXPECT_FALSE(in->pointerUp());
+  // And the next press is a fresh touch 0.
+  mouseButton(true, SDL_BUTTON_LEFT, 10, 10);
+  in = &frame();
+  ASSERT_EQ(in->touchCount(), 1);
+  EXPECT_EQ(in->touch(0).phase, TouchPhase::Began);
+  EXPECT_TRUE(in->pointerDown());
+  mouseButton(false, SDL_BUTTON_LEFT, 10, 10);
+  frame();
+  frame();
+
+  // Touch-screen fingers, at their last positions.
+  finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f);
+  finger(SDL_FINGERDOWN, 6, 0.25f, 0.5f);
+  frame();
+  finger(SDL_FINGERMOTION, 6, 0.75f, 0.5f);
+  loseFocus();
+  in = &frame();
+  ASSERT_TRUE(touchOf(1));
+  EXPECT_FLOAT_EQ(touchOf(1)->position.x, 600);
+  EXPECT_EQ(touchOf(1)->phase, TouchPhase::Canceled);
+  EXPECT_EQ(touchOf(0)->phase, TouchPhase::Canceled);
+  finger(SDL_FINGERUP, 5, 0.5f, 0.5f);
+  EXPECT_EQ(frame().touchCount(), 0);
+}
+
 TEST_F(WindowInput, EscapeIsTheBackKeyAndTypedTextGoesToTheFocusedField) {
   open();
   key(true, SDLK_ESCAPE);

@@ -1,12 +1,16 @@
 // The demo scene drawn in a real window: the cloth, lit balls, text, blur and the top view.
 #include <cstdlib>
 
+#include "engine/platform/resources.h"
+#include "engine/platform/scene_file.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/renderers.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/rect_transform.h"
 #include "window_fixture.h"
 
 using namespace engine;
@@ -222,4 +226,125 @@ TEST_F(DemoRender, TransparentMaterialBlendsWithWhatIsBehind) {
   Color a = plain.pixel(Vec2{s.x, s.y}), b = seen.pixel(Vec2{s.x, s.y});
   EXPECT_NEAR(b.r, (a.r + 1) / 2, 0.03f);
   EXPECT_NEAR(b.g, (a.g + 1) / 2, 0.03f);
+}
+
+// What the settings and the top view change while the game runs: the cloth's main picture,
+// the pattern in the "_Detail2" slot, and the ambient equator colour.
+TEST_F(DemoRender, ClothPicturePatternAndAmbientColourChangeTheTableAtOnce) {
+  open();
+  Vec3 s = demo.camera->worldToScreenPoint({5, DemoScene::kClothTop, 0});
+  auto sample = [&](const Frame& f) { return f.pixel(Vec2{s.x, s.y}); };
+  Material& cloth = *demo.cloth->sharedMaterial;
+
+  // A red cloth picture replaces the green one.
+  cloth.setTexture(Material::kMainSlot, makeClothTexture(Color{0.7f, 0.1f, 0.1f}));
+  Color red = sample(renderFrames(1));
+  EXPECT_GT(red.r, red.g + 0.15f) << red.r << " " << red.g << " " << red.b;
+
+  // A pattern of dark stripes multiplied over it darkens part of the cloth, and clearing
+  // the slot brings the plain cloth back.
+  std::vector<std::uint8_t> px(64 * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      std::uint8_t* p = &px[static_cast<std::size_t>((y * 64 + x) * 4)];
+      bool dark = (x / 8) % 2 == 0;
+      p[0] = p[1] = p[2] = dark ? 40 : 255;
+      p[3] = 255;
+    }
+  ASSERT_TRUE(cloth.setTexture(Material::kDetailSlot, std::make_shared<Texture>(64, 64, std::move(px), "stripes")));
+  cloth.detailUvScale = {6, 6};
+  Frame patterned = renderFrames(1);
+  cloth.setTexture(Material::kDetailSlot, nullptr);
+  Frame plain = renderFrames(1);
+  // Along a row across the cloth, the pattern makes a much wider spread of brightness.
+  auto spread = [&](const Frame& f) {
+    float lo = 1, hi = 0;
+    for (int x = static_cast<int>(s.x) - 80; x < static_cast<int>(s.x) + 80; ++x) {
+      float l = luma(f.pixel(x, static_cast<int>(s.y)));
+      lo = std::min(lo, l);
+      hi = std::max(hi, l);
+    }
+    return hi - lo;
+  };
+  EXPECT_GT(spread(patterned), spread(plain) + 0.1f);
+  EXPECT_NEAR(luma(sample(plain)), luma(red), 0.02f);
+
+  // A darker ambient equator colour (the top view's) darkens the lit table.
+  world->render().ambientEquatorColor = Color{0.2f, 0.2f, 0.2f, 1};
+  Color dim = sample(renderFrames(1));
+  EXPECT_LT(luma(dim), luma(red) - 0.05f) << luma(dim) << " vs " << luma(red);
+}
+
+// A second camera that draws the table from above into a picture shown by an interface
+// image (the table preview of the settings screen); the screen keeps the main camera.
+TEST_F(DemoRender, CameraViewDrawnIntoAPictureShowsOnTheInterface) {
+  open();
+  Vec3 cloth = demo.camera->worldToScreenPoint({5, DemoScene::kClothTop, 0});
+  Frame before = renderFrames(1);
+
+  GameObject& canvas = world->createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  canvas.addComponent<RectTransform>();
+  GameObject& preview = world->createObject("TablePreview", &canvas);
+  auto& rt = preview.addComponent<RectTransform>();
+  rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+  rt.anchoredPosition = {10, 10};
+  rt.sizeDelta = {256, 144};
+  preview.addComponent<Image>();
+
+  GameObject& viewObject = world->createObject("cameraRenderTextureUI");
+  viewObject.setActive(false);
+  auto& view = viewObject.addComponent<Camera>();
+  view.targetSize = {256, 144};
+  view.targetImage = &preview;
+  viewObject.transform().setPosition({0, 60, 0});
+  viewObject.transform().setEulerAngles({90, 90, 0});
+  viewObject.setActive(true);
+  ASSERT_TRUE(view.targetTexture());
+  EXPECT_EQ(preview.getComponent<Image>()->texture, view.targetTexture());
+  EXPECT_EQ(world->render().mainCamera(), demo.camera);
+  EXPECT_FLOAT_EQ(view.aspect(), 256.0f / 144.0f);
+
+  Frame f = renderFrames(1);
+  dump(f, "preview");
+  // The preview (canvas units × 1.5 on a 720-pixel screen) shows the table from above: the
+  // cloth in its middle, the floor beyond the table's end, and the cue ball where the view
+  // camera puts it in its own picture.
+  auto inPreview = [&](Vec3 world) {
+    Vec3 p = view.worldToScreenPoint(world);
+    return Vec2{(10 + p.x) * 1.5f, (10 + p.y) * 1.5f};
+  };
+  Color mid = f.pixel(inPreview({0, DemoScene::kClothTop, 0}));
+  EXPECT_GT(mid.g, mid.r + 0.15f) << mid.r << " " << mid.g << " " << mid.b;
+  Color floor = f.pixel(inPreview({0, DemoScene::kClothTop, DemoScene::kClothHalfZ + 12}));
+  EXPECT_GT(floor.r, floor.g + 0.05f) << floor.r << " " << floor.g << " " << floor.b;
+  Vec2 cue = inPreview(demo.balls[0]->transform().position());
+  EXPECT_GT(f.maxLuma(static_cast<int>(cue.x), static_cast<int>(cue.y), 3), 0.75f);
+  EXPECT_LT(f.maxLuma(static_cast<int>(cue.x), static_cast<int>(cue.y) + 30, 3), 0.7f) << "no ball beside it";
+  Color outside = f.pixel(Vec2{(10 + 256 + 8) * 1.5f, (10 + 72) * 1.5f});
+  Color outsideBefore = before.pixel(Vec2{(10 + 256 + 8) * 1.5f, (10 + 72) * 1.5f});
+  EXPECT_NEAR(luma(outside), luma(outsideBefore), 0.02f);
+  // The screen itself is still the main camera's view.
+  EXPECT_NEAR(luma(f.pixel(Vec2{cloth.x, cloth.y})), luma(before.pixel(Vec2{cloth.x, cloth.y})), 0.02f);
+}
+
+TEST(CameraPicture, SizeFromASceneFileIsChecked) {
+  struct Case {
+    const char* size;
+    bool ok;
+  };
+  const Case cases[] = {{"[256, 144]", true}, {"[0, 0]", true}, {"[100000, 5]", false}, {"[0, 64]", false},
+                        {"[-5, 64]", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.size);
+    World world;
+    std::string text = std::string(R"({"objects": [{"name": "view", "components": [{"type": "Camera", "targetSize": )") +
+                       k.size + "}]}]}";
+    SceneLoadResult r = loadSceneText(world, text, "view.json");
+    EXPECT_EQ(r.ok, k.ok);
+    if (!k.ok) {
+      ASSERT_FALSE(r.errors.empty());
+      EXPECT_NE(r.errors[0].find("/objects/0/components/0/targetSize"), std::string::npos) << r.errors[0];
+    }
+  }
 }

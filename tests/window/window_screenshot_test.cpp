@@ -18,14 +18,17 @@ using namespace baize_test;
 
 namespace {
 
-// A cloth seen from straight above with a red ball in the middle, a key light and an
-// interface bar across the top.
+// A cloth seen from straight above with a red ball in the middle, a key light, an interface
+// bar across the top and, in the bottom-left corner, the same view drawn small by a second
+// camera into a picture.
 const char* kScene = R"({
   "materials": {
     "cloth": { "color": [0.1, 0.55, 0.2] },
     "red": { "color": [0.85, 0.05, 0.05], "specular": 0.2, "shininess": 40 }
   },
   "objects": [
+    { "name": "cameraRenderTextureUI", "position": [0, 40, 0], "rotation": [90, 0, 0],
+      "components": [ { "type": "Camera", "targetSize": [128, 72], "targetImage": "Canvas/Preview" } ] },
     { "name": "Main Camera", "position": [0, 40, 0], "rotation": [90, 0, 0],
       "components": [ { "type": "Camera", "fieldOfView": 60, "backgroundColor": [0.1, 0.1, 0.1] } ] },
     { "name": "Light", "rotation": [60, 30, 0],
@@ -41,7 +44,12 @@ const char* kScene = R"({
           "components": [
             { "type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
               "anchoredPosition": [0, 0], "sizeDelta": [0, 40] },
-            { "type": "Image", "color": [1, 1, 1, 1] } ] } ] }
+            { "type": "Image", "color": [1, 1, 1, 1] } ] },
+        { "name": "Preview",
+          "components": [
+            { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+              "anchoredPosition": [0, 0], "sizeDelta": [128, 72] },
+            { "type": "Image" } ] } ] }
   ]
 })";
 
@@ -114,6 +122,12 @@ TEST_F(Screenshot, GameBinaryWritesThePictureOfTheLastFrameShownOrHidden) {
     EXPECT_GT(luma(bar), 0.95f);
     EXPECT_LT(luma(p.at(320, 40)), 0.9f) << "the bar is 40 canvas units, 30 pixels, high";
     EXPECT_EQ(p.at(5, 300).a, 1.0f) << "screenshots are opaque";
+    // The preview: 128 × 72 canvas units at 0.75 pixels a unit, the ball in its middle.
+    Color small = p.at(48, 360 - 27), smallCloth = p.at(20, 360 - 27);
+    EXPECT_GT(small.r, small.g + 0.3f) << small.r << " " << small.g << " " << small.b;
+    EXPECT_GT(smallCloth.g, smallCloth.r + 0.15f);
+    Color right = p.at(110, 360 - 27);
+    EXPECT_GT(right.g, right.r + 0.15f) << "the main view beside the preview shows cloth";
   }
 }
 

@@ -168,6 +168,9 @@ TEST_F(CanvasRender, PanelFillsMirroredImageAndTextDrawInOrderWithOpacity) {
 
   expectColor(at(f, 600, 170), red, "plain: red on the left");
   expectColor(at(f, 720, 170), blue, "plain: blue on the right");
+  // Edge to edge: the outermost columns keep their own colour (no wrap-around blending).
+  expectColor(f.pixel(560, 170), red, "plain: the first column");
+  expectColor(f.pixel(759, 170), blue, "plain: the last column");
   expectColor(at(f, 600, 310), blue, "mirrored: blue on the left");
   expectColor(at(f, 720, 310), red, "mirrored: red on the right");
 
