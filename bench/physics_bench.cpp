@@ -2,8 +2,9 @@
 // cushions with gaps for the pockets, a trigger in each pocket that takes a ball off the table,
 // and 22 balls (radius 0.5, the vertical lock, no rotation, continuous collision detection).
 //
-// BM_FixedStep22MovingBalls: one fixed step of 0.02 s with all 22 balls running (elastic
-//   cushions and balls, no damping, so they never slow down).
+// BM_FixedStep22MovingBalls: one fixed step of 0.02 s with all 22 balls running at 30 to 60
+//   on a table closed all round (elastic cushions and balls, no damping), scattered afresh
+//   every second of play outside the timing; by internal steps per fixed step.
 // BM_BreakShotToRest: a rack of 15 struck by the cue ball at speed 100, every ball damped per
 //   step as the game damps them, stepped until every ball on the table has stopped. Reports
 //   the steps it took, the balls pocketed and any ball that left the table (must be 0).
