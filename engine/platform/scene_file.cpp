@@ -21,7 +21,8 @@
 
 namespace engine {
 
-using Json = nlohmann::json;
+// Keys keep their file order: settings are applied in the order they are written.
+using Json = nlohmann::ordered_json;
 
 // One object entry after template expansion. `path` is the JSON path of the entry in its
 // file; `note` says which template and repeat value produced it (empty for plain entries).

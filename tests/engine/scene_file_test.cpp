@@ -586,3 +586,20 @@ TEST_F(SceneFileTest, ASceneChangeKeepsOnlyTheObjectsMarkedToSurvive) {
 }
 
 }  // namespace
+
+// Settings are applied in the order the file writes them, whatever their names, so a later
+// key may build on an earlier one.
+struct OrderProbe : Behaviour {
+  std::vector<std::string> applied;
+};
+
+TEST_F(SceneFileTest, SettingsApplyInTheOrderTheFileWritesThem) {
+  auto t = world_->registry().add<OrderProbe>("OrderProbe");
+  for (const char* key : {"zeta", "alpha", "mid"})
+    t.setting(key, [key](OrderProbe& p, const SceneValue&) { p.applied.push_back(key); });
+  SceneLoadResult r = load(R"({"objects": [{"name": "o", "components": [
+      {"type": "OrderProbe", "zeta": 1, "alpha": 2, "mid": 3}]}]})");
+  ASSERT_TRUE(r.ok) << joined(r);
+  auto* p = world_->find("o")->getComponent<OrderProbe>();
+  EXPECT_EQ(p->applied, (std::vector<std::string>{"zeta", "alpha", "mid"}));
+}
