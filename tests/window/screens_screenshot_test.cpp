@@ -19,7 +19,6 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
-#include "game/register.h"
 #include "window_fixture.h"
 
 using namespace engine;
@@ -37,26 +36,15 @@ std::string outputDir() {
   return ::testing::TempDir();
 }
 
-class ScreensShot : public ::testing::Test {
+class ScreensShot : public ::testing::Test, protected WindowSession {
  protected:
   void openAt(int width, int height) {
-    TearDown();
-    unsetenv("DISPLAY");
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WorldConfig config;
     config.assetDir = BAIZE_ASSET_DIR;
     config.screenWidth = width;
     config.screenHeight = height;
-    world = std::make_unique<World>(config);
-    game::registerGameTypes(world->registry());
-    SdlSettings settings;
-    settings.vsync = false;
-    settings.sound = false;
-    backend = std::make_unique<SdlBackend>(settings);
-    AppOptions options;
-    options.width = width;
-    options.height = height;
-    ASSERT_TRUE(backend->start(*world, options)) << "no window";
+    open(Display::Offscreen, width, height, config, /*gameTypes=*/true);
+    if (!ready) return;
     SceneLoadResult r = loadSceneFile(*world, "scenes/game.json");
     std::string errors;
     for (const std::string& e : r.errors) errors += e + "\n";
@@ -67,11 +55,7 @@ class ScreensShot : public ::testing::Test {
     prepareAsTheGameDoes();
   }
 
-  void TearDown() override {
-    if (backend) backend->stop();
-    backend.reset();
-    world.reset();
-  }
+  void TearDown() override { close(); }
 
   // The camera takes the pose of one of its parents, `back` units behind it.
   void viewFrom(const std::string& parent, float back = 0) {
@@ -121,8 +105,6 @@ class ScreensShot : public ::testing::Test {
     hide("MessageBox/BG/Buttons/OkBtn");
   }
 
-  std::unique_ptr<World> world;
-  std::unique_ptr<SdlBackend> backend;
   Camera* camera = nullptr;
   BlurEffect* blur = nullptr;
 
@@ -211,18 +193,7 @@ class ScreensShot : public ::testing::Test {
 
   // Renders with the interface and writes the picture.
   Frame shoot(const std::string& name, int frames = 2) {
-    Frame f;
-    std::vector<InputEvent> events;
-    bool quit = false;
-    for (int i = 0; i < frames; ++i) {
-      events.clear();
-      backend->pollEvents(events, quit);
-      world->clock().beginFrame(backend->frameStep());
-      world->ui().layout();
-      backend->render(*world);
-      backend->present();
-    }
-    backend->renderer().readFrame(f.width, f.height, f.rgba);
+    Frame f = renderFrames(frames, /*layout=*/true);
     std::string file = outputDir() + "/screen-" + name + ".png";
     EXPECT_TRUE(writePng(file, f.width, f.height, f.rgba)) << file;
     struct stat st {};

@@ -7,7 +7,6 @@
 #include "engine/platform/scene_file.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_scene.h"
-#include "game/register.h"
 #include "window_fixture.h"
 
 using namespace engine;
@@ -18,24 +17,13 @@ namespace {
 constexpr float kClothY = 13.45f;
 constexpr float kBallY = 13.95f;
 
-class TableScreenshot : public ::testing::Test {
+class TableScreenshot : public ::testing::Test, protected WindowSession {
  protected:
   void SetUp() override {
-    unsetenv("SDL_VIDEODRIVER");
-    xvfb = std::make_unique<Xvfb>(1280, 720);
-    ASSERT_TRUE(xvfb->running()) << "Xvfb did not start";
     WorldConfig config;
     config.assetDir = BAIZE_ASSET_DIR;
-    world = std::make_unique<World>(config);
-    game::registerGameTypes(world->registry());
-    SdlSettings settings;
-    settings.vsync = false;
-    settings.sound = false;
-    backend = std::make_unique<SdlBackend>(settings);
-    AppOptions options;
-    options.width = 1280;
-    options.height = 720;
-    ASSERT_TRUE(backend->start(*world, options)) << "no window";
+    open(Display::Xvfb, 1280, 720, config, /*gameTypes=*/true);
+    if (!ready) return;  // open() has reported why
     SceneLoadResult result = loadSceneFile(*world, "scenes/game_table.json");
     for (const std::string& e : result.errors) ADD_FAILURE() << e;
     ASSERT_TRUE(result.ok);
@@ -43,12 +31,7 @@ class TableScreenshot : public ::testing::Test {
     ASSERT_NE(camera, nullptr);
   }
 
-  void TearDown() override {
-    if (backend) backend->stop();
-    backend.reset();
-    world.reset();
-    xvfb.reset();
-  }
+  void TearDown() override { close(); }
 
   // The camera takes the pose of one of its parents, as it does once it has glided there.
   void viewFrom(const std::string& parent) {
@@ -58,19 +41,8 @@ class TableScreenshot : public ::testing::Test {
   }
 
   Frame render(const char* name) {
-    std::vector<InputEvent> events;
-    bool quit = false;
-    for (int i = 0; i < 2; ++i) {
-      events.clear();
-      backend->pollEvents(events, quit);
-      world->clock().beginFrame(backend->frameStep());
-      backend->render(*world);
-      backend->present();
-    }
-    Frame f;
-    backend->renderer().readFrame(f.width, f.height, f.rgba);
-    if (const char* dir = std::getenv("BAIZE_DUMP_FRAMES"))
-      writePng(std::string(dir) + "/" + name + ".png", f.width, f.height, f.rgba);
+    Frame f = renderFrames(2);
+    dumpFrame(f, name);
     return f;
   }
 
@@ -123,9 +95,6 @@ class TableScreenshot : public ::testing::Test {
     EXPECT_LT(luma(black), 0.3f);
   }
 
-  std::unique_ptr<Xvfb> xvfb;
-  std::unique_ptr<World> world;
-  std::unique_ptr<SdlBackend> backend;
   Camera* camera = nullptr;
 };
 

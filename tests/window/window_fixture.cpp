@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "engine/render/renderers.h"
+#include "engine/ui/ui_system.h"
+#include "game/register.h"
 
 namespace baize_test {
 
@@ -68,7 +70,12 @@ float Frame::maxLuma(int x, int y, int r) const {
   return best;
 }
 
-void DemoFixture::open(Display display, int balls, int width, int height) {
+void dumpFrame(const Frame& f, const std::string& name) {
+  if (const char* dir = std::getenv("BAIZE_DUMP_FRAMES"))
+    writePng(std::string(dir) + "/" + name + ".png", f.width, f.height, f.rgba);
+}
+
+void WindowSession::openDisplay(Display display, int width, int height) {
   if (display == Display::Xvfb) {
     unsetenv("SDL_VIDEODRIVER");
     xvfb = std::make_unique<Xvfb>(width, height);
@@ -77,39 +84,55 @@ void DemoFixture::open(Display display, int balls, int width, int height) {
     unsetenv("DISPLAY");
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
   }
-  world = std::make_unique<World>();
-  SdlSettings settings;
-  settings.vsync = false;
-  settings.sound = false;
+}
+
+void WindowSession::open(Display display, int width, int height, const WorldConfig& config, bool gameTypes) {
+  close();
+  openDisplay(display, screenWidth > 0 ? screenWidth : width, screenHeight > 0 ? screenHeight : height);
+  if (xvfb && !xvfb->running()) return;
+  world = std::make_unique<World>(config);
+  if (gameTypes) game::registerGameTypes(world->registry());
   backend = std::make_unique<SdlBackend>(settings);
   AppOptions options;
   options.width = width;
   options.height = height;
   ASSERT_TRUE(backend->start(*world, options)) << "no window";
-  atlas = std::make_unique<DemoGlyphAtlas>();
-  demo = buildDemoScene(*world, *atlas, balls);
+  ready = true;
 }
 
-void DemoFixture::TearDown() {
+void WindowSession::close() {
+  ready = false;
   if (backend) backend->stop();
   backend.reset();
   world.reset();
   xvfb.reset();
 }
 
-Frame DemoFixture::renderFrames(int frames) {
-  Frame f;
+Frame WindowSession::renderFrames(int frames, bool layout) {
   std::vector<InputEvent> events;
   bool quit = false;
   for (int i = 0; i < frames; ++i) {
     events.clear();
     backend->pollEvents(events, quit);
     world->clock().beginFrame(backend->frameStep());
+    if (layout) world->ui().layout();
     backend->render(*world);
     backend->present();
   }
+  return readFrame();
+}
+
+Frame WindowSession::readFrame() const {
+  Frame f;
   backend->renderer().readFrame(f.width, f.height, f.rgba);
   return f;
+}
+
+void DemoFixture::open(Display display, int balls, int width, int height) {
+  WindowSession::open(display, width, height);
+  if (!ready) return;
+  atlas = std::make_unique<DemoGlyphAtlas>();
+  demo = buildDemoScene(*world, *atlas, balls);
 }
 
 }  // namespace baize_test

@@ -45,19 +45,48 @@ float luma(engine::Color c);
 
 enum class Display { Xvfb, Offscreen };
 
-class WindowTest : public ::testing::TestWithParam<Display> {};
+// Writes the frame as <name>.png into $BAIZE_DUMP_FRAMES when it is set, to look at.
+void dumpFrame(const Frame& f, const std::string& name);
 
-class DemoFixture : public ::testing::Test {
- protected:
-  // Opens the window (on a fresh Xvfb unless `display` is Offscreen) and builds the demo.
-  void open(Display display = Display::Xvfb, int balls = 16, int width = 1280, int height = 720);
-  void TearDown() override;
-  // Renders `frames` frames and reads the last one back.
-  Frame renderFrames(int frames = 1);
+// One test's window: the display it is drawn on, a world and an SDL backend started at a
+// size. Fixtures derive from it beside ::testing::Test and close it in TearDown; open()
+// first closes what an earlier open() left, so a test may reopen at another size.
+class WindowSession {
+ public:
+  ~WindowSession() { close(); }
+
+  // DISPLAY on a fresh Xvfb of `width` × `height`, or SDL's offscreen driver and no X server.
+  void openDisplay(Display display, int width, int height);
+  // The display, a world made with `config` (with the game's component types registered when
+  // `gameTypes`), and the backend started with `settings` at `width` × `height`.
+  void open(Display display, int width, int height, const engine::WorldConfig& config = {}, bool gameTypes = false);
+  // Stops the backend, then drops the world and the X server.
+  void close();
+
+  // Polls events, steps the clock, lays the interface out when asked, renders and presents
+  // `frames` frames, and reads the last one back.
+  Frame renderFrames(int frames = 1, bool layout = false);
+  // The last frame rendered, read back.
+  Frame readFrame() const;
+
+  // Set before open(). What the backend starts with: no vsync and no sound unless a test
+  // asks for them.
+  engine::SdlSettings settings{.vsync = false, .sound = false};
+  // The X server's screen when it is to be other than the window's size; 0 takes the window's.
+  int screenWidth = 0, screenHeight = 0;
 
   std::unique_ptr<Xvfb> xvfb;
   std::unique_ptr<engine::World> world;
   std::unique_ptr<engine::SdlBackend> backend;
+  bool ready = false;  // the backend started: there is a window to draw in
+};
+
+class DemoFixture : public ::testing::Test, protected WindowSession {
+ protected:
+  // Opens the window (on a fresh Xvfb unless `display` is Offscreen) and builds the demo.
+  void open(Display display = Display::Xvfb, int balls = 16, int width = 1280, int height = 720);
+  void TearDown() override { close(); }
+
   std::unique_ptr<engine::DemoGlyphAtlas> atlas;
   engine::DemoScene demo;
 };

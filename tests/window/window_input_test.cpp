@@ -24,28 +24,20 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-class WindowInput : public ::testing::Test {
+class WindowInput : public ::testing::Test, protected WindowSession {
  protected:
-  void open(SdlSettings settings = {}) {
-    unsetenv("SDL_VIDEODRIVER");
-    xvfb = std::make_unique<Xvfb>(1280, 720);
-    ASSERT_TRUE(xvfb->running()) << "Xvfb did not start";
-    world = std::make_unique<World>();
+  // An 800 × 600 window on a 1280 × 720 X server, so that fullscreen has room to grow.
+  void open(SdlSettings wanted = {}) {
+    settings = wanted;
     settings.sound = false;
-    backend = std::make_unique<SdlBackend>(settings);
-    AppOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    ASSERT_TRUE(backend->start(*world, options)) << "no window";
+    screenWidth = 1280;
+    screenHeight = 720;
+    WindowSession::open(Display::Xvfb, kWidth, kHeight);
+    if (!ready) return;
     // Whatever the window system sent on mapping the window (focus, exposure) goes first.
     drain();
   }
-  void TearDown() override {
-    if (backend) backend->stop();
-    backend.reset();
-    world.reset();
-    xvfb.reset();
-  }
+  void TearDown() override { close(); }
 
   void drain() {
     std::vector<InputEvent> ignored;
@@ -140,9 +132,6 @@ class WindowInput : public ::testing::Test {
     return a && b ? (b->position - a->position).length() : -1.0f;
   }
 
-  std::unique_ptr<Xvfb> xvfb;
-  std::unique_ptr<World> world;
-  std::unique_ptr<SdlBackend> backend;
   std::vector<InputEvent> events;
   double time = 0;
 };
@@ -427,25 +416,13 @@ TEST_F(WindowInput, VsyncIsAskedForUnlessTurnedOff) {
 TEST_F(DemoFixture, DesktopCoreContextFallbackDrawsTheScene) {
   for (bool gles : {true, false}) {
     SCOPED_TRACE(gles ? "OpenGL ES 3" : "desktop GL 3.3 core");
-    unsetenv("SDL_VIDEODRIVER");
-    xvfb = std::make_unique<Xvfb>(640, 360);
-    ASSERT_TRUE(xvfb->running());
-    world = std::make_unique<World>();
-    SdlSettings settings;
-    settings.vsync = false;
-    settings.sound = false;
     settings.allowGles = gles;
-    backend = std::make_unique<SdlBackend>(settings);
-    AppOptions options;
-    options.width = 640;
-    options.height = 360;
-    ASSERT_TRUE(backend->start(*world, options));
+    open(Display::Xvfb, 16, 640, 360);
+    ASSERT_TRUE(ready);
     EXPECT_EQ(backend->gles(), gles);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     ASSERT_TRUE(version);
     EXPECT_EQ(std::string(version).find("OpenGL ES") != std::string::npos, gles) << version;
-    atlas = std::make_unique<DemoGlyphAtlas>();
-    demo = buildDemoScene(*world, *atlas, 16);
     Frame f = renderFrames(1);
     Vec3 s = demo.camera->worldToScreenPoint({5, DemoScene::kClothTop, 0});
     Color c = f.pixel(Vec2{s.x, s.y});

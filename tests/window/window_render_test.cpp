@@ -18,11 +18,6 @@ using namespace baize_test;
 
 namespace {
 
-void dump(const Frame& f, const char* name) {
-  if (const char* dir = std::getenv("BAIZE_DUMP_FRAMES"))
-    writePng(std::string(dir) + "/" + name + ".png", f.width, f.height, f.rgba);
-}
-
 class DemoRender : public DemoFixture {};
 
 }  // namespace
@@ -30,7 +25,7 @@ class DemoRender : public DemoFixture {};
 TEST_F(DemoRender, ClothShowsItsColourWhereTheClothIs) {
   open();
   Frame f = renderFrames(2);
-  dump(f, "demo");
+  dumpFrame(f, "demo");
   ASSERT_EQ(f.width, 1280);
   ASSERT_EQ(f.height, 720);
   // A point of the cloth between the cue ball and the rack.
@@ -52,7 +47,7 @@ TEST_F(DemoRender, BallIsLitWithAHighlight) {
   cam.setPosition(p + Vec3{0, 1.6f, -3.2f});
   cam.lookAt(p);
   Frame f = renderFrames(1);
-  dump(f, "ball");
+  dumpFrame(f, "ball");
   Vec3 c = demo.camera->worldToScreenPoint(p);
   Vec3 rim = demo.camera->worldToScreenPoint(p + cam.up() * 0.5f);
   float radius = std::fabs(rim.y - c.y);
@@ -118,7 +113,7 @@ TEST_F(DemoRender, BlurSoftensTheSceneButNotTheInterface) {
   Frame sharp = renderFrames(1);
   demo.blur->setEnabled(true);
   Frame blurred = renderFrames(1);
-  dump(blurred, "blurred");
+  dumpFrame(blurred, "blurred");
   float before = edgeStep(sharp, c, radius), after = edgeStep(blurred, c, radius);
   EXPECT_GT(before, 0.15f);
   EXPECT_LT(after, before * 0.5f) << before << " -> " << after;
@@ -141,7 +136,7 @@ TEST_F(DemoRender, OrthographicProjectionSetThroughTheCameraShowsTheTableFromAbo
   float aspect = cam.aspect();
   cam.setProjectionMatrix(Mat4::ortho(-20 * aspect, 20 * aspect, -20, 20, 5, 1000));
   Frame f = renderFrames(1);
-  dump(f, "top");
+  dumpFrame(f, "top");
   // The centre of the screen is cloth.
   Color centre = f.pixel(f.width / 2, f.height / 2);
   EXPECT_GT(centre.g, centre.r + 0.15f);
@@ -196,7 +191,7 @@ TEST_F(DemoRender, ParticlesDrawStarsInTheSceneAndOverTheInterface) {
   burst.lifetime = 30.0f;
   burst.play();
   Frame after = renderFrames(2);
-  dump(after, "particles");
+  dumpFrame(after, "particles");
   EXPECT_GT(backend->renderer().stats().particles, 10);
   Vec3 s = demo.camera->worldToScreenPoint(at);
   int r = 40;
@@ -306,7 +301,7 @@ TEST_F(DemoRender, CameraViewDrawnIntoAPictureShowsOnTheInterface) {
   EXPECT_FLOAT_EQ(view.aspect(), 256.0f / 144.0f);
 
   Frame f = renderFrames(1);
-  dump(f, "preview");
+  dumpFrame(f, "preview");
   // The preview (canvas units × 1.5 on a 720-pixel screen) shows the table from above: the
   // cloth in its middle, the floor beyond the table's end, and the cue ball where the view
   // camera puts it in its own picture.

@@ -72,18 +72,17 @@ bool readPng(const std::string& file, Png& out) {
   return true;
 }
 
-class Screenshot : public ::testing::Test {
+class Screenshot : public ::testing::Test, protected WindowSession {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() / ("baize-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "shot.json") << kScene;
-    unsetenv("SDL_VIDEODRIVER");
-    xvfb = std::make_unique<Xvfb>(1280, 720);
-    ASSERT_TRUE(xvfb->running());
+    // The game binary opens its own window on this X server.
+    openDisplay(Display::Xvfb, 1280, 720);
   }
   void TearDown() override {
-    xvfb.reset();
+    close();
     std::filesystem::remove_all(dir);
   }
   // Runs the game; returns its exit code.
@@ -101,7 +100,6 @@ class Screenshot : public ::testing::Test {
   }
 
   std::filesystem::path dir;
-  std::unique_ptr<Xvfb> xvfb;
 };
 
 }  // namespace

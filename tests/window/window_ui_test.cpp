@@ -14,36 +14,17 @@ using namespace baize_test;
 
 namespace {
 
-class CanvasRender : public ::testing::Test {
+class CanvasRender : public ::testing::Test, protected WindowSession {
  protected:
   // A window of `width` × `height` pixels on a fresh X server with an empty world.
   void open(int width, int height) {
-    if (backend) backend->stop();
-    backend.reset();
-    world.reset();
-    xvfb.reset();
-    unsetenv("SDL_VIDEODRIVER");
-    xvfb = std::make_unique<Xvfb>(width, height);
-    ASSERT_TRUE(xvfb->running()) << "Xvfb did not start";
-    world = std::make_unique<World>();
-    SdlSettings settings;
-    settings.vsync = false;
-    settings.sound = false;
-    backend = std::make_unique<SdlBackend>(settings);
-    AppOptions options;
-    options.width = width;
-    options.height = height;
-    ASSERT_TRUE(backend->start(*world, options)) << "no window";
+    WindowSession::open(Display::Xvfb, width, height);
+    if (!ready) return;
     canvas = &world->createObject("Canvas");
     canvas->addComponent<Canvas>();
     canvas->addComponent<RectTransform>();
   }
-  void TearDown() override {
-    if (backend) backend->stop();
-    backend.reset();
-    world.reset();
-    xvfb.reset();
-  }
+  void TearDown() override { close(); }
 
   // An element placed by its bottom-left corner in canvas units.
   GameObject& element(const std::string& name, Rect r, GameObject* parent = nullptr) {
@@ -64,19 +45,14 @@ class CanvasRender : public ::testing::Test {
   Frame render() {
     backend->render(*world);
     backend->present();
-    Frame f;
-    backend->renderer().readFrame(f.width, f.height, f.rgba);
-    if (const char* dir = std::getenv("BAIZE_DUMP_FRAMES"))
-      writePng(std::string(dir) + "/canvas" + std::to_string(f.height) + ".png", f.width, f.height, f.rgba);
+    Frame f = readFrame();
+    dumpFrame(f, "canvas" + std::to_string(f.height));
     return f;
   }
   float scale() const { return static_cast<float>(backend->height()) / 480.0f; }
   // The frame's colour at a canvas point.
   Color at(const Frame& f, float x, float y) const { return f.pixel(Vec2{x * scale(), y * scale()}); }
 
-  std::unique_ptr<Xvfb> xvfb;
-  std::unique_ptr<World> world;
-  std::unique_ptr<SdlBackend> backend;
   GameObject* canvas = nullptr;
 };
 
