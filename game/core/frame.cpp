@@ -21,6 +21,10 @@ void GameManager::update() {
 
   updateMenuSystem();
 
+  // Any tap closes the help; the back key goes back. Both may happen in one frame.
+  if (curScreen == "Help" && input.pointerUp()) backButtonFunctions();
+  if (input.keyUp(engine::Key::Escape)) backButtonFunctions();
+
   // Touch feedback outside the match: a burst where the pointer went down.
   if (input.pointerDown() && curScreen != "InGame" && cameraObjCamera && uiTouchParticleRectTrans) {
     Vec2 vp = cameraObjCamera->screenToViewportPoint(input.pointerPosition());

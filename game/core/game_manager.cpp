@@ -67,6 +67,7 @@ void GameManager::registerType(engine::Registry& registry) {
       .op("onNotificationComplete", &GameManager::onNotificationComplete)
       .op("switchScreen", &GameManager::switchScreen)
       .op("switchToPrevScreen", &GameManager::switchToPrevScreen)
+      .op("backButtonFunctions", &GameManager::backButtonFunctions)
       .op("doThisAfterAnim", &GameManager::doThisAfterAnim)
       .op("gameNameIn", &GameManager::gameNameIn)
       .op("updateGuide", &GameManager::updateGuide)

@@ -144,6 +144,7 @@ class GameManager : public engine::Behaviour {
   void menuSystemInit();
   void switchScreen(std::string targetScreen);
   void switchToPrevScreen();
+  void backButtonFunctions();
   void doThisAfterAnim(std::string action);
   void updateMenuSystem();
   void gameNameIn();

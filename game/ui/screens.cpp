@@ -97,3 +97,48 @@ void GameManager::updateMenuSystem() {
 }
 
 }  // namespace game
+
+namespace game {
+
+// What the back key does on each screen. The match screens (main menu, message box, the
+// match, pause, game over) hand over to the pause and message-box operations, which come
+// with their own screens; here the back key walks the set-up and information screens.
+void GameManager::backButtonFunctions() {
+  const std::string screen = curScreen;
+  auto toMenuWithTitle = [this] {
+    switchScreen("MainMenu");
+    gameNameIn();
+  };
+  auto nameScreen = [this] { return modeType == MODE_TYPE::SOLO ? "EnterNameSolo" : "EnterName"; };
+  if (screen == "Help") {
+    switchScreen(bGamePaused ? "Pause" : "InGame");
+  } else if (screen == "Rules") {
+    if (bGamePaused) switchScreen("Pause");
+    else toMenuWithTitle();
+  } else if (screen == "Settings") {
+    if (bGamePaused) {
+      switchScreen("Pause");
+    } else if (cameFromEnterNameToSettings) {
+      switchScreen("EnterName");
+      cameFromEnterNameToSettings = false;
+    } else {
+      toMenuWithTitle();
+    }
+    if (cameraRenderTextureUIObj) cameraRenderTextureUIObj->setActive(false);
+  } else if (screen == "SelectCue") {
+    switchScreen(bGamePaused ? "Pause" : nameScreen());
+  } else if (screen == "SelectAvatar") {
+    switchScreen(nameScreen());
+  } else if (screen == "EnterName") {
+    switchScreen("ModeTypeSelect");
+    gameNameIn();
+  } else if (screen == "EnterNameSolo" || screen == "Stats") {
+    toMenuWithTitle();
+  } else if (screen == "ModeTypeSelect") {
+    switchScreen(gameMode == GAME_MODE::SNOOKER ? "SnookerRedSelect" : "MainMenu");
+  } else if (screen == "SnookerRedSelect") {
+    switchScreen("MainMenu");
+  }
+}
+
+}  // namespace game

@@ -72,6 +72,18 @@ class GameFixture : public ::testing::Test {
     gm->switchScreen(name);
     ASSERT_TRUE(framesUntil([&] { return GM::curScreen == name && !GM::bAnimateGui; }, 600));
   }
+  // Presses and releases a key over the next frame.
+  void pressKey(engine::Key key) {
+    backend_->pending.push_back({engine::InputEvent::Kind::KeyDown, 0, {}, key, {}});
+    backend_->pending.push_back({engine::InputEvent::Kind::KeyUp, 0, {}, key, {}});
+    frames(1);
+  }
+  // A tap at a point of the screen (pixels from the bottom-left) over the next frame.
+  void tap(engine::Vec2 at) {
+    backend_->pending.push_back({engine::InputEvent::Kind::PointerDown, 0, at, engine::Key::Unknown, {}});
+    backend_->pending.push_back({engine::InputEvent::Kind::PointerUp, 0, at, engine::Key::Unknown, {}});
+    frames(1);
+  }
   engine::GameObject* ball(int number) { return gm->ballsArray[static_cast<std::size_t>(number - 1)]; }
   engine::Rigidbody* body(int number) { return gm->ballsRigidbodyArray[static_cast<std::size_t>(number - 1)]; }
 
