@@ -5,6 +5,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/material.h"
 #include "engine/render/renderers.h"
+#include "game/core/extension_methods.h"
 #include "game/core/game_manager.h"
 
 namespace game {
@@ -48,11 +49,10 @@ void GameManager::updateGuide() {
     Vec3 d = ball - (h - n * 0.5f);
     float c = line.z * d.x - line.x * d.z;
     float k = theta > 5.0f ? 90.0f : 90.0f * theta / 5.0f;
-    Vec3 e = guideDirCueBallTrans->eulerAngles();
     float yaw = yawOf(line);
     if (c > 0) yaw -= k;
     else if (c < 0) yaw += k;
-    guideDirCueBallTrans->setRotation(Quat::euler(e.x, yaw, e.z));
+    ExtensionMethods::SetEulerAnglesY(*guideDirCueBallTrans, yaw);
   } else {
     guideDirCueBallTrans->setRotation(Quat::lookRotation(guideReflectDirVec));
   }
@@ -61,8 +61,7 @@ void GameManager::updateGuide() {
   guideDirTargetTrans->setRotation(Quat::lookRotation(-n));
   if (spinValues.x != 0.0f) {
     // Side spin throws the touched ball by up to 6 degrees.
-    Vec3 e = guideDirTargetTrans->eulerAngles();
-    guideDirTargetTrans->setRotation(Quat::euler(e.x, e.y + spinValues.x * 6.0f, e.z));
+    ExtensionMethods::SetEulerAnglesY(*guideDirTargetTrans, guideDirTargetTrans->eulerAngles().y + spinValues.x * 6.0f);
   }
   lastTargetVector = guideDirTargetTrans->forward();
 

@@ -11,6 +11,7 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/extension_methods.h"
 #include "game/core/game_manager.h"
 
 namespace game {
@@ -88,10 +89,7 @@ void GameManager::frameCueBallMeshSettling() {
         engine::smoothDamp(cueBallParentTrans->localPosition(), Vec3::zero(), cueBallMeshAnimVel, 0.3f, dt));
   cueBallVerticalAnimValue =
       engine::smoothDamp(cueBallVerticalAnimValue, cueBallVerticalAnimTarget, cueBallVerticalAnimVel, 0.15f, dt);
-  if (cueBallMashParentTrans) {
-    Vec3 p = cueBallMashParentTrans->localPosition();
-    cueBallMashParentTrans->setLocalPosition({p.x, cueBallVerticalAnimValue, p.z});
-  }
+  if (cueBallMashParentTrans) ExtensionMethods::SetLocalPositionY(*cueBallMashParentTrans, cueBallVerticalAnimValue);
 }
 
 void GameManager::fixedUpdate() {
