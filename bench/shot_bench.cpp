@@ -99,4 +99,25 @@ void BM_BreakShotToRest(benchmark::State& state) {
 }
 BENCHMARK(BM_BreakShotToRest)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The aiming guide's prediction (casts along the aim, the struck ball's and the cue ball's
+// lines), as it runs every frame while the player aims at a full rack.
+void BM_GuideUpdate(benchmark::State& state) {
+  HeadlessGame game;
+  if (!game.start() || !game.toTable()) {
+    state.SkipWithError("the game scene did not start");
+    return;
+  }
+  engine::Transform* cue = game.gm->cueParentObjTransform;
+  cue->setPosition(game.gm->thisTransform->position());
+  float yaw = -8.0f;
+  for (auto _ : state) {
+    // Sweep the aim across the rack so the casts meet different balls.
+    yaw = yaw > 8.0f ? -8.0f : yaw + 0.25f;
+    cue->setEulerAngles({0, yaw, 0});
+    game.gm->updateGuide();
+    benchmark::DoNotOptimize(game.gm->guideColRingPosVec);
+  }
+}
+BENCHMARK(BM_GuideUpdate)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
