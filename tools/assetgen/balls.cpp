@@ -103,11 +103,11 @@ Color lightBall(Color albedo, Lit n) {
   float diff = std::max(0.0f, n.nx * lx + n.ny * ly + n.nz * lz);
   float hx = lx, hy = ly, hz = lz + 1.0f;
   float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-  float spec = std::max(0.0f, (n.nx * hx + n.ny * hy + n.nz * hz) / hl);
+  float glint = std::max(0.0f, (n.nx * hx + n.ny * hy + n.nz * hz) / hl);
   float bounce = std::max(0.0f, n.ny) * 0.12f;
   float rim = std::pow(1.0f - n.nz, 3.0f) * 0.22f;
   Color c = shade(albedo, 0.32f + 0.78f * diff + bounce);
-  float s = std::pow(spec, 70.0f) * 0.95f + std::pow(spec, 9.0f) * 0.10f + rim;
+  float s = std::pow(glint, 70.0f) * 0.95f + std::pow(glint, 9.0f) * 0.10f + rim;
   return {c.r + s, c.g + s, c.b + s, 1.0f};
 }
 

@@ -138,8 +138,8 @@ Image spinBall() {
         float nx = (p.x - c.x) / r, ny = (p.y - c.y) / r;
         float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
         float diff = std::max(0.0f, -0.4f * nx - 0.5f * ny + 0.77f * nz);
-        float spec = std::pow(std::max(0.0f, -0.2f * nx - 0.26f * ny + 0.94f * nz), 40.0f) * 0.5f;
-        return add(shade(hex(0xF7F3E8), 0.68f + 0.36f * diff), spec);
+        float glint = std::pow(std::max(0.0f, -0.2f * nx - 0.26f * ny + 0.94f * nz), 40.0f) * 0.5f;
+        return add(shade(hex(0xF7F3E8), 0.68f + 0.36f * diff), glint);
       });
   // Cross hairs and rings to read the strike point against.
   fillShape(
@@ -605,8 +605,8 @@ void miniBall(Image& img, Vec2 c, float r, Color base) {
       img, [&](Vec2 p) { return sdf::circle(p, c, r); },
       [&](Vec2 p) {
         Vec2 d = (p - c) * (1.0f / r);
-        float spec = std::exp(-length(d + Vec2{0.4f, 0.4f}) * length(d + Vec2{0.4f, 0.4f}) * 8) * 0.6f;
-        return add(shade(base, 1.0f - 0.35f * clamp01(length(d - Vec2{-0.3f, -0.3f}))), spec);
+        float glint = std::exp(-length(d + Vec2{0.4f, 0.4f}) * length(d + Vec2{0.4f, 0.4f}) * 8) * 0.6f;
+        return add(shade(base, 1.0f - 0.35f * clamp01(length(d - Vec2{-0.3f, -0.3f}))), glint);
       });
 }
 
