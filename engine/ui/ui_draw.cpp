@@ -147,16 +147,19 @@ void drawImage(Builder& builder, const Image& image, const ResolvedRect& placed,
       float dir = image.fillClockwise ? -1.0f : 1.0f;
       float sweep = 360 * f;
       // The edge is straight between corners, so one triangle per stretch is exact: the
-      // stretches end at the start, the corners passed and the end of the sweep.
-      float stops[6] = {0, sweep};
-      std::size_t count = 2;
+      // stretches run from the start through the corners passed, in order, to the sweep's end.
+      float stops[6] = {0};
+      std::size_t count = 1;
       float hw = r.width * 0.5f, hh = r.height * 0.5f;
       for (Vec2 corner : {Vec2{hw, hh}, Vec2{-hw, hh}, Vec2{-hw, -hh}, Vec2{hw, -hh}}) {
         float angle = std::atan2(corner.y, corner.x) * kRad2Deg;
         float rel = std::fmod((angle - start) * dir + 720.0f, 360.0f);
-        if (rel > 0 && rel < sweep) stops[count++] = rel;
+        if (!(rel > 0 && rel < sweep)) continue;
+        std::size_t at = count++;
+        for (; at > 1 && stops[at - 1] > rel; --at) stops[at] = stops[at - 1];
+        stops[at] = rel;
       }
-      std::sort(stops, stops + count);
+      stops[count++] = sweep;
       UiVertex centre = vertex(r.center());
       for (std::size_t i = 0; i + 1 < count; ++i) {
         if (stops[i + 1] - stops[i] <= 0) continue;
