@@ -59,14 +59,14 @@ struct ColliderHandle {
 
 struct BodyHandle {
   std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCompoundShape> compound;  // when the body has several or offset colliders
-  std::unique_ptr<btEmptyShape> empty;        // shape of a body without colliders
-  std::vector<Collider*> colliders;           // compound children in order, or the single one
+  std::unique_ptr<btCompoundShape> compound;               // when the body has several or offset colliders
+  std::unique_ptr<btEmptyShape> empty;                     // shape of a body without colliders
+  std::vector<Collider*> colliders;                        // compound children in order, or the single one
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // shapes freed at the next rebuild
   bool inWorld = false;
   bool dirty = true;
-  btVector3 frozenPosition;                   // position at the step's start (frozen axes)
-  btVector3 velocityBefore;                   // before the current internal step
+  btVector3 frozenPosition;  // position at the step's start (frozen axes)
+  btVector3 velocityBefore;  // before the current internal step
 };
 
 }  // namespace engine

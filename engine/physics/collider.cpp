@@ -71,9 +71,12 @@ void buildShape(const Collider& c, ColliderHandle& h, Vec3 s) {
       float radialScale = std::max(as[(axis + 1) % 3], as[(axis + 2) % 3]);
       float r = std::max(cc.radius() * radialScale, 1e-4f);
       float straight = std::max(cc.height() * as[axis] - 2.0f * r, 0.0f);
-      if (axis == 0) h.shape = std::make_unique<btCapsuleShapeX>(r, straight);
-      else if (axis == 2) h.shape = std::make_unique<btCapsuleShapeZ>(r, straight);
-      else h.shape = std::make_unique<btCapsuleShape>(r, straight);
+      if (axis == 0)
+        h.shape = std::make_unique<btCapsuleShapeX>(r, straight);
+      else if (axis == 2)
+        h.shape = std::make_unique<btCapsuleShapeZ>(r, straight);
+      else
+        h.shape = std::make_unique<btCapsuleShape>(r, straight);
       break;
     }
     case ColliderShape::Mesh: {

@@ -22,11 +22,11 @@ struct ColliderHandle;
 
 // One point of a contact, as seen by the behaviour receiving the event.
 struct ContactPoint {
-  Vec3 point;                      // world position of the contact
-  Vec3 normal;                     // unit, from the other collider towards this one
+  Vec3 point;   // world position of the contact
+  Vec3 normal;  // unit, from the other collider towards this one
   Collider* thisCollider = nullptr;
   Collider* otherCollider = nullptr;
-  float separation = 0.0f;         // negative while the two overlap
+  float separation = 0.0f;  // negative while the two overlap
 };
 
 // What onCollisionEnter receives; "other" is the collider that was met.

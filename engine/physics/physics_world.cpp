@@ -1,13 +1,17 @@
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_backend.h"
+#include "engine/physics/dynamics_world.h"
 #include "engine/physics/shape_builder.h"
 
 namespace engine {
@@ -58,105 +62,6 @@ Rigidbody* bodyOf(const Collider& c) {
 
 }  // namespace
 
-// What a contact needs to know of one side: its velocity and, for a lone sphere, its centre
-// and radius.
-struct ContactSide {
-  btVector3 velocity{0, 0, 0};
-  btVector3 centre{0, 0, 0};
-  btScalar radius = 0;  // 0 unless the object's whole shape is a sphere at its origin
-};
-
-ContactSide sideOf(const btCollisionObject* o) {
-  ContactSide s;
-  if (const btRigidBody* rb = btRigidBody::upcast(o)) s.velocity = rb->getLinearVelocity();
-  if (o->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-    s.centre = o->getWorldTransform().getOrigin();
-    s.radius = static_cast<const btSphereShape*>(o->getCollisionShape())->getRadius();
-  }
-  return s;
-}
-
-// The physics world as Baize runs it.
-//
-// Bullet's continuous collision detection does two things for a fast body: it stops the body
-// where a swept sphere first meets something, and it adds a predicted contact that the solver
-// resolves before the surfaces meet. The second bounces balls early and with the wrong speed
-// (the solver takes the remaining gap off the bounce), so only the first is kept.
-//
-// After each narrow phase the contacts are settled so that a bounce has exactly the speed the
-// restitution says and, between two spheres, the direction of the line of centres at the
-// moment they first touched:
-// - a point that is still apart and will not close in this internal step is left to wait, and
-//   one that will close is treated as touching (else the gap would be taken off the bounce);
-// - two spheres found overlapping while closing in get the normal they had when they first
-//   touched, found by running their relative motion back; without it a fast glancing contact
-//   would push the struck ball off the line of centres by the overlap of one internal step.
-class BaizeDynamicsWorld : public btDiscreteDynamicsWorld {
- public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-  btScalar internalStep = 0;  // length of the internal step being run
-
-  void performDiscreteCollisionDetection() override {
-    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
-    btDispatcher* d = getDispatcher();
-    for (int i = 0; i < d->getNumManifolds(); ++i) settle(*d->getManifoldByIndexInternal(i));
-  }
-
- protected:
-  void createPredictiveContacts(btScalar) override {
-    releasePredictiveContacts();
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
-  }
-
- private:
-  void settle(btPersistentManifold& m) const {
-    if (m.getNumContacts() == 0) return;
-    const btCollisionObject* o0 = m.getBody0();
-    const btCollisionObject* o1 = m.getBody1();
-    if (!o0->hasContactResponse() || !o1->hasContactResponse()) return;  // triggers report overlaps only
-    ContactSide a = sideOf(o0), b = sideOf(o1);
-    btVector3 relVel = a.velocity - b.velocity;
-    for (int i = 0; i < m.getNumContacts(); ++i) {
-      btManifoldPoint& pt = m.getContactPoint(i);
-      btScalar closing = -relVel.dot(pt.m_normalWorldOnB);  // > 0 when the two approach
-      if (pt.getDistance() > 0) {
-        // Kept for the touch test of the events, but the solver only takes points at distance
-        // 0 or less (every object's contact processing threshold is 0).
-        if (closing * internalStep >= pt.getDistance()) pt.m_distance1 = 0;
-      } else if (a.radius > 0 && b.radius > 0 && closing > 0) {
-        rewindSpheres(pt, a, b, relVel);
-      }
-    }
-  }
-
-  // Two spheres overlap: find when, running their relative motion back, they just touched,
-  // and aim the contact along the line of centres of that moment.
-  void rewindSpheres(btManifoldPoint& pt, const ContactSide& a, const ContactSide& b, const btVector3& relVel) const {
-    btVector3 gap = a.centre - b.centre;
-    btScalar reach = a.radius + b.radius;
-    // |gap - relVel t| = reach for the smallest t >= 0.
-    btScalar vv = relVel.length2();
-    if (vv < SIMD_EPSILON) return;
-    btScalar gv = gap.dot(relVel);
-    btScalar disc = gv * gv - vv * (gap.length2() - reach * reach);
-    if (disc < 0) return;
-    btScalar t = (gv + btSqrt(disc)) / vv;
-    // The overlap built up within the last internal step or two; anything older is a resting
-    // contact pushed together, whose present normal is the right one.
-    if (!(t >= 0) || t > 2 * internalStep) return;
-    btVector3 n = gap - relVel * t;
-    if (n.length2() < SIMD_EPSILON) return;
-    n.normalize();
-    // The point is where they touched; the distance is the overlap along the new normal now.
-    btVector3 touch = b.centre - b.velocity * t + n * b.radius;
-    pt.m_normalWorldOnB = n;
-    pt.m_positionWorldOnB = touch;
-    pt.m_positionWorldOnA = touch;
-    pt.m_distance1 = gap.dot(n) - reach;
-  }
-};
-
 // Keeps a trigger from reporting the body it belongs to.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -176,7 +81,13 @@ struct PairFilter : btOverlapFilterCallback {
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  // Ball against cushion or cloth in closed form rather than by the general convex test: exact
+  // and several times faster, and it is the contact a table has most of.
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+  btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
+  // Sweep and prune: the balls move a little each internal step, which it is quickest at (it
+  // measured faster than the dynamic tree on a table). The table lies well inside the bounds.
+  btAxisSweep3 broadphase{btVector3(-1000, -1000, -1000), btVector3(1000, 1000, 1000)};
   btSequentialImpulseConstraintSolver solver;
   BaizeDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
@@ -188,14 +99,22 @@ struct PhysicsWorld::Impl {
   std::vector<PairRecord> pairs;  // this step's pairs, in the order they were first seen
   std::unordered_map<PairKey, std::size_t, PairKeyHash> pairIndex;
   std::unordered_set<PairKey, PairKeyHash> touching;  // pairs touching at the end of the last step
+  int substep = 0;                                    // the internal step being run
 
   Impl() {
+    world.onContacts = [this] { collectContacts(substep); };
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
     // Overlaps are pushed apart by moving the bodies, never by giving them speed: otherwise a
     // ball that sinks into another leaves faster than it came.
     world.getSolverInfo().m_splitImpulse = 1;
     world.getSolverInfo().m_splitImpulsePenetrationThreshold = 1e30f;
+    // The solver stops iterating once its impulses have settled; a lone contact, the common
+    // case on a table, settles in one pass.
+    world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-8f;
     // A swept body is stopped by anything it moves into by more than this per internal step.
     world.getDispatchInfo().m_allowedCcdPenetration = 0.01f;
     gCalculateCombinedRestitutionCallback = &averageRestitution;
@@ -230,9 +149,7 @@ Rigidbody* nearestLiveBody(const Collider& c) {
   return nullptr;
 }
 
-btTransform poseOf(const Transform& t) {
-  return btTransform(toBt(t.rotation()), toBt(t.position()));
-}
+btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
 
 // World pose of a collider's shape: its object's pose with the (scaled) centre offset.
 btTransform colliderPose(const Collider& c) {
@@ -362,8 +279,8 @@ void PhysicsWorld::Impl::rebuildBody(Rigidbody& b) {
     Collider& c = *h.colliders[0];
     btTransform local = inv * colliderPose(c);
     c.handle_->localToBody = local;
-    bool atOrigin = local.getOrigin().length2() < 1e-12f &&
-                    std::fabs(std::fabs(local.getRotation().getW()) - 1.0f) < 1e-6f;
+    bool atOrigin =
+        local.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(local.getRotation().getW()) - 1.0f) < 1e-6f;
     if (atOrigin) shape = c.handle_->shape.get();
   }
   if (!shape && !h.colliders.empty()) {
@@ -412,11 +329,10 @@ void PhysicsWorld::Impl::rebuildBody(Rigidbody& b) {
     rb.setGravity(btVector3(0, 0, 0));
   }
   if (b.continuous()) {
-    // Sweep a sphere a little smaller than the body's thinnest extent whenever it moves more
-    // than half of that extent in one internal step. The body stops sunk into what it met by
-    // the difference (a hundredth of a ball), so the narrow phase of the next internal step
-    // finds the contact; a sweep of the full extent would stop it a hair short, where a
-    // sphere-sphere test finds nothing and the sweep stops it again, forever.
+    // Swept whenever it moves more than half its thinnest extent in one internal step. A
+    // sphere is swept in closed form (see BaizeDynamicsWorld); any other shape by Bullet, with
+    // a sphere a little smaller than that extent, so that it stops sunk into what it met and
+    // the next narrow phase finds the contact.
     btVector3 lo, hi;
     shape->getAabb(btTransform::getIdentity(), lo, hi);
     btVector3 half = (hi - lo) * 0.5f;
@@ -475,6 +391,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
   rb.setUserPointer(&b);
   rb.setUserIndex(kOwnerBody);
   rb.setContactProcessingThreshold(0.0f);
+  rb.setFlags(rb.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);  // spheres and boxes need none
   rb.setWorldTransform(poseOf(b.transform()));
   rb.setLinearVelocity(b.isKinematic() ? btVector3(0, 0, 0) : toBt(b.storedVelocity_));
   rb.setAngularVelocity(b.isKinematic() ? btVector3(0, 0, 0) : toBt(b.storedAngularVelocity_));
@@ -513,6 +430,7 @@ void PhysicsWorld::bodyChanged(Rigidbody& b) {
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
   impl_->world.setGravity(toBt(gravity_));
+  setBounceThreshold(bounceThreshold_);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -525,6 +443,11 @@ void PhysicsWorld::setGravity(Vec3 g) {
 }
 
 void PhysicsWorld::setSubsteps(int n) { substeps_ = clamp(n, 1, 16); }
+
+void PhysicsWorld::setBounceThreshold(float speed) {
+  bounceThreshold_ = std::isfinite(speed) ? std::max(speed, 0.0f) : 0.0f;
+  impl_->world.getSolverInfo().m_restitutionVelocityThreshold = bounceThreshold_;
+}
 
 void PhysicsWorld::syncStructure() { impl_->sync(); }
 const std::vector<Collider*>& PhysicsWorld::liveColliders() const { return impl_->colliders; }
@@ -647,8 +570,10 @@ Collision collisionFor(const PairRecord& r, bool fromA) {
   col.relativeVelocity = fromA ? r.relativeVelocity : -r.relativeVelocity;
   col.contacts.reserve(r.contacts.size());
   for (const ContactPoint& p : r.contacts) {
-    if (fromA) col.contacts.push_back(p);
-    else col.contacts.push_back(ContactPoint{p.point, -p.normal, self, other, p.separation});
+    if (fromA)
+      col.contacts.push_back(p);
+    else
+      col.contacts.push_back(ContactPoint{p.point, -p.normal, self, other, p.separation});
   }
   return col;
 }
@@ -709,10 +634,12 @@ void PhysicsWorld::step(float dt) {
   const float h = dt / static_cast<float>(substeps_);
   m.world.internalStep = h;
   for (int s = 0; s < substeps_; ++s) {
+    m.substep = s;
     for (Rigidbody* b : m.bodies) {
       BodyHandle& bh = *b->handle_;
       bh.velocityBefore = bh.body->getLinearVelocity();
-      if (bh.inWorld && !b->isKinematic() && b->pendingForce_ != Vec3{}) bh.body->applyCentralForce(toBt(b->pendingForce_));
+      if (bh.inWorld && !b->isKinematic() && b->pendingForce_ != Vec3{})
+        bh.body->applyCentralForce(toBt(b->pendingForce_));
     }
     m.world.stepSimulation(h, 0, h);
     for (Rigidbody* b : m.bodies) {
@@ -737,7 +664,6 @@ void PhysicsWorld::step(float dt) {
       if (b->drag() > 0.0f) rb.setLinearVelocity(rb.getLinearVelocity() / (1.0f + b->drag() * h));
     }
     m.followBodies();
-    m.collectContacts(s);
   }
 
   // Poses back to the scene; forces are used up.

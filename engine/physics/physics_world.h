@@ -50,6 +50,11 @@ class PhysicsWorld {
   // Internal steps per fixed step (1 to 16; 4 by default).
   int substeps() const { return substeps_; }
   void setSubsteps(int n);
+  // Contacts closing slower than this (units per second) do not bounce, whatever their
+  // restitution: a ball rolling gently along a cushion into a pocket's jaws stays against
+  // them instead of drifting off. 1 by default; 0 lets everything bounce.
+  float bounceThreshold() const { return bounceThreshold_; }
+  void setBounceThreshold(float speed);
 
   // ---- queries
   // Nearest collider on `layerMask` met by the ray from `origin` along `dir` within
@@ -87,6 +92,7 @@ class PhysicsWorld {
   World& world_;
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   int substeps_ = 4;
+  float bounceThreshold_ = 1.0f;
   std::unique_ptr<Impl> impl_;
 };
 

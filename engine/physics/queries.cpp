@@ -136,10 +136,10 @@ struct Geom {
   ColliderShape kind = ColliderShape::Sphere;
   Vec3 centre;
   Quat rotation;
-  float radius = 0.0f;  // sphere, capsule
-  Vec3 half;            // box
-  Vec3 p, q;            // capsule segment
-  bool hull = false;    // triangles bound a convex solid
+  float radius = 0.0f;     // sphere, capsule
+  Vec3 half;               // box
+  Vec3 p, q;               // capsule segment
+  bool hull = false;       // triangles bound a convex solid
   std::vector<Vec3> tris;  // world triangles (3 points each), meshes and hulls
   Vec3 hullInside;         // a point inside the hull
 };
@@ -260,13 +260,25 @@ Vec3 closestPoint(const Geom& g, Vec3 x, bool& inside) {
 // does not overlap the shape at o.
 float sweep(const Geom& g, Vec3 o, Vec3 d, float r) {
   switch (g.kind) {
-    case ColliderShape::Sphere: return raySphere(o, d, g.centre, g.radius + r);
-    case ColliderShape::Capsule: return rayCapsule(o, d, g.p, g.q, g.radius + r);
+    case ColliderShape::Sphere:
+      return raySphere(o, d, g.centre, g.radius + r);
+    case ColliderShape::Capsule:
+      return rayCapsule(o, d, g.p, g.q, g.radius + r);
     case ColliderShape::Box: {
       Quat inv = g.rotation.inverse();
       Vec3 lo = inv * (o - g.centre), ld = inv * d;
       int axis = 0;
       if (r <= 0.0f) return rayBox(lo, ld, g.half, axis);
+      // The box grown by r on every side holds the rounded one: a miss there is a miss, and an
+      // entry through the middle of a face is the answer. Only near an edge or a corner do the
+      // edges have to be looked at.
+      float entry = rayBox(lo, ld, g.half + Vec3{r, r, r}, axis);
+      if (entry == kNoHit) return kNoHit;
+      if (axis >= 0) {
+        Vec3 at = lo + ld * entry;
+        int j = (axis + 1) % 3, k = (axis + 2) % 3;
+        if (std::fabs(at[j]) <= g.half[j] && std::fabs(at[k]) <= g.half[k]) return entry;
+      }
       float best = kNoHit;
       for (int i = 0; i < 3; ++i) {
         Vec3 h = g.half;
@@ -314,8 +326,10 @@ float sweep(const Geom& g, Vec3 o, Vec3 d, float r) {
 // Surface normal of the shape at a point on its surface reached by a ray along d.
 Vec3 surfaceNormal(const Geom& g, Vec3 x, Vec3 d) {
   switch (g.kind) {
-    case ColliderShape::Sphere: return (x - g.centre).normalized();
-    case ColliderShape::Capsule: return (x - closestOnSegment(x, g.p, g.q)).normalized();
+    case ColliderShape::Sphere:
+      return (x - g.centre).normalized();
+    case ColliderShape::Capsule:
+      return (x - closestOnSegment(x, g.p, g.q)).normalized();
     case ColliderShape::Box: {
       Vec3 l = g.rotation.inverse() * (x - g.centre);
       int axis = 0;
@@ -366,6 +380,23 @@ bool missesBounds(const Collider& c, const ColliderHandle& h, Vec3 o, Vec3 d, fl
 }
 
 }  // namespace
+
+float sweepSphere(const Collider& c, Vec3 shapePos, Quat shapeRot, Vec3 origin, Vec3 dir, float radius,
+                  float maxDistance) {
+  const ColliderHandle* h = c.physicsHandle();
+  if (!h || !h->shape) return kNoHit;
+  // The path passes farther than the reach from the shape's bounding sphere.
+  float reach = h->boundRadius + radius;
+  Vec3 m = origin - shapePos;
+  float along = clamp(-dot(m, dir), 0.0f, maxDistance);
+  if ((m + dir * along).sqrLength() > reach * reach) return kNoHit;
+  Geom g = geomAt(c, *h, shapePos, shapeRot);
+  bool inside = false;
+  Vec3 cp = closestPoint(g, origin, inside);
+  if (inside || (cp - origin).sqrLength() <= radius * radius) return kNoHit;
+  float t = sweep(g, origin, dir, radius);
+  return t <= maxDistance ? t : kNoHit;
+}
 
 bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 dir, RaycastHit& hit, float maxDistance, int layerMask,
                               QueryTriggers triggers) {

@@ -89,6 +89,11 @@ void registerPhysicsTypes(Registry& registry) {
       if (n < 1 || n > 16) v.at("substeps").fail("substeps must be 1 to 16");
       world.physics().setSubsteps(n);
     }
+    if (v.has("bounceThreshold")) {
+      float t = v.at("bounceThreshold").asFloat();
+      if (!(t >= 0)) v.at("bounceThreshold").fail("bounceThreshold must be 0 or more");
+      world.physics().setBounceThreshold(t);
+    }
   });
 }
 

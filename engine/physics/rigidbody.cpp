@@ -33,8 +33,10 @@ Vec3 Rigidbody::velocity() const {
 void Rigidbody::setVelocity(Vec3 v) {
   if (kinematic_) return;
   v = withoutFrozen(v, constraints_);
-  if (handle_) handle_->body->setLinearVelocity(toBt(v));
-  else storedVelocity_ = v;
+  if (handle_)
+    handle_->body->setLinearVelocity(toBt(v));
+  else
+    storedVelocity_ = v;
 }
 
 Vec3 Rigidbody::angularVelocity() const {
@@ -47,8 +49,10 @@ void Rigidbody::setAngularVelocity(Vec3 w) {
   if (constraints_ & FreezeRotationX) w.x = 0.0f;
   if (constraints_ & FreezeRotationY) w.y = 0.0f;
   if (constraints_ & FreezeRotationZ) w.z = 0.0f;
-  if (handle_) handle_->body->setAngularVelocity(toBt(w));
-  else storedAngularVelocity_ = w;
+  if (handle_)
+    handle_->body->setAngularVelocity(toBt(w));
+  else
+    storedAngularVelocity_ = w;
 }
 
 void Rigidbody::setKinematic(bool on) {
@@ -105,10 +109,18 @@ void Rigidbody::setContinuous(bool on) {
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {
   if (kinematic_) return;
   switch (mode) {
-    case ForceMode::Force: pendingForce_ += force; break;
-    case ForceMode::Acceleration: pendingForce_ += force * mass_; break;
-    case ForceMode::Impulse: setVelocity(velocity() + force / mass_); break;
-    case ForceMode::VelocityChange: setVelocity(velocity() + force); break;
+    case ForceMode::Force:
+      pendingForce_ += force;
+      break;
+    case ForceMode::Acceleration:
+      pendingForce_ += force * mass_;
+      break;
+    case ForceMode::Impulse:
+      setVelocity(velocity() + force / mass_);
+      break;
+    case ForceMode::VelocityChange:
+      setVelocity(velocity() + force);
+      break;
   }
 }
 

@@ -90,8 +90,8 @@ class Rigidbody : public Component {
   bool useGravity_ = true;
   bool continuous_ = false;
   int constraints_ = None;
-  Vec3 pendingForce_{};          // world force for the coming step (Force and Acceleration × mass)
-  Vec3 storedVelocity_{};        // kept while the body is not in the physics world
+  Vec3 pendingForce_{};    // world force for the coming step (Force and Acceleration × mass)
+  Vec3 storedVelocity_{};  // kept while the body is not in the physics world
   Vec3 storedAngularVelocity_{};
   std::unique_ptr<BodyHandle> handle_;  // physics-world state while live
 };

@@ -177,27 +177,27 @@ class Expander {
 
     // repeat: the entry once per value, with the variable in scope.
     if (entry.contains("repeat")) {
-      Json spec = substitute(entry["repeat"], scope, path + "/repeat", note);
+      Json rule = substitute(entry["repeat"], scope, path + "/repeat", note);
       Json rest = entry;
       rest.erase("repeat");
       std::vector<Json> values;
-      if (!spec.is_object() || !spec.contains("var") || !spec["var"].is_string()) {
+      if (!rule.is_object() || !rule.contains("var") || !rule["var"].is_string()) {
         error(path + "/repeat", note,
               "expected {\"var\": name, \"from\": first, \"to\": last} or {\"var\", \"values\"}");
         return;
       }
-      for (auto& [k, v] : spec.items())
+      for (auto& [k, v] : rule.items())
         if (k != "var" && k != "from" && k != "to" && k != "values")
           error(path + "/repeat/" + k, note, "unknown key '" + k + "'");
-      if (spec.contains("values")) {
-        if (!spec["values"].is_array()) {
+      if (rule.contains("values")) {
+        if (!rule["values"].is_array()) {
           error(path + "/repeat/values", note, "expected an array");
           return;
         }
-        for (const Json& v : spec["values"]) values.push_back(v);
+        for (const Json& v : rule["values"]) values.push_back(v);
       } else {
-        const Json& from = spec.contains("from") ? spec["from"] : nullJson();
-        const Json& to = spec.contains("to") ? spec["to"] : nullJson();
+        const Json& from = rule.contains("from") ? rule["from"] : nullJson();
+        const Json& to = rule.contains("to") ? rule["to"] : nullJson();
         if (!from.is_number_integer() || !to.is_number_integer()) {
           error(path + "/repeat", note, "\"from\" and \"to\" must be integers");
           return;
@@ -209,7 +209,7 @@ class Expander {
         }
         for (long v = a; v <= b; ++v) values.push_back(v);
       }
-      const std::string var = spec["var"].get<std::string>();
+      const std::string var = rule["var"].get<std::string>();
       for (const Json& v : values) {
         Json inner = scope;
         inner[var] = v;

@@ -244,13 +244,13 @@ TEST_F(AssetgenTest, WritesExactlyTheDocumentedFiles) {
 }
 
 TEST_F(AssetgenTest, EveryPictureDecodesAtItsSizeAndIsNotBlank) {
-  for (const auto& spec : expectedPictures()) {
-    SCOPED_TRACE(spec.path);
-    Picture p = picture(spec.path);
+  for (const auto& wanted : expectedPictures()) {
+    SCOPED_TRACE(wanted.path);
+    Picture p = picture(wanted.path);
     ASSERT_FALSE(p.rgba.empty()) << "does not decode";
-    EXPECT_EQ(p.width, spec.width);
-    EXPECT_EQ(p.height, spec.height);
-    EXPECT_GE(contrast(p), spec.minContrast);
+    EXPECT_EQ(p.width, wanted.width);
+    EXPECT_EQ(p.height, wanted.height);
+    EXPECT_GE(contrast(p), wanted.minContrast);
     // Two or three flat colours are a fill gone wrong, even when they contrast.
     std::set<std::uint32_t> colours;
     for (size_t i = 0; i < p.rgba.size() && colours.size() < 64; i += 4)
@@ -394,7 +394,7 @@ TEST(AssetgenCommandLine, RefusesUnknownArgumentsAndMissingFonts) {
 // The build generates into BAIZE_ASSET_DIR and copies the source tree's assets there.
 TEST(BuildAssetFolder, HoldsTheGeneratedAssetsAndACopyOfEverySourceAsset) {
   engine::Resources built(BAIZE_ASSET_DIR);
-  for (const auto& spec : expectedPictures()) EXPECT_TRUE(built.loadTexture(spec.path)) << spec.path;
+  for (const auto& wanted : expectedPictures()) EXPECT_TRUE(built.loadTexture(wanted.path)) << wanted.path;
   for (const auto& path : kSoundPaths) EXPECT_TRUE(built.loadClip(path)) << path;
 
   const fs::path source = BAIZE_SOURCE_ASSET_DIR;

@@ -9,14 +9,16 @@ namespace {
 
 Vec3 dirAtYaw(float degrees) { return {std::sin(degrees * kDeg2Rad), 0.0f, std::cos(degrees * kDeg2Rad)}; }
 
-class FastBallTest : public PhysicsTest, public ::testing::WithParamInterface<std::tuple<float, float, float>> {};
+class FastBallTest : public PhysicsTest, public ::testing::WithParamInterface<std::tuple<float, float, float, int>> {};
 
 // A ball at speed 100 meets a cushion (a box whose near face is at z = 10) at an angle from
 // the cushion's normal; it starts a little differently each time so that the contact falls
-// at every point of an internal step. Its centre must never get closer than a few
-// hundredths to the face, let alone beyond it.
+// at every point of an internal step, with one internal step per fixed step (2 units of
+// travel each) and with four. Its centre must never get closer than a few hundredths to the
+// face, let alone beyond it.
 TEST_P(FastBallTest, BallAtSpeedHundredNeverCrossesCushion) {
-  auto [angle, startGap, thickness] = GetParam();
+  auto [angle, startGap, thickness, substeps] = GetParam();
+  physics.setSubsteps(substeps);
   box("cushion", {0, 0, 10.0f + thickness * 0.5f}, {200, 2, thickness});
   Vec3 d = dirAtYaw(angle);
   GameObject& b = ball("ball", Vec3{0, 0, 10.0f - 0.5f - startGap} - d * 0.0f);
@@ -26,7 +28,7 @@ TEST_P(FastBallTest, BallAtSpeedHundredNeverCrossesCushion) {
     steps(1);
     deepest = std::max(deepest, b.transform().position().z);
   }
-  EXPECT_LE(deepest, 9.5f + 0.05f) << "angle " << angle << " gap " << startGap;
+  EXPECT_LE(deepest, 9.5f + 0.05f) << "angle " << angle << " gap " << startGap << " substeps " << substeps;
   EXPECT_LT(body(b).velocity().z, 0.0f) << "the ball must have bounced back";
   EXPECT_NEAR(body(b).speed(), 100.0f, 2.0f) << "an elastic cushion keeps the speed";
 }
@@ -34,48 +36,51 @@ TEST_P(FastBallTest, BallAtSpeedHundredNeverCrossesCushion) {
 INSTANTIATE_TEST_SUITE_P(Angles, FastBallTest,
                          ::testing::Combine(::testing::Values(0.0f, 20.0f, 40.0f, 60.0f, 75.0f, 85.0f),
                                             ::testing::Values(3.0f, 3.13f, 3.27f, 3.41f, 4.77f),
-                                            ::testing::Values(1.0f, 0.2f)));
+                                            ::testing::Values(1.0f, 0.2f), ::testing::Values(1, 4)));
 
 // Two balls closing at speed 100 each, head on and off centre, never pass through each
 // other: they never sink into each other, and each leaves with the velocity an elastic,
 // frictionless contact gives (the normal parts are exchanged), so none slipped through.
 TEST_F(PhysicsTest, BallsAtSpeedHundredNeverPassThroughEachOther) {
-  for (float offset : {0.0f, 0.3f, 0.7f, 0.95f}) {
-    for (float startGap : {4.0f, 4.37f, 4.71f}) {
-      World w;
-      PhysicsWorld& p = w.physics();
-      auto make = [&](const char* name, Vec3 pos) -> Rigidbody& {
-        GameObject& o = w.createObject(name);
-        o.transform().setPosition(pos);
-        auto& rb = o.addComponent<Rigidbody>();
-        rb.setUseGravity(false);
-        rb.setContinuous(true);
-        rb.setConstraints(Rigidbody::FreezePositionY | Rigidbody::FreezeRotation);
-        auto& c = o.addComponent<SphereCollider>();
-        c.setRestitution(1.0f);
-        c.setFriction(0.0f);
-        return rb;
-      };
-      Rigidbody& a = make("a", {0, 0, 0});
-      Rigidbody& b = make("b", {offset, 0, startGap});
-      a.setVelocity({0, 0, 100});
-      b.setVelocity({0, 0, -100});
-      float closest = 1e9f;
-      for (int i = 0; i < 20; ++i) {
-        p.step(0.02f);
-        closest = std::min(closest, distance(a.position(), b.position()));
+  for (int substeps : {1, 4})
+    for (float offset : {0.0f, 0.3f, 0.7f, 0.95f}) {
+      for (float startGap : {4.0f, 4.37f, 4.71f}) {
+        World w;
+        PhysicsWorld& p = w.physics();
+        p.setSubsteps(substeps);
+        auto make = [&](const char* name, Vec3 pos) -> Rigidbody& {
+          GameObject& o = w.createObject(name);
+          o.transform().setPosition(pos);
+          auto& rb = o.addComponent<Rigidbody>();
+          rb.setUseGravity(false);
+          rb.setContinuous(true);
+          rb.setConstraints(Rigidbody::FreezePositionY | Rigidbody::FreezeRotation);
+          auto& c = o.addComponent<SphereCollider>();
+          c.setRestitution(1.0f);
+          c.setFriction(0.0f);
+          return rb;
+        };
+        Rigidbody& a = make("a", {0, 0, 0});
+        Rigidbody& b = make("b", {offset, 0, startGap});
+        a.setVelocity({0, 0, 100});
+        b.setVelocity({0, 0, -100});
+        float closest = 1e9f;
+        for (int i = 0; i < 20; ++i) {
+          p.step(0.02f);
+          closest = std::min(closest, distance(a.position(), b.position()));
+        }
+        std::string where = "offset " + std::to_string(offset) + " gap " + std::to_string(startGap) + " substeps " +
+                            std::to_string(substeps);
+        EXPECT_GT(closest, 0.95f) << where;
+        // Normal at contact: (offset, 0, sqrt(1 - offset²)); a keeps its tangential part and
+        // takes b's normal part.
+        Vec3 n{offset, 0, std::sqrt(1 - offset * offset)};
+        Vec3 va{0, 0, 100}, vb{0, 0, -100};
+        Vec3 expectA = va - n * dot(va, n) + n * dot(vb, n);
+        EXPECT_LT(distance(a.velocity(), expectA), 3.0f)
+            << where << " a leaves at " << a.velocity().x << ", " << a.velocity().z;
       }
-      std::string where = "offset " + std::to_string(offset) + " gap " + std::to_string(startGap);
-      EXPECT_GT(closest, 0.95f) << where;
-      // Normal at contact: (offset, 0, sqrt(1 - offset²)); a keeps its tangential part and
-      // takes b's normal part.
-      Vec3 n{offset, 0, std::sqrt(1 - offset * offset)};
-      Vec3 va{0, 0, 100}, vb{0, 0, -100};
-      Vec3 expectA = va - n * dot(va, n) + n * dot(vb, n);
-      EXPECT_LT(distance(a.velocity(), expectA), 3.0f) << where << " a leaves at " << a.velocity().x << ", "
-                                                       << a.velocity().z;
     }
-  }
 }
 
 // Head on, equal masses, restitution e on both: the struck ball leaves at v(1 + e)/2 and
@@ -302,6 +307,85 @@ TEST_F(PhysicsTest, ChildColliderJoinsBodyButChildTriggerPushesNothing) {
   // The child sphere (restitution 0) and the other ball (1) meet with the average, 0.5.
   EXPECT_NEAR(body(other).velocity().z, 5.0f * (1 + 0.5f) / 2, 0.05f) << "the child sphere struck it";
   EXPECT_EQ(physics.bodyCount(), 2u);
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// On the cloth, a ball with the vertical lock is not pressed against it, so the cloth's
+// friction does not touch it; released, it rests on the cloth under gravity and the friction
+// slows it by μg. Either way the contact with the cloth is one collision enter.
+TEST_F(PhysicsTest, ClothRubsOnlyBallsThatGravityPressesOnIt) {
+  physics.setGravity({0, -9.81f, 0});
+  GameObject& cloth = box("cloth", {0, 13.45f - 0.5f, 0}, {40, 1, 40}, Quat::identity(), 0.0f);
+  cloth.getComponent<BoxCollider>()->setFriction(0.5f);
+  struct Case {
+    const char* name;
+    bool locked;
+  };
+  for (Case c : {Case{"locked", true}, Case{"free", false}}) {
+    GameObject& b = ball(c.name, {c.locked ? -5.0f : 5.0f, 13.95f, 0}, 0.0f, 0.5f);
+    Rigidbody& rb = body(b);
+    rb.setUseGravity(true);
+    if (!c.locked) rb.setConstraints(Rigidbody::FreezeRotation);
+    auto& ears = b.addComponent<EventRecorder>();
+    rb.setVelocity({0, 0, 3});
+    const int n = 10;
+    steps(n);
+    float t = n * Clock::kFixedDeltaTime;
+    float expected = c.locked ? 3.0f : 3.0f - 0.5f * 9.81f * t;
+    EXPECT_NEAR(rb.velocity().z, expected, 0.05f) << c.name;
+    EXPECT_NEAR(b.transform().position().y, 13.95f, 0.01f) << c.name << ": on the cloth, not through it";
+    EXPECT_EQ(ears.collisions.size(), 1u) << c.name;
+    b.setActive(false);
+  }
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// A contact closing slower than the bounce threshold does not bounce; a faster one bounces by
+// the restitution. A ball rolling gently along a cushion stays against it.
+TEST_F(PhysicsTest, SlowContactsDoNotBounce) {
+  struct Case {
+    float threshold, speed;
+    bool bounces;
+  };
+  const Case cases[] = {
+      {1.0f, 0.5f, false}, {1.0f, 0.95f, false}, {1.0f, 1.2f, true}, {1.0f, 10.0f, true},
+      {0.0f, 0.5f, true},  {3.0f, 2.0f, false},  {3.0f, 4.0f, true},
+  };
+  for (const Case& c : cases) {
+    World w;
+    w.physics().setBounceThreshold(c.threshold);
+    GameObject& wall = w.createObject("cushion");
+    wall.transform().setPosition({0, 0, 10.5f});
+    auto& bc = wall.addComponent<BoxCollider>();
+    bc.setSize({20, 2, 1});
+    bc.setRestitution(0.8f);
+    bc.setFriction(0.0f);
+    GameObject& o = w.createObject("ball");
+    o.transform().setPosition({0, 0, 9.5f - 0.3f});
+    auto& rb = o.addComponent<Rigidbody>();
+    rb.setUseGravity(false);
+    rb.setConstraints(Rigidbody::FreezePositionY | Rigidbody::FreezeRotation);
+    auto& sc = o.addComponent<SphereCollider>();
+    sc.setRestitution(0.8f);
+    sc.setFriction(0.0f);
+    rb.setVelocity({0.3f, 0, c.speed});
+    for (int i = 0; i < 100; ++i) w.physics().step(0.02f);
+    float expected = c.bounces ? -0.8f * c.speed : 0.0f;
+    EXPECT_NEAR(rb.velocity().z, expected, 0.02f * c.speed) << "threshold " << c.threshold << " speed " << c.speed;
+    EXPECT_NEAR(rb.velocity().x, 0.3f, 1e-4f) << "along the cushion it runs on";
+  }
+  PhysicsWorld& p = physics;
+  EXPECT_EQ(p.bounceThreshold(), 1.0f) << "the default";
 }
 
 }  // namespace

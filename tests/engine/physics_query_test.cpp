@@ -70,11 +70,16 @@ TEST_F(PhysicsTest, SphereCastAgainstBoxMatchesClosedForm) {
   GameObject& cushion = box("cushion", {0, 0, 10}, {4, 2, 2});
   const float r = 0.49f;
   const Vec3 oblique = Vec3{0.5f, 0, 4}.normalized();
-  const float edgeDz = std::sqrt(r * r - 0.3f * 0.3f);               // 0.3 beside the edge x = 2
+  const float edgeDz = std::sqrt(r * r - 0.3f * 0.3f);                  // 0.3 beside the edge x = 2
   const float cornerDz = std::sqrt(r * r - 0.2f * 0.2f - 0.2f * 0.2f);  // 0.2 beside both faces
   const CastCase cases[] = {
       {"face, head on", {0.5f, 0, 0}, {0, 0, 1}, r, 9 - r, {0.5f, 0, 9}, {0, 0, -1}},
-      {"face, oblique", {0, 0, 0}, oblique, r, (9 - r) / oblique.z, oblique * ((9 - r) / oblique.z) + Vec3{0, 0, r},
+      {"face, oblique",
+       {0, 0, 0},
+       oblique,
+       r,
+       (9 - r) / oblique.z,
+       oblique * ((9 - r) / oblique.z) + Vec3{0, 0, r},
        {0, 0, -1}},
       {"edge", {2.3f, 0, 0}, {0, 0, 1}, r, 9 - edgeDz, {2, 0, 9}, Vec3{0.3f, 0, -edgeDz} / r},
       {"corner", {2.2f, 1.2f, 0}, {0, 0, 1}, r, 9 - cornerDz, {2, 1, 9}, Vec3{0.2f, 0.2f, -cornerDz} / r},
@@ -121,7 +126,12 @@ TEST_F(PhysicsTest, RaycastAgainstCapsuleAndMeshMatchesClosedForm) {
   floor.addComponent<MeshCollider>().setMesh({{-50, -2, -50}, {50, -2, -50}, {50, -2, 50}, {-50, -2, 50}},
                                              {0, 1, 2, 0, 2, 3});
   const CastCase cases[] = {
-      {"capsule side", {0, 0.7f, 0.3f}, {1, 0, 0}, 0, 5 - std::sqrt(0.25f - 0.09f), {5 - std::sqrt(0.16f), 0.7f, 0.3f},
+      {"capsule side",
+       {0, 0.7f, 0.3f},
+       {1, 0, 0},
+       0,
+       5 - std::sqrt(0.25f - 0.09f),
+       {5 - std::sqrt(0.16f), 0.7f, 0.3f},
        Vec3{-0.4f, 0, 0.3f} / 0.5f},
       {"capsule cap", {5, 10, 0}, {0, -1, 0}, 0, 10 - 1.5f, {5, 1.5f, 0}, {0, 1, 0}},
       {"floor", {-3, 4, 7}, {0, -1, 0}, 0, 6, {-3, -2, 7}, {0, 1, 0}},
@@ -227,8 +237,8 @@ TEST_F(PhysicsTest, OverlapFindsBallsWhoseCentresLieWithinOne) {
     bool found;
   };
   const Case cases[] = {
-      {{0, 0, 0}, true},         {{0.5f, 0, 0}, true},         {{0, 0, 0.999f}, true},
-      {{0.6f, 0, -0.79f}, true}, {{0, 0, -1.001f}, false},     {{0.8f, 0, 0.61f}, false},
+      {{0, 0, 0}, true},         {{0.5f, 0, 0}, true},          {{0, 0, 0.999f}, true},
+      {{0.6f, 0, -0.79f}, true}, {{0, 0, -1.001f}, false},      {{0.8f, 0, 0.61f}, false},
       {{3, 0, 0}, false},        {{0.7071f, 0, 0.7071f}, true}, {{0.71f, 0, 0.71f}, false},
   };
   for (const Case& c : cases) {

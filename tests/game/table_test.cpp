@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/scene_file.h"
+#include "engine/render/camera.h"
 #include "game/core/game_manager.h"
 #include "game/register.h"
 
@@ -148,6 +149,21 @@ TEST_F(TableScene, TopViewHoldsTheWholeTableLongSideAcross) {
     }
   // The table's length runs across the screen.
   EXPECT_GT(std::fabs(top.inverseTransformDirection({0, 0, 1}).x), 0.99f);
+}
+
+TEST_F(TableScene, ComputerViewOverlooksTheWholeTable) {
+  // The camera, glided into the computer's parent, sees all four outer corners of the table.
+  engine::Transform& ai = object("cameraAiParent").transform();
+  engine::Transform& cam = object("camera").transform();
+  cam.setPosition(ai.position());
+  cam.setRotation(ai.rotation());
+  auto* camera = object("camera").getComponent<engine::Camera>();
+  ASSERT_NE(camera, nullptr);
+  for (float x : {-15.0f, 15.0f})
+    for (float z : {-27.8f, 27.8f}) {
+      Vec3 v = camera->worldToViewportPoint({x, 14.3f, z});
+      EXPECT_TRUE(v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1 && v.z > 0) << x << ", " << z << ": " << v.x << ", " << v.y;
+    }
 }
 
 // ---- rack spots -------------------------------------------------------------------------------
@@ -356,6 +372,12 @@ TEST_F(TableScene, CastsMeetTheTableAsTheControllerExpects) {
 
 // ---- pockets ----------------------------------------------------------------------------------
 
+// The median of a few values.
+float median(std::vector<float> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 // Records the bodies that enter a pocket trigger.
 class TriggerProbe : public engine::Behaviour {
  public:
@@ -404,6 +426,8 @@ class PocketScene : public TableScene {
     }
     return -1;
   }
+
+  void expectRealBounces(std::vector<float> cushionSpeeds, std::vector<float> ballSpeeds);
 
   TriggerProbe* report[6] = {};
   TriggerProbe* sound[6] = {};
@@ -472,5 +496,107 @@ TEST_F(PocketScene, CushionsSendBallsBackAndKeepThemOnTheCloth) {
     EXPECT_NEAR(p.y, kBallY, 1e-3f);
   }
 }
+
+TEST_F(PocketScene, ABallLetDropRollsOnTheSlateUntilItReachesAHole) {
+  // A ball whose vertical lock a pull volume has cleared, but which rolls back out over the
+  // table, rests on the slate under the cloth; it falls only where a hole is drawn.
+  struct Run {
+    Vec3 from, velocity;
+    int pocket;  // -1: it stays on the table
+  };
+  const Run runs[] = {
+      {{-6, kBallY, -6}, {6, 0, 8}, -1},     // across the middle
+      {{9, kBallY, -20}, {-3, 0, 12}, -1},   // along, past the long cushion's end
+      {{0, kBallY, 20}, {0, 0, -30}, -1},    // off the top cushion and back down the table
+      {{-6, kBallY, 12}, {-12, 0, 0}, -1},   // into a long cushion, clear of the pockets
+      {{8, kBallY, 20.8f}, {10, 0, 10}, 3},  // into a corner
+      {{6, kBallY, 0}, {12, 0, 0}, 4},       // into a side pocket
+  };
+  for (const Run& r : runs) {
+    for (auto* p : report) p->entered.clear();
+    ball->setActive(false);
+    ball->transform().setPosition(r.from);
+    ball->setActive(true);
+    body->setConstraints(engine::Rigidbody::FreezeRotation);
+    body->setVelocity(r.velocity);
+    int got = -1;
+    for (int s = 0; s < 300 && got < 0; ++s) {
+      world->fixedUpdate();
+      world->physics().step(kStep);
+      for (int i = 0; i < 6; ++i)
+        if (std::count(report[i]->entered.begin(), report[i]->entered.end(), ball)) got = i;
+    }
+    Vec3 p = ball->transform().position();
+    EXPECT_EQ(got, r.pocket) << "from " << r.from.x << ", " << r.from.z << ": ball at " << p.x << ", " << p.y << ", " << p.z;
+    if (r.pocket < 0) {
+      EXPECT_NEAR(p.y, kBallY - 0.05f, 0.01f) << "from " << r.from.x << ", " << r.from.z;
+    }
+  }
+}
+
+// A ball sent square into a long cushion comes back at about three quarters of its speed;
+// a full hit on a ball at rest hands nearly all of the speed on and stops the striker. Each
+// case is met from several starting points, so that the contact falls at different moments
+// of a physics step, and judged by the median.
+void PocketScene::expectRealBounces(std::vector<float> cushionSpeeds, std::vector<float> ballSpeeds) {
+  const float offsets[] = {0.0f, 0.13f, 0.29f, 0.41f, 0.57f, 0.66f, 0.83f};
+  for (float speed : cushionSpeeds) {
+    std::vector<float> ratios;
+    for (float offset : offsets) {
+      ball->setActive(false);
+      ball->transform().setPosition({4 + offset, kBallY, 8});
+      ball->setActive(true);
+      body->setVelocity({speed, 0, 0});
+      for (int s = 0; s < 100; ++s) {
+        Vec3 v = body->velocity();
+        world->fixedUpdate();
+        world->physics().step(kStep);
+        if (body->velocity().x < 0) {
+          ratios.push_back(body->velocity().length() / v.length());
+          break;
+        }
+      }
+    }
+    ASSERT_EQ(ratios.size(), std::size(offsets)) << speed;
+    EXPECT_GT(median(ratios), 0.68f) << "cushion at " << speed;
+    EXPECT_LT(median(ratios), 0.88f) << "cushion at " << speed;
+  }
+
+  GameObject& other = object(ballPath(2));
+  engine::Rigidbody* target = other.getComponent<engine::Rigidbody>();
+  for (float speed : ballSpeeds) {
+    std::vector<float> handedOn, kept;
+    for (float offset : offsets) {
+      other.setActive(false);
+      other.transform().setPosition({0, kBallY, 0});
+      other.setActive(true);
+      target->setVelocity({});
+      ball->setActive(false);
+      ball->transform().setPosition({0, kBallY, -5 - offset});
+      ball->setActive(true);
+      body->setVelocity({0, 0, speed});
+      float before = 0;
+      for (int s = 0; s < 100 && target->speed() < 0.1f; ++s) {
+        before = body->speed();
+        world->fixedUpdate();
+        world->physics().step(kStep);
+      }
+      for (int s = 0; s < 2; ++s) {  // the contact may be resolved over more than one step
+        world->fixedUpdate();
+        world->physics().step(kStep);
+      }
+      ASSERT_GT(before, 0.0f);
+      handedOn.push_back(target->speed() / before);
+      kept.push_back(body->speed() / before);
+      EXPECT_NEAR(target->velocity().x, 0.0f, 0.05f) << speed;
+    }
+    // Never much more than the striker had: touching balls are pushed apart a little.
+    EXPECT_GT(median(handedOn), 0.86f) << "ball at " << speed;
+    EXPECT_LT(median(handedOn), 1.05f) << "ball at " << speed;
+    EXPECT_LT(median(kept), 0.12f) << "ball at " << speed;
+  }
+}
+
+TEST_F(PocketScene, CushionsAndBallsBounceLikeRealOnes) { expectRealBounces({10, 25, 60, 90}, {8, 25, 50, 80}); }
 
 }  // namespace

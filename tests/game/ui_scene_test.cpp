@@ -15,15 +15,17 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/platform/loading_handler.h"
 #include "game/register.h"
 
 using namespace engine;
 
 namespace {
 
-const char* const kScreens[] = {"MainMenu", "ModeTypeSelect", "SnookerRedSelect", "EnterName", "EnterNameSolo",
-                                "SelectAvatar", "Settings", "SelectControl", "Stats", "InGame",
-                                "Pause", "GameOver", "GameOverSolo", "MessageBox", "Help", "Rules", "SelectCue"};
+const char* const kScreens[] = {"MainMenu",     "ModeTypeSelect", "SnookerRedSelect", "EnterName",  "EnterNameSolo",
+                                "SelectAvatar", "Settings",       "SelectControl",    "Stats",      "InGame",
+                                "Pause",        "GameOver",       "GameOverSolo",     "MessageBox", "Help",
+                                "Rules",        "SelectCue"};
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string s;
@@ -132,6 +134,7 @@ std::vector<Binding> bindings() {
       {"TouchParticle/ParticleStarLoop", "ParticleSystem"},
       // In the match: power, spin, place-cue and confirmation controls, texts and displays.
       {"InGame/NotificationParent/Notification", "RectTransform"},
+      {"InGame/NotificationParent/Notification", "notificationScript"},
       {"InGame/NotificationParent/Notification/Text", "Text"},
       {"InGame/NotificationParent/Notification/Text", "LayoutElement"},
       {"InGame/NotificationParent/Notification/Avatar1", "Image"},
@@ -302,7 +305,8 @@ std::vector<Binding> bindings() {
     b.push_back({"Settings/BG/Group" + std::to_string(k), ""});
     b.push_back({"Settings/BG/TabGroup/TabBtn" + std::to_string(k), "Button"});
   }
-  for (const char* option : {"RedGuideOption", "PinchZoomOption", "StayInViewOption", "TapToAimOption", "AutoAimOption"})
+  for (const char* option :
+       {"RedGuideOption", "PinchZoomOption", "StayInViewOption", "TapToAimOption", "AutoAimOption"})
     b.push_back({std::string("Settings/BG/Group2/") + option + "/Toggle", "Toggle"});
   for (int k = 0; k < 2; ++k) b.push_back({"SelectControl/BG/Group/ControlBtn" + std::to_string(k), "Button"});
   for (int k = 0; k < 6; ++k) {
@@ -340,13 +344,20 @@ TEST_F(UiScene, ControlsShowWhatTheGameFillsIn) {
   EXPECT_EQ(power->maxValue(), 1.0f);
   EXPECT_EQ(power->value(), 1.0f);
   EXPECT_EQ(power->direction, Slider::Direction::BottomToTop);
+  // Its fill shows the power from the bottom up by fill amount.
+  auto* fill = object("Canvas/AllParent/InGame/PowerMeters/Parent/SetPower/Slider/Fill").getComponent<Image>();
+  EXPECT_EQ(fill->type, Image::Type::Filled);
+  EXPECT_EQ(fill->fillMethod, Image::FillMethod::Vertical);
+  EXPECT_EQ(fill->fillOrigin, 0);
+  EXPECT_EQ(fill->fillAmount, 1.0f);
   // The sensitivity slider has 1.0 inside its range, so the snap to 1 can be reached.
   auto* sensitivity = object("Canvas/AllParent/Settings/BG/Group1/SensitivitySlider").getComponent<Slider>();
   EXPECT_LT(sensitivity->minValue(), 0.92f);
   EXPECT_GT(sensitivity->maxValue(), 1.08f);
   EXPECT_EQ(sensitivity->value(), 1.0f);
   // Every option starts on and has the "Background" child that the toggle binding hides.
-  for (const char* option : {"RedGuideOption", "PinchZoomOption", "StayInViewOption", "TapToAimOption", "AutoAimOption"}) {
+  for (const char* option :
+       {"RedGuideOption", "PinchZoomOption", "StayInViewOption", "TapToAimOption", "AutoAimOption"}) {
     std::string path = std::string("Canvas/AllParent/Settings/BG/Group2/") + option + "/Toggle";
     auto* toggle = object(path).getComponent<Toggle>();
     EXPECT_TRUE(toggle->isOn()) << path;
@@ -434,7 +445,7 @@ TEST_P(UiSceneOnScreen, TouchTargetsAreLargeApartAndOnTheCanvas) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, UiSceneOnScreen, ::testing::Values(640, 854, 1067),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return info.param == 640 ? std::string("FourByThree")
+                           return info.param == 640   ? std::string("FourByThree")
                                   : info.param == 854 ? std::string("SixteenByNine")
                                                       : std::string("TwentyByNine");
                          });
@@ -576,7 +587,14 @@ TEST(LoadingScene, LoadsWithAnEmptyBarThatFillsToOne) {
   EXPECT_EQ(fill->anchorMax.x, 0.0f);
   slider->setValue(0.5f);
   EXPECT_EQ(fill->anchorMax.x, 0.5f);
-  EXPECT_NE(world.find("LoadingHandler"), nullptr);
+  // The loading behaviour knows the panel and the bar.
+  GameObject* handler = world.find("LoadingHandler");
+  ASSERT_NE(handler, nullptr);
+  auto* loading = handler->getComponent<game::LoadingHandler>();
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->loadingScreen, world.find("Canvas/LoadingScreen"));
+  EXPECT_EQ(loading->sliderObject, bar);
+  EXPECT_EQ(loading->FillSpeed, 0.5f);
 }
 
 }  // namespace

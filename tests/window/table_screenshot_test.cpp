@@ -175,6 +175,12 @@ TEST_F(TableScreenshot, PlayerViewLooksDownTheCueAtTheRack) {
   Frame f = render("table-player");
   Color cloth = at(f, cue + Vec3{0, -0.5f, 6});
   EXPECT_GT(cloth.g, cloth.r + 0.12f);
+  // The cue lies behind the ball: its maple shaft, then its white ferrule at the ball.
+  Color shaft = at(f, cue + Vec3{0, 0, -6});
+  EXPECT_GT(shaft.r, shaft.g) << shaft.r << " " << shaft.g << " " << shaft.b;
+  EXPECT_GT(shaft.g, shaft.b + 0.1f);
+  Color ferrule = at(f, cue + Vec3{0, 0.05f, -1.2f});
+  EXPECT_GT(luma(ferrule), 0.7f) << ferrule.r << " " << ferrule.g << " " << ferrule.b;
 }
 
 }  // namespace
