@@ -36,8 +36,8 @@ const TextLayout& Text::layoutAt(float wrapWidth) const {
   const Font& f = font();
   float width = wrap ? wrapWidth : 0.0f;
   LaidOut& k = laidOut_;
-  if (k.valid && k.text == text && k.color == color && k.font == &f && k.fontSize == fontSize &&
-      k.wrapWidth == width && k.lineSpacing == lineSpacing && k.richText == richText)
+  if (k.valid && k.text == text && k.color == color && k.font == &f && k.fontSize == fontSize && k.wrapWidth == width &&
+      k.lineSpacing == lineSpacing && k.richText == richText)
     return k.layout;
   k.layout = layoutText(f, runs(), fontSize, width, lineSpacing);
   k.text = text;

@@ -22,9 +22,7 @@ constexpr int kMaxGlyphPixels = 200;
 class Builder {
  public:
   // `atlasBatch` is scratch space the caller keeps between frames.
-  Builder(UiDrawList& out, std::vector<bool>& atlasBatch) : out_(out), atlasBatch_(atlasBatch) {
-    atlasBatch_.clear();
-  }
+  Builder(UiDrawList& out, std::vector<bool>& atlasBatch) : out_(out), atlasBatch_(atlasBatch) { atlasBatch_.clear(); }
 
   // A triangle in screen pixels; wound counter-clockwise whatever mirroring the element has.
   void triangle(const std::shared_ptr<const Texture>& texture, bool atlas, const UiVertex& a, const UiVertex& b,

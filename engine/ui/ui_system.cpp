@@ -104,9 +104,8 @@ GameObject* UiSystem::raycast(Vec2 screenPoint) const {
   GameObject* hit = nullptr;
   auto visit = [&](GameObject& o, const ResolvedRect& r) {
     bool blocked = false;
-    o.forEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
-      blocked = blocked || (g.isActiveAndEnabled() && !g.blocksRaycasts);
-    });
+    o.forEachComponent<CanvasGroup>(
+        [&](const CanvasGroup& g) { blocked = blocked || (g.isActiveAndEnabled() && !g.blocksRaycasts); });
     if (blocked) return false;
     o.forEachComponent<Graphic>([&](const Graphic& g) {
       if (!g.isActiveAndEnabled() || !g.raycastTarget) return;

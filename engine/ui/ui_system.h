@@ -72,9 +72,9 @@ class UiSystem {
   std::vector<Canvas*> canvases_;  // live Canvas components, in activation order
   // Buffers refilled every frame; clearing keeps their capacity, so a warm frame allocates
   // nothing.
-  mutable std::vector<Canvas*> drawOrder_;        // what canvases() hands out
+  mutable std::vector<Canvas*> drawOrder_;          // what canvases() hands out
   std::vector<VerticalLayoutGroup*> layoutGroups_;  // layout(): the live groups, outer first
-  std::vector<bool> glyphBatches_;                 // the draw list's batches that use the atlas
+  std::vector<bool> glyphBatches_;                  // the draw list's batches that use the atlas
   Selectable* pressed_ = nullptr;
   InputField* focused_ = nullptr;
   FontSet fonts_;

@@ -304,7 +304,10 @@ TEST_F(UiTextTest, KeptLayoutFollowsEverySettingThatShapesIt) {
   };
   const Change changes[] = {
       {"Text", [&] { t.setText("<color=#f90>NEW</color> BEST SCORE: 13"); }},
-      {"Colour", [&] { t.color = Color{0.5f, 0.5f, 0.5f, 1}; }},
+      {"Colour",
+       [&] {
+         t.color = Color{0.5f, 0.5f, 0.5f, 1};
+       }},
       {"Bold", [&] { t.bold = true; }},
       {"FontSize", [&] { t.fontSize = 24; }},
       {"LineSpacing", [&] { t.lineSpacing = 1.5f; }},
