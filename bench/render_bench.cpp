@@ -5,7 +5,8 @@
 // It needs an X server: with no DISPLAY it starts its own Xvfb (Mesa's llvmpipe draws, on
 // the CPU). Every operator new of the process is counted, so the allocation figure covers
 // the whole frame as the window backend runs it: poll input, advance the clock, build the
-// interface draw list, draw the 3D scene, the interface and the overlay, present.
+// interface draw list, draw the 3D scene, the interface and the overlay, present. It exits
+// with 1 when any run (with or without the interface canvas) allocates once warm.
 //
 //   render_bench                  Google Benchmark timing, then the allocation count
 //   render_bench --frames-only    just the allocation count over 100 warm frames
@@ -247,17 +248,23 @@ int main(int argc, char** argv) {
     std::printf("%s, %d balls, %dx%d, %dx MSAA, %s: %.1f frames/s; %ld heap allocations in %d warm frames\n",
                 run.withCanvas ? "demo scene + interface canvas" : "demo scene", kBalls, kWidth, kHeight,
                 bench.backend.renderer().samples(), bench.backend.videoDriver(), fps, allocations, kCountedFrames);
+    long builderAllocations = 0;
     if (run.withCanvas) {
-      // How many of those the interface toolkit's draw list builder makes on its own.
+      // How many the interface toolkit's draw list builder makes on its own.
       UiDrawList list;
       bench.world.ui().buildDrawList(list);
       long before = gAllocations.load();
       for (int i = 0; i < kCountedFrames; ++i) bench.world.ui().buildDrawList(list);
-      std::printf("  of which the interface draw list builder alone: %ld in %d builds\n",
-                  gAllocations.load() - before, kCountedFrames);
+      builderAllocations = gAllocations.load() - before;
+      std::printf("  the interface draw list builder alone: %ld heap allocations in %d builds\n", builderAllocations,
+                  kCountedFrames);
     }
-    // The 3D scene and the overlay must not allocate once warm.
-    if (!run.withCanvas && allocations != 0) code = 1;
+    // Once warm, no frame allocates: not the 3D scene, the overlay nor the interface.
+    if (allocations != 0 || builderAllocations != 0) {
+      std::fprintf(stderr, "render_bench: warm frames allocate (%s)\n",
+                   run.withCanvas ? "demo scene + interface canvas" : "demo scene");
+      code = 1;
+    }
     bench.backend.stop();
   }
   return code;

@@ -242,6 +242,13 @@ class GameObject {
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
   }
+  // Calls visit(T&) for each component of type T, in order. Builds no list, so code that
+  // runs every frame can look at components without allocating.
+  template <class T, class Visit>
+  void forEachComponent(Visit&& visit) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) visit(*t);
+  }
   // First component of type T on this object or its descendants (depth first).
   template <class T>
   T* getComponentInChildren(bool includeInactive = false) const {

@@ -69,11 +69,29 @@ class Text : public Graphic {
   float preferredHeight() const;
   // Width of its longest line, unwrapped.
   float preferredWidth() const;
-  // The lines as laid out in the current rectangle.
-  TextLayout layout() const;
-  TextLayout layoutAt(float wrapWidth) const;
+  // The lines as laid out in the current rectangle, or wrapped at `wrapWidth`. The layout
+  // is kept and handed out again until the text, its colour, font, size, wrapping, line
+  // spacing or the width change, so drawing an unchanged text every frame lays nothing out
+  // and allocates nothing. The reference holds until this text is next laid out.
+  const TextLayout& layout() const;
+  const TextLayout& layoutAt(float wrapWidth) const;
   const Font& font() const;
   std::vector<TextRun> runs() const;
+
+ private:
+  // What the kept layout was made from.
+  struct LaidOut {
+    bool valid = false;
+    std::string text;
+    Color color;
+    const Font* font = nullptr;
+    float fontSize = 0;
+    float wrapWidth = 0;  // 0: not wrapped
+    float lineSpacing = 0;
+    bool richText = false;
+    TextLayout layout;
+  };
+  mutable LaidOut laidOut_;
 };
 
 }  // namespace engine

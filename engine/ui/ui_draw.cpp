@@ -21,7 +21,8 @@ constexpr int kMaxGlyphPixels = 200;
 
 class Builder {
  public:
-  explicit Builder(UiDrawList& out) : out_(out) {}
+  // `atlasBatch` is scratch space the caller keeps between frames.
+  Builder(UiDrawList& out, std::vector<bool>& atlasBatch) : out_(out), atlasBatch_(atlasBatch) { atlasBatch_.clear(); }
 
   // A triangle in screen pixels; wound counter-clockwise whatever mirroring the element has.
   void triangle(const std::shared_ptr<const Texture>& texture, bool atlas, const UiVertex& a, const UiVertex& b,
@@ -72,7 +73,7 @@ class Builder {
   }
 
   UiDrawList& out_;
-  std::vector<bool> atlasBatch_;
+  std::vector<bool>& atlasBatch_;  // per batch: its picture is the glyph atlas
 };
 
 Color fade(Color c, float alpha) {
@@ -143,17 +144,22 @@ void drawImage(Builder& builder, const Image& image, const ResolvedRect& placed,
       float start = kStart[clamp(image.fillOrigin, 0, 3)];
       float dir = image.fillClockwise ? -1.0f : 1.0f;
       float sweep = 360 * f;
-      // The edge is straight between corners, so one triangle per stretch is exact.
-      std::vector<float> stops{0, sweep};
+      // The edge is straight between corners, so one triangle per stretch is exact: the
+      // stretches run from the start through the corners passed, in order, to the sweep's end.
+      float stops[6] = {0};
+      std::size_t count = 1;
       float hw = r.width * 0.5f, hh = r.height * 0.5f;
       for (Vec2 corner : {Vec2{hw, hh}, Vec2{-hw, hh}, Vec2{-hw, -hh}, Vec2{hw, -hh}}) {
         float angle = std::atan2(corner.y, corner.x) * kRad2Deg;
         float rel = std::fmod((angle - start) * dir + 720.0f, 360.0f);
-        if (rel > 0 && rel < sweep) stops.push_back(rel);
+        if (!(rel > 0 && rel < sweep)) continue;
+        std::size_t at = count++;
+        for (; at > 1 && stops[at - 1] > rel; --at) stops[at] = stops[at - 1];
+        stops[at] = rel;
       }
-      std::sort(stops.begin(), stops.end());
+      stops[count++] = sweep;
       UiVertex centre = vertex(r.center());
-      for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
+      for (std::size_t i = 0; i + 1 < count; ++i) {
         if (stops[i + 1] - stops[i] <= 0) continue;
         builder.triangle(texture, false, centre, vertex(edgePoint(r, start + dir * stops[i])),
                          vertex(edgePoint(r, start + dir * stops[i + 1])));
@@ -187,7 +193,7 @@ float pixelScale(const Affine2& m) { return std::sqrt(m.c * m.c + m.d * m.d); }
 bool drawText(Builder& builder, GlyphAtlas& atlas, const Text& text, const ResolvedRect& placed, float alpha) {
   if (text.text.empty() || text.fontSize <= 0) return true;
   const Rect& r = placed.rect;
-  TextLayout layout = text.layoutAt(r.width > 0 ? r.width : 0);
+  const TextLayout& layout = text.layoutAt(r.width > 0 ? r.width : 0);
   float scale = pixelScale(placed.toScreen);
   int pixels = std::min(kMaxGlyphPixels, static_cast<int>(std::lround(text.fontSize * scale)));
   if (pixels < 1) return true;
@@ -221,7 +227,7 @@ bool drawText(Builder& builder, GlyphAtlas& atlas, const Text& text, const Resol
 void drawCaret(Builder& builder, const InputField& field, const Text& text, const ResolvedRect& placed,
                float alpha) {
   const Rect& r = placed.rect;
-  TextLayout layout = text.layoutAt(r.width > 0 ? r.width : 0);
+  const TextLayout& layout = text.layoutAt(r.width > 0 ? r.width : 0);
   const Font& font = text.font();
   float lineHeight = font.lineHeight(text.fontSize);
   float h = layout.lines.empty() ? lineHeight : layout.height();
@@ -261,8 +267,9 @@ void walkDraw(GameObject& object, const ResolvedRect& parent, float parentAlpha,
   if (!object.activeInHierarchy()) return;
   ResolvedRect r = resolveIn(object, parent);
   float alpha = parentAlpha;
-  for (CanvasGroup* g : object.getComponents<CanvasGroup>())
-    if (g->isActiveAndEnabled()) alpha *= clamp01(g->alpha);
+  object.forEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+    if (g.isActiveAndEnabled()) alpha *= clamp01(g.alpha);
+  });
   visit(object, r, alpha);
   for (Transform* child : object.transform().children()) walkDraw(child->gameObject(), r, alpha, visit);
 }
@@ -270,7 +277,7 @@ void walkDraw(GameObject& object, const ResolvedRect& parent, float parentAlpha,
 }  // namespace
 
 bool UiSystem::drawCanvases(UiDrawList& out) {
-  Builder builder(out);
+  Builder builder(out, glyphBatches_);
   bool fits = true;
   bool caretShown = std::fmod(world_.clock().realTime(), 1.0) < 0.5;  // blinks once a second
   const Text* caretText = nullptr;

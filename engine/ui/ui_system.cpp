@@ -29,22 +29,45 @@ void UiSystem::forget(Selectable& control) {
 
 namespace {
 
-// Sibling indices from the scene root down to the object: sorts objects in hierarchy order.
-std::vector<int> hierarchyKey(const World& world, const GameObject& object) {
-  std::vector<int> key;
-  const GameObject* o = &object;
-  for (; o->parent(); o = o->parent()) key.push_back(o->transform().siblingIndex());
+// Where an object stands among its siblings, or among the roots for a root.
+int orderAmongSiblings(const World& world, const GameObject& object) {
+  if (object.parent()) return object.transform().siblingIndex();
   const auto& roots = world.roots();
-  key.push_back(static_cast<int>(std::find(roots.begin(), roots.end(), o) - roots.begin()));
-  std::reverse(key.begin(), key.end());
-  return key;
+  return static_cast<int>(std::find(roots.begin(), roots.end(), &object) - roots.begin());
+}
+
+int depthOf(const GameObject& object) {
+  int depth = 0;
+  for (const GameObject* o = object.parent(); o; o = o->parent()) ++depth;
+  return depth;
+}
+
+// True when `a` comes before `b` in hierarchy order: an ancestor before its descendants,
+// earlier siblings (and their subtrees) before later ones.
+bool comesBefore(const World& world, const GameObject& a, const GameObject& b) {
+  if (&a == &b) return false;
+  const GameObject* x = &a;
+  const GameObject* y = &b;
+  int dx = depthOf(a), dy = depthOf(b);
+  if (dx > dy) {
+    for (; dx > dy; --dx) x = x->parent();
+    if (x == y) return false;  // b is an ancestor of a
+  } else if (dy > dx) {
+    for (; dy > dx; --dy) y = y->parent();
+    if (x == y) return true;  // a is an ancestor of b
+  }
+  while (x->parent() != y->parent()) {
+    x = x->parent();
+    y = y->parent();
+  }
+  return orderAmongSiblings(world, *x) < orderAmongSiblings(world, *y);
 }
 
 bool insideAnotherCanvas(const Canvas& canvas) {
-  for (GameObject* o = canvas.gameObject().parent(); o; o = o->parent())
-    for (Canvas* c : o->getComponents<Canvas>())
-      if (c->isActiveAndEnabled()) return true;
-  return false;
+  bool inside = false;
+  for (GameObject* o = canvas.gameObject().parent(); o && !inside; o = o->parent())
+    o->forEachComponent<Canvas>([&](const Canvas& c) { inside = inside || c.isActiveAndEnabled(); });
+  return inside;
 }
 
 // Visits the active objects of a subtree in drawing order with their resolved rectangles.
@@ -59,27 +82,36 @@ void walk(GameObject& object, const ResolvedRect& parent, Visit& visit) {
 
 }  // namespace
 
-std::vector<Canvas*> UiSystem::canvases() const {
-  std::vector<std::pair<std::pair<int, std::vector<int>>, Canvas*>> order;
-  for (Canvas* c : canvases_)
-    if (c->isActiveAndEnabled() && !insideAnotherCanvas(*c))
-      order.push_back({{c->sortingOrder, hierarchyKey(world_, c->gameObject())}, c});
-  std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  std::vector<Canvas*> out;
-  for (auto& [key, c] : order) out.push_back(c);
+const std::vector<Canvas*>& UiSystem::canvases() const {
+  std::vector<Canvas*>& out = drawOrder_;
+  out.clear();
+  // Insertion keeps canvases of equal order in activation order; there are only a few, and
+  // unlike std::stable_sort it needs no scratch memory.
+  auto before = [&](const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return comesBefore(world_, a->gameObject(), b->gameObject());
+  };
+  for (Canvas* c : canvases_) {
+    if (!c->isActiveAndEnabled() || insideAnotherCanvas(*c)) continue;
+    auto at = out.end();
+    while (at != out.begin() && before(c, *(at - 1))) --at;
+    out.insert(at, c);
+  }
   return out;
 }
 
 GameObject* UiSystem::raycast(Vec2 screenPoint) const {
   GameObject* hit = nullptr;
   auto visit = [&](GameObject& o, const ResolvedRect& r) {
-    for (CanvasGroup* g : o.getComponents<CanvasGroup>())
-      if (g->isActiveAndEnabled() && !g->blocksRaycasts) return false;
-    for (Graphic* g : o.getComponents<Graphic>()) {
-      if (!g->isActiveAndEnabled() || !g->raycastTarget) continue;
+    bool blocked = false;
+    o.forEachComponent<CanvasGroup>(
+        [&](const CanvasGroup& g) { blocked = blocked || (g.isActiveAndEnabled() && !g.blocksRaycasts); });
+    if (blocked) return false;
+    o.forEachComponent<Graphic>([&](const Graphic& g) {
+      if (!g.isActiveAndEnabled() || !g.raycastTarget) return;
       Affine2 inv;
       if (r.toScreen.inverse(inv) && r.rect.contains(inv.apply(screenPoint))) hit = &o;  // later draws are in front
-    }
+    });
     return true;
   };
   for (Canvas* c : canvases()) walk(c->gameObject(), screenSpace(world_), visit);
@@ -87,10 +119,12 @@ GameObject* UiSystem::raycast(Vec2 screenPoint) const {
 }
 
 Selectable* UiSystem::controlFor(GameObject& object) {
-  for (GameObject* o = &object; o; o = o->parent())
-    for (Selectable* s : o->getComponents<Selectable>())
-      if (s->isActiveAndEnabled()) return s;
-  return nullptr;
+  Selectable* found = nullptr;
+  for (GameObject* o = &object; o && !found; o = o->parent())
+    o->forEachComponent<Selectable>([&](Selectable& s) {
+      if (!found && s.isActiveAndEnabled()) found = &s;
+    });
+  return found;
 }
 
 void UiSystem::focus(InputField* field) {
@@ -107,10 +141,12 @@ void UiSystem::focus(InputField* field) {
 }
 
 void UiSystem::layout() {
-  std::vector<VerticalLayoutGroup*> groups;
+  std::vector<VerticalLayoutGroup*>& groups = layoutGroups_;
+  groups.clear();
   auto visit = [&](GameObject& o, const ResolvedRect&) {
-    for (auto* g : o.getComponents<VerticalLayoutGroup>())
-      if (g->isActiveAndEnabled()) groups.push_back(g);
+    o.forEachComponent<VerticalLayoutGroup>([&](VerticalLayoutGroup& g) {
+      if (g.isActiveAndEnabled()) groups.push_back(&g);
+    });
     return true;
   };
   for (Canvas* c : canvases()) walk(c->gameObject(), screenSpace(world_), visit);

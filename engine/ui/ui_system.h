@@ -23,6 +23,7 @@ class GameObject;
 class Canvas;
 class Selectable;
 class InputField;
+class VerticalLayoutGroup;
 struct UiDrawList;
 
 class UiSystem {
@@ -37,8 +38,9 @@ class UiSystem {
   // Places the children of every live layout group (outer groups first).
   void layout();
 
-  // Live root canvases in drawing order (sorting order, then hierarchy order).
-  std::vector<Canvas*> canvases() const;
+  // Live root canvases in drawing order (sorting order, then hierarchy order). The list is
+  // rebuilt on every call in a buffer the system keeps, and holds until the next call.
+  const std::vector<Canvas*>& canvases() const;
   // The object of the front-most live raycast-target graphic under the point (screen
   // pixels), skipping subtrees whose groups do not block raycasts; nullptr over nothing.
   GameObject* raycast(Vec2 screenPoint) const;
@@ -68,6 +70,11 @@ class UiSystem {
 
   World& world_;
   std::vector<Canvas*> canvases_;  // live Canvas components, in activation order
+  // Buffers refilled every frame; clearing keeps their capacity, so a warm frame allocates
+  // nothing.
+  mutable std::vector<Canvas*> drawOrder_;          // what canvases() hands out
+  std::vector<VerticalLayoutGroup*> layoutGroups_;  // layout(): the live groups, outer first
+  std::vector<bool> glyphBatches_;                  // the draw list's batches that use the atlas
   Selectable* pressed_ = nullptr;
   InputField* focused_ = nullptr;
   FontSet fonts_;

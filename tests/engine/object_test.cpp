@@ -214,6 +214,25 @@ TEST_F(ObjectTest, SiblingOrderCanPutAChildFirstOrLast) {
   EXPECT_EQ(canvas.transform().siblingIndex(), 1);
 }
 
+TEST_F(ObjectTest, ForEachComponentVisitsTheComponentsOfATypeInOrder) {
+  struct Shape : Component {};
+  struct Circle : Shape {};
+  struct Marker : Component {};
+  struct Absent : Component {};
+  GameObject& o = world_.createObject("o");
+  Circle& first = o.addComponent<Circle>();
+  Marker& marker = o.addComponent<Marker>();
+  Shape& second = o.addComponent<Shape>();
+  std::vector<Component*> shapes, markers;
+  o.forEachComponent<Shape>([&](Shape& s) { shapes.push_back(&s); });
+  o.forEachComponent<Marker>([&](Marker& m) { markers.push_back(&m); });
+  EXPECT_EQ(shapes, (std::vector<Component*>{&first, &second}));  // derived classes count
+  EXPECT_EQ(markers, (std::vector<Component*>{&marker}));
+  int absent = 0;
+  o.forEachComponent<Absent>([&](Absent&) { ++absent; });
+  EXPECT_EQ(absent, 0);
+}
+
 TEST_F(ObjectTest, ObjectsAreFoundByAbsolutePathAndByName) {
   GameObject& canvas = world_.createObject("Canvas");
   GameObject& all = world_.createObject("AllParent", &canvas);

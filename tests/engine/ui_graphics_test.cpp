@@ -262,3 +262,50 @@ TEST_F(UiGraphicsTest, NegativeScaleMirrorsThePictureAboutThePivot) {
   EXPECT_NEAR(s.box.x, -100, 1e-3);
   EXPECT_NEAR(s.box.z, 100, 1e-3);
 }
+
+TEST_F(UiGraphicsTest, CanvasesDrawBySortingOrderThenHierarchyOrder) {
+  // Each canvas draws one rectangle whose red channel names it.
+  auto canvasAt = [&](const char* name, GameObject* parent, int order) -> GameObject& {
+    GameObject& o = world_.createObject(name, parent);
+    o.addComponent<Canvas>().sortingOrder = order;
+    o.addComponent<RectTransform>();
+    return o;
+  };
+  auto mark = [&](GameObject& canvas, float red) {
+    element("Mark", canvas, {0, 0}, {10, 10}).addComponent<Image>().color = Color{red, 0, 0, 1};
+  };
+  mark(*canvas_, 0.1f);
+  GameObject& top = canvasAt("Top", nullptr, 1);
+  mark(top, 0.6f);
+  GameObject& late = canvasAt("Late", nullptr, 0);
+  mark(late, 0.3f);
+  GameObject& back = canvasAt("Back", nullptr, -1);
+  mark(back, 0.05f);
+  GameObject& far = world_.createObject("Far");
+  GameObject& deepest = canvasAt("Deepest", &world_.createObject("Mid", &far), 0);
+  mark(deepest, 0.4f);
+  // Activated last, placed first among the roots: drawn before the canvases after it.
+  GameObject& holder = world_.createObject("Holder");
+  holder.transform().setAsFirstSibling();
+  GameObject& deep = canvasAt("Deep", &holder, 0);
+  mark(deep, 0.08f);
+  // A canvas inside another draws as part of it, and an inactive one not at all.
+  mark(canvasAt("Nested", &late, 5), 0.35f);
+  canvasAt("Off", nullptr, 0).setActive(false);
+
+  std::vector<GameObject*> order;
+  for (Canvas* c : world_.ui().canvases()) order.push_back(&c->gameObject());
+  EXPECT_EQ(order, (std::vector<GameObject*>{&back, &deep, canvas_, &late, &deepest, &top}));
+
+  std::vector<float> reds;
+  UiDrawList list = draw();
+  for (const UiVertex& v : list.vertices)
+    if (reds.empty() || reds.back() != v.color.r) reds.push_back(v.color.r);
+  EXPECT_EQ(reds, (std::vector<float>{0.05f, 0.08f, 0.1f, 0.3f, 0.35f, 0.4f, 0.6f}));
+
+  // Moving a root moves its canvas; the sorting order still comes first.
+  far.transform().setAsFirstSibling();
+  order.clear();
+  for (Canvas* c : world_.ui().canvases()) order.push_back(&c->gameObject());
+  EXPECT_EQ(order, (std::vector<GameObject*>{&back, &deepest, &deep, canvas_, &late, &top}));
+}

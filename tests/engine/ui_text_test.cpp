@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/world.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/scene_file.h"
@@ -270,4 +272,61 @@ TEST_F(UiTextTest, TaggedGlyphsCarryTheirColourTimesGroupOpacity) {
   EXPECT_NEAR(list.vertices[0].color.a, 0.5f, 1e-6);
   EXPECT_NEAR(list.vertices[6].color.g, 1.0f, 1e-6);
   EXPECT_NEAR(list.vertices[6].color.a, 0.5f, 1e-6);
+}
+
+TEST_F(UiTextTest, KeptLayoutFollowsEverySettingThatShapesIt) {
+  Text& t = text("<color=#f90>NEW</color> BEST SCORE: 12", 120, 20);
+  RectTransform& rt = *t.gameObject().getComponent<RectTransform>();
+  // What a fresh layout of the text as it now stands gives.
+  auto fresh = [&] {
+    float width = rt.rect().width;
+    return layoutText(t.font(), t.runs(), t.fontSize, t.wrap ? width : 0.0f, t.lineSpacing);
+  };
+  auto same = [](const TextLayout& a, const TextLayout& b) {
+    if (a.lines.size() != b.lines.size() || a.ascent != b.ascent || a.lineHeight != b.lineHeight ||
+        a.lineSpacing != b.lineSpacing)
+      return false;
+    for (std::size_t i = 0; i < a.lines.size(); ++i) {
+      const TextLine &x = a.lines[i], &y = b.lines[i];
+      if (x.width != y.width || x.firstIndex != y.firstIndex || x.endIndex != y.endIndex ||
+          x.glyphs.size() != y.glyphs.size())
+        return false;
+      for (std::size_t g = 0; g < x.glyphs.size(); ++g)
+        if (x.glyphs[g].character != y.glyphs[g].character || x.glyphs[g].x != y.glyphs[g].x ||
+            !(x.glyphs[g].color == y.glyphs[g].color) || x.glyphs[g].index != y.glyphs[g].index)
+          return false;
+    }
+    return true;
+  };
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"Text", [&] { t.setText("<color=#f90>NEW</color> BEST SCORE: 13"); }},
+      {"Colour",
+       [&] {
+         t.color = Color{0.5f, 0.5f, 0.5f, 1};
+       }},
+      {"Bold", [&] { t.bold = true; }},
+      {"FontSize", [&] { t.fontSize = 24; }},
+      {"LineSpacing", [&] { t.lineSpacing = 1.5f; }},
+      {"RichTextOff", [&] { t.richText = false; }},
+      {"Width", [&] { rt.sizeDelta.x = 300; }},
+      {"WrapOff", [&] { t.wrap = false; }},
+      {"WrapOn", [&] { t.wrap = true; }},
+      {"Narrower", [&] { rt.sizeDelta.x = 60; }},
+  };
+  UiDrawList list;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    world_.ui().buildDrawList(list);  // lays the text out and keeps it
+    TextLayout before = t.layout();
+    c.apply();
+    TextLayout expected = fresh();
+    EXPECT_FALSE(same(before, expected)) << "the change should alter the layout";
+    EXPECT_TRUE(same(t.layout(), expected));
+    world_.ui().buildDrawList(list);
+    EXPECT_TRUE(same(t.layout(), expected));
+  }
 }
