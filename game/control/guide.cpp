@@ -19,6 +19,7 @@ void enableRenderer(engine::MeshRenderer* r, bool on) {
 }  // namespace
 
 void GameManager::updateGuide() {
+  if (!sceneBound_) return;
   if (!guideMainLineTransform || !cueParentObjTransform) return;
   Vec3 ball = thisTransform->position();
   Vec3 fwd = cueParentObjTransform->forward();

@@ -24,6 +24,7 @@ std::string shortestText(float v) {
 }  // namespace
 
 void GameManager::onCollisionEnter(const engine::Collision& collision) {
+  if (!sceneBound_) return;
   if (bGameOver || !collision.collider) return;
   const std::string& tag = collision.collider->gameObject().tag();
   // The angle tests need a contact normal; the bookkeeping does not.
@@ -67,6 +68,7 @@ void GameManager::onCollisionEnter(const engine::Collision& collision) {
 }
 
 void GameManager::onTriggerEnter(engine::Collider& other) {
+  if (!sceneBound_) return;
   if (bGameOver) return;
   const std::string& name = other.gameObject().name();
   if (name == "holesTrigger") {

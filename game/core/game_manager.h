@@ -512,6 +512,9 @@ class GameManager : public engine::Behaviour {
   static float dampBall(engine::Rigidbody& body);
   void bindFailure(const std::string& path) const;
   bool bindingFailed_ = false;
+  // Set once start-up has bound the whole scene; operations called by name (buttons,
+  // scheduled calls) do nothing before that or after a failed start-up.
+  bool sceneBound_ = false;
   template <class T>
   T* bindComponent(const std::string& path);
   engine::GameObject* bindObject(const std::string& path);

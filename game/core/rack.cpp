@@ -93,6 +93,7 @@ void GameManager::applyBallAppearance() {
 }
 
 void GameManager::replaceAllBalls() {
+  if (!sceneBound_) return;
   strikeCount = 0;
   ballsPottedCount = 0;
   ballsPottedArray = {0, 0};
@@ -123,6 +124,7 @@ void GameManager::replaceAllBalls() {
 }
 
 void GameManager::resetCueBallToStart() {
+  if (!sceneBound_) return;
   Vec3 p = gameMode == GAME_MODE::SNOOKER ? CUEBALL_START_SNOOKER_POS + Vec3{3.7f, 0, 0} : CUEBALL_START_POS;
   thisTransform->setPosition(p);
   thisRigidbody->setVelocity(Vec3::zero());

@@ -11,7 +11,7 @@
 namespace game {
 
 void GameManager::hitTheBall(float shotPower) {
-  if (bGameOver) return;
+  if (bGameOver || !sceneBound_) return;
   engine::World& w = world();
 
   canRePlaceCueBall = false;
@@ -73,6 +73,7 @@ void GameManager::hitTheBall(float shotPower) {
 }
 
 void GameManager::setCueBallNonKinematicInvoke() {
+  if (!sceneBound_) return;
   thisRigidbody->setKinematic(false);
   thisRigidbody->setVelocity(cueBallReboundVector * velocityOnHit / 5.0f);
 }

@@ -87,6 +87,7 @@ void GameManager::start() {
     setEnabled(false);
     return;
   }
+  sceneBound_ = true;
   // 10. The help for desktop pointers is not shown.
   if (engine::GameObject* pc = world().find("Canvas/AllParent/Help/GroupPC")) pc->setActive(false);
   // 11. 4:3 screens draw the power meter at half size.

@@ -7,7 +7,7 @@
 namespace game {
 
 void GameManager::onBallStand() {
-  if (bGameOver) return;
+  if (bGameOver || !sceneBound_) return;
   alertOptionalTextPrefix.clear();
   spinValues = {};
   spinApply = false;

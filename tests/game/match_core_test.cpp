@@ -489,7 +489,7 @@ namespace {
 // Start-up binds every part of the scene by path; when one is missing it stops, disabled,
 // with a message naming the path.
 TEST(MatchStartUp, AMissingSceneObjectStopsStartUpAndIsNamed) {
-  const std::vector<std::string> paths{"railHitAudioObj", "guideColRing/mesh", "tableOnly/topBoard",
+  const std::vector<std::string> paths{"cueParent", "railHitAudioObj", "guideColRing/mesh", "tableOnly/topBoard",
                                        "Canvas/AllParent/Settings/ResetGameBtn"};
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
@@ -514,6 +514,15 @@ TEST(MatchStartUp, AMissingSceneObjectStopsStartUpAndIsNamed) {
     ASSERT_NE(gm, nullptr);
     EXPECT_FALSE(gm->enabled());
     EXPECT_NE(logged.find("\"" + path + "\""), std::string::npos) << logged;
+    // What buttons and scheduled calls may still ask of it is refused, not a crash.
+    for (const char* op : {"hitTheBall", "onBallStand", "resetCueBallToStart", "replaceAllBalls",
+                           "setCueBallNonKinematicInvoke", "updateGuide"}) {
+      engine::Arg arg;
+      if (std::string(op) == "hitTheBall") arg = 1.0f;
+      app->world().registry().call(*gm, op, arg);
+    }
+    for (int i = 0; i < 30; ++i) app->frame();
+    EXPECT_EQ(gm->strikeCount, 0);
     app.reset();
     engine::log::setSink(old);
     std::filesystem::remove_all(o.dataDir);
