@@ -193,7 +193,16 @@ TEST_F(MatchCore, AShotAtPowerZeroCountsAndEndsAtTheNextRestTest) {
 }
 
 TEST_F(MatchCore, TheRestTestEndsEachShotOnceAndWaitsForASpinningCueBall) {
+  // A rack start ends in one rest test before any stroke; a re-rack causes none.
+  gm->alertOptionalTextPrefix = "before the rack";
   toTable(Mode::EIGHT_BALL);
+  EXPECT_EQ(gm->alertOptionalTextPrefix, "");
+  EXPECT_EQ(gm->strikeCount, 0);
+  gm->alertOptionalTextPrefix = "kept over the re-rack";
+  gm->replaceAllBalls();
+  frames(10);
+  EXPECT_EQ(gm->alertOptionalTextPrefix, "kept over the re-rack");
+
   aimAt(ball(1)->transform().position());
   frames(1);
   gm->hitTheBall(1.0f);
