@@ -1,6 +1,6 @@
 // Engine core benchmarks: loading a scene file of a few hundred objects, one frame of the
-// loop with about 200 behaviours, the scheduler with many pending calls, and saving 100
-// preference keys.
+// loop with about 200 behaviours, the scheduler with many pending calls, moving a
+// 500-object tree, and saving 100 preference keys.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -195,6 +195,40 @@ void BM_SchedulerInvokeCancel(benchmark::State& state) {
 BENCHMARK(BM_SchedulerInvokeCancel)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Changing 100 keys (ints, floats, strings) and saving them in one transaction.
+// Moving and turning the root of a 500-object tree (a root, 10 groups of 7 under it, 6 leaves
+// under each of those: 1 + 10 + 70 + 420 = 501) and reading back every world placement.
+void BM_TransformPropagation500(benchmark::State& state) {
+  World world;
+  GameObject& root = world.createObject("root");
+  std::vector<Transform*> nodes;
+  for (int g = 0; g < 10; ++g) {
+    GameObject& group = world.createObject("g" + std::to_string(g), &root);
+    group.transform().setLocalPosition({static_cast<float>(g), 0, 0});
+    nodes.push_back(&group.transform());
+    for (int m = 0; m < 7; ++m) {
+      GameObject& mid = world.createObject("m" + std::to_string(m), &group);
+      mid.transform().setLocalPosition({0, static_cast<float>(m), 0});
+      mid.transform().setLocalEulerAngles({0, 10.0f * static_cast<float>(m), 0});
+      nodes.push_back(&mid.transform());
+      for (int l = 0; l < 6; ++l) {
+        GameObject& leaf = world.createObject("l" + std::to_string(l), &mid);
+        leaf.transform().setLocalPosition({0, 0, static_cast<float>(l)});
+        nodes.push_back(&leaf.transform());
+      }
+    }
+  }
+  state.counters["objects"] = static_cast<double>(nodes.size() + 1);
+  float angle = 0;
+  for (auto _ : state) {
+    angle += 1.0f;
+    root.transform().setPositionAndRotation({angle * 0.01f, 0, 0}, Quat::euler(0, angle, 0));
+    Vec3 sum;
+    for (Transform* t : nodes) sum = sum + t->position();
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_TransformPropagation500)->Unit(benchmark::kMicrosecond);
+
 void BM_PrefsSave100Keys(benchmark::State& state) {
   QuietLog quiet;
   auto dir = scratchDir("prefs");

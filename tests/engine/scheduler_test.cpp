@@ -52,6 +52,12 @@ struct Timer : Behaviour {
     note("chain");
     invoke("ping", 0);
   }
+  // A repeating call that cancels itself on its third run.
+  void countdown() {
+    note("countdown");
+    if (++countdownRuns == 3) cancelInvoke("countdown");
+  }
+  int countdownRuns = 0;
   // Cancels a call that is due in the same frame.
   void cancelPong() {
     note("cancelPong");
@@ -65,7 +71,8 @@ void registerTimer(Registry& r) {
       .op("pong", &Timer::pong)
       .op("tick", &Timer::tick)
       .op("chain", &Timer::chain)
-      .op("cancelPong", &Timer::cancelPong);
+      .op("cancelPong", &Timer::cancelPong)
+      .op("countdown", &Timer::countdown);
 }
 
 class SchedulerTest : public ::testing::Test {
@@ -216,6 +223,20 @@ TEST_F(SchedulerTest, ACallCancelledByAnEarlierCallOfTheSameFrameDoesNotRun) {
   frames(10);
   EXPECT_EQ(only("cancelPong").size(), 1u);
   EXPECT_TRUE(only("pong").empty());
+}
+
+TEST_F(SchedulerTest, ARepeatingCallCancelledFromInsideItselfStops) {
+  timer().invokeRepeating("countdown", 0.05f, 0.1f);
+  frames(120);
+  EXPECT_EQ(only("countdown").size(), 3u);
+  EXPECT_FALSE(timer().isInvoking("countdown"));
+  // Another scheduled call can stop it between two of its runs.
+  timer().invokeRepeating("pong", 0.1f, 0.1f);
+  frames(9);  // one run, at 0.1 s
+  timer().invoke("cancelPong", 0.0f);
+  frames(60);
+  EXPECT_EQ(only("pong").size(), 1u);
+  EXPECT_FALSE(timer().isInvoking("pong"));
 }
 
 TEST_F(SchedulerTest, CallsRunWhileTheObjectIsInactiveAndEndWithTheBehaviour) {
