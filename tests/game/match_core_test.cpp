@@ -257,6 +257,38 @@ TEST_F(MatchCore, TheFirstCushionReAimsTheCueBallFromThePredictedPoint) {
   EXPECT_LT(gm->cueBody()->speed(), speedBefore);
 }
 
+TEST_F(MatchCore, ACushionTouchedBelowTheClothIsNoCushionContact) {
+  // A cue ball dropping into a pocket brushes the jaws under the cloth: that is not the
+  // shot's first cushion.
+  for (float height : {13.95f, 13.5f}) {
+    SCOPED_TRACE("cue ball at height " + std::to_string(height));
+    SetUp();
+    toTable(Mode::PRACTICE);
+    engine::Collider* cushion = nullptr;
+    world().forEachObject([&](engine::GameObject& o) {
+      if (!cushion && o.tag() == "colSideTag") cushion = o.getComponent<engine::Collider>();
+    });
+    ASSERT_NE(cushion, nullptr);
+    gm->activateBalls(false);
+    gm->hitTheBall(0.0f);
+    const Vec3 ring{5.0f, 13.95f, -3.0f};
+    gm->aimColRingPosOnHit = ring;
+    gm->cueBallReboundVector = {0, 0, 1};
+    const Vec3 at{-11.0f, height, -5.0f};
+    gm->thisTransform->setPosition(at);
+    gm->cueBody()->setVelocity({-5, 0, 0});
+    engine::Collision hit;
+    hit.collider = cushion;
+    hit.gameObject = &cushion->gameObject();
+    hit.contacts.push_back({at + Vec3{-0.5f, 0, 0}, {1, 0, 0}, nullptr, cushion, 0.0f});
+    gm->onCollisionEnter(hit);
+    const bool onTheCloth = height > 13.9f;
+    EXPECT_EQ(gm->cueRailHit, onTheCloth);
+    EXPECT_EQ(gm->collidedWithSide, onTheCloth);
+    expectNear(gm->thisTransform->position(), onTheCloth ? ring : at, 1e-4f, "where the ball goes on");
+  }
+}
+
 TEST_F(MatchCore, EachBallCountsOnceOnTheRailsPerShot) {
   toTable(Mode::PRACTICE);
   gm->hitTheBall(0.0f);
@@ -314,6 +346,45 @@ TEST_F(MatchCore, SidePocketsTurnAFastBallStraightIntoThePocket) {
   }
 }
 
+struct PullRuleCase {
+  int pocket;
+  float speed;
+  enum { TURNED, PUSHED, LEFT } what;
+  float push;  // the speed a push adds towards the pocket
+};
+
+// The pull volumes' rule, at and around its speed threshold of 6.
+TEST_F(MatchCore, ThePocketPullTurnsPushesOrLeavesABallByItsSpeed) {
+  const std::vector<PullRuleCase> cases{
+      {1, 6.0f, PullRuleCase::TURNED, 0},   {4, 9.0f, PullRuleCase::TURNED, 0},
+      {1, 5.9f, PullRuleCase::PUSHED, 3.1f}, {4, 2.0f, PullRuleCase::PUSHED, 2.5f},
+      {1, 2.8f, PullRuleCase::PUSHED, 2.8f}, {0, 5.0f, PullRuleCase::PUSHED, 3.1f},
+      {3, 6.0f, PullRuleCase::LEFT, 0},     {5, 12.0f, PullRuleCase::LEFT, 0},
+  };
+  toTable(Mode::PRACTICE);
+  gm->hitTheBall(0.0f);
+  for (const PullRuleCase& c : cases) {
+    SCOPED_TRACE("pocket " + std::to_string(c.pocket) + " speed " + std::to_string(c.speed));
+    engine::GameObject* capsule = world().find("pockets/pocket" + std::to_string(c.pocket) + "/Capsule" +
+                                              std::to_string(c.pocket));
+    ASSERT_NE(capsule, nullptr);
+    auto* pull = capsule->getComponent<game::eachHolesForce>();
+    Vec3 mouth = capsule->transform().position();
+    Vec3 at = Vec3{mouth.x * 0.9f, 13.95f, mouth.z * 0.9f + 0.7f};
+    ball(5)->transform().setPosition(at);
+    const Vec3 v0 = Vec3{0.6f, 0, 1.0f}.normalized() * c.speed;
+    body(5)->setVelocity(v0);
+    pull->onTriggerEnter(*ball(5)->getComponent<engine::SphereCollider>());
+    const Vec3 toPocket = (Vec3{mouth.x, 13.95f, mouth.z} - at).normalized();
+    const Vec3 v = body(5)->velocity();
+    switch (c.what) {
+      case PullRuleCase::TURNED: expectNear(v, toPocket * c.speed, 1e-3f, "turned at the pocket"); break;
+      case PullRuleCase::PUSHED: expectNear(v, v0 + toPocket * c.push, 1e-3f, "pushed towards it"); break;
+      case PullRuleCase::LEFT: expectNear(v, v0, 1e-3f, "left alone"); break;
+    }
+  }
+}
+
 struct ScratchCase {
   Mode mode;
   float multiplierBefore;
@@ -328,6 +399,10 @@ TEST_F(MatchCore, APocketedCueBallIsAFoulWithItsModesPenalty) {
       {Mode::TIME_TRIAL, 1.5f, 1.0f, "Scratch!\nCue Ball Pocketed"},
       {Mode::TIME_TRIAL, 1.0f, 1.0f, "Scratch!\nCue Ball Pocketed"},
       {Mode::TIME_TRIAL, 3.0f, 2.5f, "Scratch!\nCue Ball Pocketed"},
+      {Mode::UK_EIGHT_BALL, 1, 1, "Scratch!\nCue Ball Pocketed"},
+      {Mode::NINE_BALL, 1, 1, "Scratch!\nCue Ball Pocketed"},
+      {Mode::SNOOKER, 1, 1, "Scratch!\nCue Ball Pocketed"},
+      {Mode::PRACTICE, 1, 1, "Scratch!\nCue Ball Pocketed"},
   };
   for (const ScratchCase& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)) + " x" + std::to_string(c.multiplierBefore));
@@ -415,6 +490,56 @@ TEST_F(MatchCore, PocketedBallsAreRecordedForTheirMode) {
       EXPECT_TRUE(body(n)->constraints() & engine::Rigidbody::FreezePositionY);
     }
   }
+}
+
+struct SnookerPotCase {
+  std::string name;
+  int target;     // the ball on: 1 a red, 2..7 that colour, 99 any colour
+  int nominated;  // the colour played for when any colour is on
+  bool redsGone;
+  std::vector<int> pots;
+  bool legal;
+  bool foul;
+  int points;
+};
+
+TEST_F(MatchCore, SnookerPotsAreJudgedByTheBallOn) {
+  const std::vector<SnookerPotCase> cases{
+      {"colour on: the nominated blue alone is legal", 99, 5, false, {19}, true, false, 5},
+      {"colour on: the blue after another colour is a foul", 99, 5, false, {16, 19}, false, true, 7},
+      {"colour on: a red is a foul", 99, 5, false, {3}, false, true, 1},
+      {"red on with reds left: a colour is a foul", 1, 1, false, {21}, false, true, 7},
+      {"final sequence: the colour on is legal", 2, 1, true, {16}, true, false, 2},
+      {"final sequence: another colour is a foul", 2, 1, true, {17}, false, true, 3},
+  };
+  for (const SnookerPotCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    toTable(Mode::SNOOKER, 15);
+    gm->hitTheBall(0.0f);
+    gm->strikeCount = 2;
+    gm->legalBreakDone = true;
+    gm->snookerTargetBall = c.target;
+    gm->snookerNominatedBall = c.nominated;
+    gm->snookerRedPottedCount = c.redsGone ? gm->snookerRedsSelected : 0;
+    game::notificationScript::notifText.clear();
+    for (int n : c.pots) gm->holesTriggerOnEnter(n);
+    EXPECT_EQ(gm->ballPottedInThisTurn, c.legal);
+    EXPECT_EQ(gm->foulInThisTurn, c.foul);
+    EXPECT_EQ(gm->snookerPointsCurShot, c.points);
+    EXPECT_EQ(game::notificationScript::notifText, c.foul ? "Foul!\nIllegal Ball Pocketed!" : "");
+  }
+}
+
+TEST_F(MatchCore, PotsAfterTheMatchHasEndedAreIgnored) {
+  toTable(Mode::EIGHT_BALL);
+  gm->hitTheBall(0.0f);
+  gm->bGameOver = true;
+  gm->holesTriggerOnEnter(3);
+  EXPECT_EQ(gm->ballsPottedCount, 0);
+  EXPECT_FALSE(gm->ballPottedInThisTurn);
+  EXPECT_TRUE(ball(3)->activeSelf());
+  gm->bGameOver = false;
 }
 
 TEST_F(MatchCore, NineBallTargetMovesUpToTheLowestBallLeft) {
