@@ -41,11 +41,13 @@ void rotateBall::fixedUpdate() {
   if (!thisRigidbody || thisRigidbody->isKinematic()) return;
   GameManager::dampBall(*thisRigidbody);
   Vec3 v = thisRigidbody->velocity();
-  if (v.length() > GameManager::BALL_STANDING_VEL && innerMeshTransform) {
-    innerMeshTransform->rotate(Vec3{v.z * GameManager::BALL_ROT_SPEED, 0, -v.x * GameManager::BALL_ROT_SPEED},
-                               engine::Space::World);
+  // A rolling ball turns its mesh and is pressed down harder (a resting one is left be).
+  if (v.length() > GameManager::BALL_STANDING_VEL) {
+    if (innerMeshTransform)
+      innerMeshTransform->rotate(Vec3{v.z * GameManager::BALL_ROT_SPEED, 0, -v.x * GameManager::BALL_ROT_SPEED},
+                                 engine::Space::World);
+    thisRigidbody->addForce({0, static_cast<float>(GameManager::HOLE_GRAVITY_FORCE), 0}, engine::ForceMode::Force);
   }
-  thisRigidbody->addForce({0, static_cast<float>(GameManager::HOLE_GRAVITY_FORCE), 0}, engine::ForceMode::Force);
 }
 
 void rotateBall::onCollisionEnter(const engine::Collision& collision) {
