@@ -390,3 +390,23 @@ TEST_F(PhysicsTest, SlowContactsDoNotBounce) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// A ball creeping far below any sleep threshold keeps moving: bodies never fall asleep, so a
+// slow ball rolls on until the game itself stops it.
+TEST_F(PhysicsTest, ASlowBallNeverFallsAsleep) {
+  GameObject& b = ball("creeper", {0, 13.95f, 0});
+  body(b).setVelocity({0.01f, 0, 0});
+  steps(500);  // 10 s, far beyond any sleeping delay
+  EXPECT_NEAR(body(b).velocity().x, 0.01f, 1e-5f);
+  EXPECT_NEAR(b.transform().position().x, 0.1f, 1e-3f);
+  // A push after the long quiet still moves it at once.
+  body(b).setVelocity({0, 0, 3});
+  steps(1);
+  EXPECT_GT(b.transform().position().z, 0.05f);
+}
+
+}  // namespace
+}  // namespace engine::test
