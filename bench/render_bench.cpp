@@ -15,14 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -36,39 +34,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
-
-// ---- counting every allocation -------------------------------------------------------------
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return ::operator new(n, t); }
-void* operator new(std::size_t n, std::align_val_t a) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  std::size_t align = static_cast<std::size_t>(a);
-  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return ::operator new(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "tools/alloc_count/alloc_count.h"
 
 namespace {
 
@@ -190,9 +156,9 @@ Bench* gBench = nullptr;
 void BM_DemoFrame(benchmark::State& state) {
   Bench& b = *gBench;
   for (int i = 0; i < kWarmFrames; ++i) b.step();
-  long before = gAllocations.load();
+  long before = alloc_count::allocations();
   for (auto _ : state) b.step();
-  long allocations = gAllocations.load() - before;
+  long allocations = alloc_count::allocations() - before;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["allocs/frame"] =
       static_cast<double>(allocations) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
@@ -203,9 +169,9 @@ void BM_DemoFrame(benchmark::State& state) {
 long countFrames(Bench& b, double& fps) {
   for (int i = 0; i < kWarmFrames; ++i) b.step();
   auto start = std::chrono::steady_clock::now();
-  long before = gAllocations.load();
+  long before = alloc_count::allocations();
   for (int i = 0; i < kCountedFrames; ++i) b.step();
-  long allocations = gAllocations.load() - before;
+  long allocations = alloc_count::allocations() - before;
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   fps = kCountedFrames / seconds;
   return allocations;
@@ -253,9 +219,9 @@ int main(int argc, char** argv) {
       // How many the interface toolkit's draw list builder makes on its own.
       UiDrawList list;
       bench.world.ui().buildDrawList(list);
-      long before = gAllocations.load();
+      long before = alloc_count::allocations();
       for (int i = 0; i < kCountedFrames; ++i) bench.world.ui().buildDrawList(list);
-      builderAllocations = gAllocations.load() - before;
+      builderAllocations = alloc_count::allocations() - before;
       std::printf("  the interface draw list builder alone: %ld heap allocations in %d builds\n", builderAllocations,
                   kCountedFrames);
     }

@@ -1,15 +1,14 @@
 // The interface's draw list is built every frame: once warm it must not touch the heap.
-// This program replaces the global operator new to count every allocation, which is why it
-// is an executable of its own and not part of engine_tests.
+// This program links the counting operator new (tools/alloc_count), which is why it is an
+// executable of its own and not part of engine_tests.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "tools/alloc_count/alloc_count.h"
 #include "engine/platform/resources.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -17,47 +16,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return ::operator new(n, t); }
-void* operator new(std::size_t n, std::align_val_t a) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  std::size_t align = static_cast<std::size_t>(a);
-  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return ::operator new(n, a); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-  try {
-    return ::operator new(n, a);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t& t) noexcept {
-  return ::operator new(n, a, t);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -147,9 +105,9 @@ class UiAllocTest : public ::testing::Test {
     world_.ui().buildDrawList(list_);
   }
   long allocationsOver(int frames) {
-    long before = gAllocations.load();
+    long before = alloc_count::allocations();
     for (int i = 0; i < frames; ++i) frame();
-    return gAllocations.load() - before;
+    return alloc_count::allocations() - before;
   }
   std::size_t glyphQuads() const {
     std::size_t indices = 0;
