@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/app.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/scene_file.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/physics/physics_world.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/app.h"
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"

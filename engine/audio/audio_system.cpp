@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene_value.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_scene.h"

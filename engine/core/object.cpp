@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 
 namespace engine {
 

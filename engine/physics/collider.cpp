@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/physics/bullet_backend.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"

@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/physics/bullet_backend.h"
 #include "engine/physics/dynamics_world.h"
 #include "engine/physics/shape_builder.h"

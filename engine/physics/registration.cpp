@@ -1,7 +1,7 @@
 // Scene-file names of the physics components and the "physics" section.
 #include "engine/core/registry.h"
 #include "engine/core/scene_value.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {

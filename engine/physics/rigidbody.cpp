@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/physics/bullet_backend.h"
 #include "engine/physics/physics_world.h"
 

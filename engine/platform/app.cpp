@@ -4,7 +4,7 @@
 #include "engine/platform/app.h"
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/scene_manager.h"

@@ -16,7 +16,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene_value.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
 
 namespace engine {

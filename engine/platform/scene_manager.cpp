@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/scene_file.h"
 

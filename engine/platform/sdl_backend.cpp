@@ -11,7 +11,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {

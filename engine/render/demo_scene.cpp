@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/glyph_atlas.h"

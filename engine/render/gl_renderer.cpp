@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"

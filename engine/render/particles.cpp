@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/render/render_scene.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_scene.h"
 

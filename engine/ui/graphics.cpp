@@ -1,6 +1,6 @@
 #include "engine/ui/graphics.h"
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 

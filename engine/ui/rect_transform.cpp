@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"

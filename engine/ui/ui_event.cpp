@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_value.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 // The aiming guide: where the cue ball will first touch, and which ways the touched ball and
 // the cue ball will leave. The same computation fixes how the shot's first contact plays.
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/material.h"

@@ -2,7 +2,7 @@
 #include <charconv>
 
 #include "engine/audio/audio_system.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"

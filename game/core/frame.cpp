@@ -1,5 +1,5 @@
 // The two loops of the controller: the frame update and the physics step of the cue ball.
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"

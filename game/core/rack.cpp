@@ -1,6 +1,6 @@
 // Putting the balls on the table: racking per mode, re-racking, the cue-ball start and
 // freezing every ball.
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"

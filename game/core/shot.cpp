@@ -1,7 +1,7 @@
 // The stroke: launch the cue ball along the cue, record the predicted first contact and
 // reset the shot's bookkeeping. Also the two sound helpers every contact sound goes through.
 #include "engine/audio/audio_system.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"

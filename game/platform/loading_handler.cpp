@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/scene_manager.h"
 #include "engine/ui/controls.h"
 

@@ -1,6 +1,6 @@
 // What a pocketed ball and the shot's first contact mean in each mode, recorded at once and
 // judged when the balls have stopped.
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"

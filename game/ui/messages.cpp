@@ -1,6 +1,6 @@
 // The controller's side of the notification banner.
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "game/core/game_manager.h"
 #include "game/ui/notification.h"
 

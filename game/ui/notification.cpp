@@ -1,7 +1,7 @@
 #include "game/ui/notification.h"
 
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"

@@ -2,7 +2,7 @@
 // leave animation, swaps the panel, then plays the arrive animation; the title banner
 // slides on its own.
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "game/core/game_manager.h"
 
 namespace game {

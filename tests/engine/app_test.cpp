@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "test_support.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "test_support.h"
 
 using namespace engine;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
 #include "test_support.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "test_support.h"
 
 using namespace engine;

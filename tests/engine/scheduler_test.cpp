@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/app.h"
 #include "engine/platform/scene_manager.h"
 #include "test_support.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/input/scripted_input.h"
 #include "engine/platform/scene_file.h"
 #include "engine/ui/controls.h"

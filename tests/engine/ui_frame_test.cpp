@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/input/scripted_input.h"
 #include "engine/platform/app.h"
 #include "engine/ui/controls.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw_list.h"

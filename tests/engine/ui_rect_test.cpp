@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/scene_file.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/scene_file.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"

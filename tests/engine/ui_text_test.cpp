@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/scene_file.h"
 #include "engine/ui/font.h"

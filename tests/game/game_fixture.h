@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/app.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <chrono>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/app.h"
 #include "engine/platform/scene_manager.h"
 #include "engine/ui/controls.h"

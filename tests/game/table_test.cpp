@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/scene_file.h"
 #include "engine/render/camera.h"

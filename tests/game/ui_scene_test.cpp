@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/scene_file.h"
 #include "engine/render/particles.h"
 #include "engine/ui/controls.h"

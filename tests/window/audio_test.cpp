@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "engine/audio/audio_system.h"
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
 #include "engine/render/camera.h"
 

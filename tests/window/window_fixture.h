@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "engine/platform/app.h"
 #include "engine/platform/sdl_backend.h"
 #include "engine/render/demo_scene.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 #include "tools/alloc_count/alloc_count.h"
 #include "engine/platform/resources.h"
 #include "engine/ui/controls.h"

@@ -1,4 +1,4 @@
-#include "engine/core/world.h"
+#include "engine/platform/world.h"
 
 #include <algorithm>
 
