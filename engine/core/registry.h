@@ -87,12 +87,18 @@ class TypeInfo {
 namespace detail {
 template <class M>
 FieldValue toFieldValue(const M& v) {
-  if constexpr (std::is_same_v<M, bool>) return v;
-  else if constexpr (std::is_enum_v<M>) return static_cast<int>(v);
-  else if constexpr (std::is_integral_v<M>) return static_cast<int>(v);
-  else if constexpr (std::is_floating_point_v<M>) return static_cast<float>(v);
-  else if constexpr (std::is_convertible_v<M, std::string>) return std::string(v);
-  else static_assert(sizeof(M) == 0, "field type cannot be read by name");
+  if constexpr (std::is_same_v<M, bool>)
+    return v;
+  else if constexpr (std::is_enum_v<M>)
+    return static_cast<int>(v);
+  else if constexpr (std::is_integral_v<M>)
+    return static_cast<int>(v);
+  else if constexpr (std::is_floating_point_v<M>)
+    return static_cast<float>(v);
+  else if constexpr (std::is_convertible_v<M, std::string>)
+    return std::string(v);
+  else
+    static_assert(sizeof(M) == 0, "field type cannot be read by name");
 }
 }  // namespace detail
 
@@ -126,14 +132,15 @@ class TypeBuilder {
   }
   // An operation taking an enumeration is called with its integer value.
   template <class E>
-    requires std::is_enum_v<E>
-  TypeBuilder& op(std::string name, void (T::*fn)(E)) {
+  requires std::is_enum_v<E> TypeBuilder& op(std::string name, void (T::*fn)(E)) {
     return add(std::move(name), ArgKind::Int,
                [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(static_cast<E>(std::get<int>(a))); });
   }
 
-  template <class M>
-  TypeBuilder& field(std::string name, M T::*member) {
+  // Members may be declared in a base of T (the game groups a class's state in bases).
+  template <class M, class B>
+  requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, M B::*baseMember) {
+    M T::*member = baseMember;
     FieldInfo f;
     f.get = [member](const Component* c) { return detail::toFieldValue(static_cast<const T*>(c)->*member); };
     info_->fields_[std::move(name)] = std::move(f);
@@ -149,8 +156,9 @@ class TypeBuilder {
   }
 
   // A setting a scene file may give; the member is read with SceneValue::read.
-  template <class M>
-  TypeBuilder& setting(std::string name, M T::*member) {
+  template <class M, class B>
+  requires std::is_base_of_v<B, T> TypeBuilder& setting(std::string name, M B::*baseMember) {
+    M T::*member = baseMember;
     SettingInfo s;
     s.apply = [member](Component& c, const SceneValue& v) { v.read(static_cast<T&>(c).*member); };
     info_->settings_[std::move(name)] = std::move(s);

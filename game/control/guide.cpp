@@ -1,12 +1,13 @@
 // The aiming guide: where the cue ball will first touch, and which ways the touched ball and
 // the cue ball will leave. The same computation fixes how the shot's first contact plays.
-#include "engine/platform/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/world.h"
 #include "engine/render/material.h"
 #include "engine/render/renderers.h"
 #include "game/core/extension_methods.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 
 namespace game {
 
@@ -51,8 +52,10 @@ void GameManager::updateGuide() {
     float c = line.z * d.x - line.x * d.z;
     float k = theta > 5.0f ? 90.0f : 90.0f * theta / 5.0f;
     float yaw = yawOf(line);
-    if (c > 0) yaw -= k;
-    else if (c < 0) yaw += k;
+    if (c > 0)
+      yaw -= k;
+    else if (c < 0)
+      yaw += k;
     ExtensionMethods::SetEulerAnglesY(*guideDirCueBallTrans, yaw);
   } else {
     guideDirCueBallTrans->setRotation(Quat::lookRotation(guideReflectDirVec));
@@ -77,36 +80,14 @@ void GameManager::updateGuide() {
       if (guideDirTargetMesh && !guideDirTargetMesh->activeSelf()) guideDirTargetMesh->setActive(true);
       enableRenderer(guideDirCueBallRenderer, true);
     }
-    bool red = false;
-    bool decided = true;
-    if (!redGuideEnabled) {
-      red = false;
-    } else if (modeType == MODE_TYPE::SOLO) {
-      decided = false;
-    } else {
-      int e = ballNumberOf(lineHit.collider->gameObject());
-      BALLS mine = ballsAssignment[static_cast<std::size_t>(currentTurn)];
-      switch (gameMode) {
-        case GAME_MODE::EIGHT_BALL:
-        case GAME_MODE::UK_EIGHT_BALL:
-          if (UK8BallFirstFreeShot) red = false;
-          else if (e == 8) red = ballsPottedArray[static_cast<std::size_t>(mine)] != 7;
-          else red = ballsAssigned && static_cast<BALLS>(e / 8) != mine;
-          break;
-        case GAME_MODE::NINE_BALL:
-          red = e != nineBallNextTarget + 1;
-          break;
-        case GAME_MODE::SNOOKER:
-          if (e < 16) red = snookerTargetBall != 1;
-          else red = !(snookerTargetBall == 99 ||
-                       (snookerRedPottedCount == snookerRedsSelected && snookerTargetBall == e - 14));
-          break;
-        default:
-          decided = false;
-          break;
-      }
-    }
-    if (decided) {
+    // Red when the ball the guide meets would be a foul to hit first; modes without
+    // first-contact rules keep the colour they have.
+    FirstContact judged = FirstContact::Legal;  // with the red guide off it is always white
+    if (redGuideEnabled)
+      judged = modeType == MODE_TYPE::SOLO ? FirstContact::Unjudged
+                                           : judgeFirstContact(ballNumberOf(lineHit.collider->gameObject()));
+    if (judged != FirstContact::Unjudged) {
+      bool red = judged != FirstContact::Legal;
       if (red && !guideLineIsRed) setGuideColorRed();
       if (!red && guideLineIsRed) setGuideColorWhite();
     }
@@ -149,6 +130,13 @@ void GameManager::setGuideColorWhite() {
   for (engine::MeshRenderer* r : {guideMainLineRenderer, guideDirTargetRenderer, guideColRingRenderer})
     if (r && r->sharedMaterial) r->sharedMaterial->setColor(guideWhiteColor);
   guideLineIsRed = false;
+}
+
+void registerGuideNames(GameManagerNames& names) {
+  names.op("updateGuide", &GameManager::updateGuide)
+      .op("showGuideWithType", &GameManager::showGuideWithType)
+      .op("setGuideColorRed", &GameManager::setGuideColorRed)
+      .op("setGuideColorWhite", &GameManager::setGuideColorWhite);
 }
 
 }  // namespace game

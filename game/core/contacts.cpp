@@ -2,16 +2,17 @@
 #include <charconv>
 
 #include "engine/audio/audio_system.h"
-#include "engine/platform/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/resources.h"
+#include "engine/platform/world.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 
 namespace game {
 
@@ -31,8 +32,7 @@ void GameManager::onCollisionEnter(const engine::Collision& collision) {
   const engine::ContactPoint* contact = collision.contacts.empty() ? nullptr : &collision.contacts.front();
 
   // A cushion, while the ball is on the cloth (not dropping into a pocket).
-  if ((tag == "colSideTag" || tag == "colSideEndTag") &&
-      thisTransform->position().y > CUEBALL_START_POS.y - 0.05f) {
+  if ((tag == "colSideTag" || tag == "colSideEndTag") && thisTransform->position().y > CUEBALL_START_POS.y - 0.05f) {
     if (!collidedWithSide) {
       // The first cushion of the shot: leave exactly from the predicted point along the
       // predicted reflection.
@@ -55,8 +55,10 @@ void GameManager::onCollisionEnter(const engine::Collision& collision) {
   engine::Rigidbody* otherBody =
       contact && contact->otherCollider ? contact->otherCollider->attachedRigidbody() : collision.rigidbody;
   float otherSpeed = otherBody ? otherBody->speed() : 0.0f;
-  if (speed > 15.0f || otherSpeed > 15.0f) spinRotationY = 20.0f * static_cast<float>(world().random().range(1, 3)) - 30.0f;
-  else if (spinRotationY > 0.0f) spinRotationY = 0.0f;
+  if (speed > 15.0f || otherSpeed > 15.0f)
+    spinRotationY = 20.0f * static_cast<float>(world().random().range(1, 3)) - 30.0f;
+  else if (spinRotationY > 0.0f)
+    spinRotationY = 0.0f;
 
   if (!firstBallTouched) {
     if (bBallInHand || checkPhysicsStepBallTouch || !collidedWithSide || ballIsStanding) return;
@@ -106,6 +108,10 @@ void GameManager::playRailHitSound(Vec3 pos, float vol) {
 
 void GameManager::holesSoundTriggerOnEnter() {
   playSoundFX(ballPocketSounds[static_cast<std::size_t>(world().random().range(0, 3))], 1.0f);
+}
+
+void registerContactNames(GameManagerNames& names) {
+  names.op("holesSoundTriggerOnEnter", &GameManager::holesSoundTriggerOnEnter);
 }
 
 }  // namespace game

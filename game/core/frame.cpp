@@ -1,8 +1,8 @@
 // The two loops of the controller: the frame update and the physics step of the cue ball.
-#include "engine/platform/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/particles.h"
@@ -16,56 +16,30 @@
 
 namespace game {
 
+// The frame, in the order the game runs it. Menus and the back key work on every frame,
+// paused or not; the rest only while a match is neither paused nor over.
 void GameManager::update() {
-  engine::World& w = world();
-  const engine::Input& input = w.input();
-
   updateMenuSystem();
-
   // Any tap closes the help; the back key goes back. Both may happen in one frame.
-  if (curScreen == "Help" && input.pointerUp()) backButtonFunctions();
-  if (input.keyUp(engine::Key::Escape)) backButtonFunctions();
-
-  // Touch feedback outside the match: a burst where the pointer went down.
-  if (input.pointerDown() && curScreen != "InGame" && cameraObjCamera && uiTouchParticleRectTrans) {
-    Vec2 vp = cameraObjCamera->screenToViewportPoint(input.pointerPosition());
-    uiTouchParticleRectTrans->anchoredPosition = Vec2(
-        {vp.x * canvasSize.width - iPhoneXSideIndent, vp.y * canvasSize.height});
-    if (uiTouchParticleSystem) uiTouchParticleSystem->play();
-  }
-
+  if (curScreen == "Help" && world().input().pointerUp()) backButtonFunctions();
+  if (world().input().keyUp(engine::Key::Escape)) backButtonFunctions();
+  frameTouchFeedback();
   if (bGamePaused || bGameOver) return;
+  if (curScreen == "InGame") frameInPlay();
+}
 
-  if (curScreen == "InGame") {
-    // Time-trial clock.
-    if (bTossDone && gameMode == GAME_MODE::TIME_TRIAL) {
-      float elapsed = gameTime() - static_cast<float>(ttGameStartTime);
-      int remaining = static_cast<int>(static_cast<float>(ttCurrentTime) - elapsed);
-      if (guiRightSideText) guiRightSideText->setText(formatInGameTime(remaining));
-      if (remaining < 1) {
-        scheduleGameOverWithNotif("Time's Up!");
-        return;
-      }
-    }
-    // Matrix number labels over the balls.
-    if (gameMode == GAME_MODE::MATRIX && bShowMatrixBallUiNums && cameraObjCamera) {
-      for (int i = 0; i < TOTAL_POOL_BALLS_COUNT; ++i) {
-        auto idx = static_cast<std::size_t>(i);
-        if (!ballsArray[idx] || !ballsArray[idx]->activeSelf() || !matrixBallNumsRects[idx]) continue;
-        Vec3 vp = cameraObjCamera->worldToViewportPoint(ballsArray[idx]->transform().position());
-        matrixBallNumsRects[idx]->anchoredPosition = Vec2(
-            {vp.x * canvasSize.width - iPhoneXSideIndent, vp.y * canvasSize.height + 35.0f});
-      }
-    }
-    frameRestTest();
-    if (bBallInHand) {
-      cueBallVerticalAnimTarget = cueBallVerticalAnimTopVal;
-    } else {
-      cueBallVerticalAnimTarget = 0.0f;
-      if (ballIsStanding) updateGuide();
-    }
-    frameCueBallMeshSettling();
+// The in-game screen: the clocks of the solo modes, the rest test that ends a shot, then the
+// ball in hand or the aim.
+void GameManager::frameInPlay() {
+  if (!frameSoloClocks()) return;
+  frameRestTest();
+  if (bBallInHand) {
+    cueBallVerticalAnimTarget = cueBallVerticalAnimTopVal;
+  } else {
+    cueBallVerticalAnimTarget = 0.0f;
+    if (ballIsStanding) updateGuide();
   }
+  frameCueBallMeshSettling();
 }
 
 void GameManager::frameRestTest() {
@@ -133,9 +107,12 @@ void GameManager::physicsStepScriptedContact() {
   float arrivalSpeed = thisRigidbody->speed();
   // The break spreads the rack.
   if (strikeCount == 1 && gameMode != GAME_MODE::SNOOKER) {
-    if (gameMode == GAME_MODE::UK_EIGHT_BALL) breakForceArray = breakForceUK8BallArray;
-    else if (gameMode == GAME_MODE::NINE_BALL) breakForceArray = breakForce9BallArray;
-    else breakForceArray = breakForce8BallArray;
+    if (gameMode == GAME_MODE::UK_EIGHT_BALL)
+      breakForceArray = breakForceUK8BallArray;
+    else if (gameMode == GAME_MODE::NINE_BALL)
+      breakForceArray = breakForce9BallArray;
+    else
+      breakForceArray = breakForce8BallArray;
     int struck = firstTargetBallToHit ? ballNumberOf(*firstTargetBallToHit) : 0;
     for (int e : breakForceArray) {
       auto idx = static_cast<std::size_t>(e);

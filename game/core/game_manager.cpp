@@ -5,10 +5,11 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
-#include "engine/platform/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/world.h"
+#include "game/core/names.h"
 
 namespace game {
 
@@ -39,61 +40,23 @@ void GameManager::resetClassState() {
 }
 
 void GameManager::registerType(engine::Registry& registry) {
-  registry.add<GameManager>("GameManager")
-      // scene settings
-      .setting("ballsLayerMask", &GameManager::ballsLayerMask)
-      .setting("ballLineLayerMask", &GameManager::ballLineLayerMask)
-      .setting("tableSideLayerMask", &GameManager::tableSideLayerMask)
-      .setting("boundingBoxLayerMask", &GameManager::boundingBoxLayerMask)
-      .setting("ballsTouchLayerMask", &GameManager::ballsTouchLayerMask)
-      .setting("ballReSpotLayerMask", &GameManager::ballReSpotLayerMask)
-      .setting("cueLayerMask", &GameManager::cueLayerMask)
-      .setting("showGuideForAI", &GameManager::showGuideForAI)
-      .setting("guideSelectionTex", &GameManager::guideSelectionTex)
-      .setting("controlsTexArray", &GameManager::controlsTexArray)
-      .setting("soundOnImage", &GameManager::soundOnImage)
-      .setting("soundOffImage", &GameManager::soundOffImage)
-      // operations reached by name (scheduled calls, buttons)
-      .op("setCueBallNonKinematicInvoke", &GameManager::setCueBallNonKinematicInvoke)
-      .op("replaceAllBalls", &GameManager::replaceAllBalls)
-      .op("hitTheBall", &GameManager::hitTheBall)
-      .op("holesSoundTriggerOnEnter", &GameManager::holesSoundTriggerOnEnter)
-      .op("holesTriggerOnEnter", &GameManager::holesTriggerOnEnter)
-      .op("checkFirstLegalBallTouch", &GameManager::checkFirstLegalBallTouch)
-      .op("updateScore", &GameManager::updateScore)
-      .op("activateBalls", &GameManager::activateBalls)
-      .op("resetCueBallToStart", &GameManager::resetCueBallToStart)
-      .op("onBallStand", &GameManager::onBallStand)
-      .op("onNotificationComplete", &GameManager::onNotificationComplete)
-      .op("switchScreen", &GameManager::switchScreen)
-      .op("switchToPrevScreen", &GameManager::switchToPrevScreen)
-      .op("backButtonFunctions", &GameManager::backButtonFunctions)
-      .op("doThisAfterAnim", &GameManager::doThisAfterAnim)
-      .op("gameNameIn", &GameManager::gameNameIn)
-      .op("updateGuide", &GameManager::updateGuide)
-      .op("showGuideWithType", &GameManager::showGuideWithType)
-      .op("setGuideColorRed", &GameManager::setGuideColorRed)
-      .op("setGuideColorWhite", &GameManager::setGuideColorWhite)
-      .op("gameNameOut", &GameManager::gameNameOut)
-      // fields read by name by the interface
-      .staticField("version", &GameManager::version)
+  GameManagerNames names = registry.add<GameManager>("GameManager");
+  registerMatchNames(names);
+  registerStartupNames(names);
+  registerRackNames(names);
+  registerShotNames(names);
+  registerContactNames(names);
+  registerPocketingNames(names);
+  registerTurnNames(names);
+  registerGuideNames(names);
+  registerScreenNames(names);
+  registerMessageNames(names);
+  registerStatisticsNames(names);
+}
+
+void registerMatchNames(GameManagerNames& names) {
+  names.staticField("version", &GameManager::version)
       .staticField("startupCounter", &GameManager::startupCounter)
-      .staticField("pauseStatsText", &GameManager::pauseStatsText)
-      .staticField("totalTimeFormated", &GameManager::totalTimeFormated)
-      .staticField("totalGamesPlayedVsCPU", &GameManager::totalGamesPlayedVsCPU)
-      .staticField("totalGamesWonVsCPU", &GameManager::totalGamesWonVsCPU)
-      .staticField("totalGamesPlayedVsHuman", &GameManager::totalGamesPlayedVsHuman)
-      .staticField("totalGamesWonVsHuman", &GameManager::totalGamesWonVsHuman)
-      .staticField("totalBallsPocketed", &GameManager::totalBallsPocketed)
-      .staticField("ttBestScore", &GameManager::ttBestScore)
-      .staticField("matrixBestScore", &GameManager::matrixBestScore)
-      .staticField("soundEnabled", &GameManager::soundEnabled)
-      .staticField("redGuideEnabled", &GameManager::redGuideEnabled)
-      .staticField("pinchZoomEnabled", &GameManager::pinchZoomEnabled)
-      .staticField("dontGoToTopBallInHand", &GameManager::dontGoToTopBallInHand)
-      .staticField("tapToAimEnabled", &GameManager::tapToAimEnabled)
-      .staticField("autoAimEnabled", &GameManager::autoAimEnabled)
-      .staticField("curScreen", &GameManager::curScreen)
       .field("gameMode", &GameManager::gameMode)
       .field("modeType", &GameManager::modeType)
       .field("scoreValue", &GameManager::scoreValue)
@@ -128,13 +91,5 @@ float GameManager::dampBall(engine::Rigidbody& body) {
 }
 
 float GameManager::gameTime() const { return static_cast<float>(world().clock().gameTime()); }
-
-// ---- hooks of the later subsystems --------------------------------------------------------
-
-std::string GameManager::formatInGameTime(int curTime) const {
-  int minutes = curTime / 60;
-  int seconds = curTime % 60;
-  return std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
-}
 
 }  // namespace game

@@ -1,14 +1,15 @@
 // Putting the balls on the table: racking per mode, re-racking, the cue-ball start and
 // freezing every ball.
-#include "engine/platform/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/world.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 
 namespace game {
 
@@ -58,8 +59,8 @@ void GameManager::activateBalls(bool val) {
       guiBallIntToDisplay = 0;
       if (guiBallDisplayImg) guiBallDisplayImg->texture = (guiBallsTex[0]);
       for (int i = 0; i < TOTAL_POOL_BALLS_COUNT; ++i)
-        placeBall(ballsArray[static_cast<std::size_t>(i)], ballsRigidbodyArray[static_cast<std::size_t>(i)],
-                  spotOf(i), true);
+        placeBall(ballsArray[static_cast<std::size_t>(i)], ballsRigidbodyArray[static_cast<std::size_t>(i)], spotOf(i),
+                  true);
       break;
   }
 }
@@ -139,6 +140,12 @@ void GameManager::setAllBallKinematic(bool val, int exception) {
     if (ballsArray[idx] && ballsArray[idx]->activeSelf() && ballsRigidbodyArray[idx])
       ballsRigidbodyArray[idx]->setKinematic(val);
   }
+}
+
+void registerRackNames(GameManagerNames& names) {
+  names.op("replaceAllBalls", &GameManager::replaceAllBalls)
+      .op("activateBalls", &GameManager::activateBalls)
+      .op("resetCueBallToStart", &GameManager::resetCueBallToStart);
 }
 
 }  // namespace game

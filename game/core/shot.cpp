@@ -1,12 +1,13 @@
 // The stroke: launch the cue ball along the cue, record the predicted first contact and
 // reset the shot's bookkeeping. Also the two sound helpers every contact sound goes through.
 #include "engine/audio/audio_system.h"
-#include "engine/platform/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/world.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 
 namespace game {
 
@@ -28,8 +29,8 @@ void GameManager::hitTheBall(float shotPower) {
   Vec3 aim = cueParentObjTransform->forward();
   thisRigidbody->setVelocity(aim * (100.0f * shotPower));
 
-  bool castHit = w.physics().sphereCast(thisTransform->position(), S_CAST_RADIUS_BIG, aim, lineHit, 100.0f,
-                                        ballsLayerMask);
+  bool castHit =
+      w.physics().sphereCast(thisTransform->position(), S_CAST_RADIUS_BIG, aim, lineHit, 100.0f, ballsLayerMask);
   if (castHit && lineHit.collider) {
     checkPhysicsStepBallTouch = true;
     velocityOnHit = thisRigidbody->speed();
@@ -86,6 +87,11 @@ void GameManager::playSoundFX(const std::shared_ptr<engine::AudioClip>& clip, fl
 
 void GameManager::playBallHitSound(float vol) {
   playSoundFX(ballsHitSound[static_cast<std::size_t>(world().random().range(0, 2))], vol);
+}
+
+void registerShotNames(GameManagerNames& names) {
+  names.op("hitTheBall", &GameManager::hitTheBall)
+      .op("setCueBallNonKinematicInvoke", &GameManager::setCueBallNonKinematicInvoke);
 }
 
 }  // namespace game

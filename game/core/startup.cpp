@@ -4,11 +4,11 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
-#include "engine/platform/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/resources.h"
+#include "engine/platform/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/particles.h"
@@ -18,6 +18,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "game/ui/notification.h"
 
 namespace game {
@@ -114,13 +115,15 @@ void GameManager::start() {
   activateBalls(false);
   // 16. Ball pictures.
   engine::Resources& res = w.resources();
-  for (int i = 0; i < 24; ++i) guiBallsTex[static_cast<std::size_t>(i)] = res.loadTexture("GuiBalls/" + std::to_string(i + 1));
+  for (int i = 0; i < 24; ++i)
+    guiBallsTex[static_cast<std::size_t>(i)] = res.loadTexture("GuiBalls/" + std::to_string(i + 1));
   // 17. Avatars; 0 to 7 also on the avatar grid.
   for (int i = 0; i < 9; ++i) {
     avatarTexArray[static_cast<std::size_t>(i)] = res.loadTexture("Avatars/" + std::to_string(i));
     if (i < 8) {
       if (engine::GameObject* cell = w.find("Canvas/AllParent/SelectAvatar/Avatars/" + std::to_string(i)))
-        if (auto* img = cell->getComponent<engine::Image>()) img->texture = (avatarTexArray[static_cast<std::size_t>(i)]);
+        if (auto* img = cell->getComponent<engine::Image>())
+          img->texture = (avatarTexArray[static_cast<std::size_t>(i)]);
     }
   }
   // 18. The chosen avatars on the name screens.
@@ -254,7 +257,8 @@ void GameManager::findUIObjectsAndComponents() {
   placeCueBtnObj = bindObject(ig + "LeftSideBtnsParent/PlaceCueBtn/Btn");
   spinBtnObj = bindObject(ig + "LeftSideBtnsParent/SpinBtn/Btn");
   matrixBallNumBtnObj = bindObject(ig + "LeftSideBtnsParent/MatrixBallNumBtn/Btn");
-  spinThumbInsideBtnRectTrans = bindComponent<engine::RectTransform>(ig + "LeftSideBtnsParent/SpinBtn/Btn/Anchor/Thumb");
+  spinThumbInsideBtnRectTrans =
+      bindComponent<engine::RectTransform>(ig + "LeftSideBtnsParent/SpinBtn/Btn/Anchor/Thumb");
   powerValDisplayObj = bindObject(ig + "PowerValDisplay");
   powerValDisplayText = bindComponent<engine::Text>(ig + "PowerValDisplay/Text");
   powerMetersParentRectTrans = bindComponent<engine::RectTransform>(ig + "PowerMeters");
@@ -276,7 +280,8 @@ void GameManager::findUIObjectsAndComponents() {
   guiRightSideTitleText = bindComponent<engine::Text>(ig + "RightSideText/Title");
   matrixBallNumsParent = bindObject(ig + "MatrixBallNums");
   for (int k = 0; k < 6; ++k)
-    ttBallsDisplayImgs[static_cast<std::size_t>(k)] = bindComponent<engine::Image>(ig + "BTBBallsDisplay/" + std::to_string(k));
+    ttBallsDisplayImgs[static_cast<std::size_t>(k)] =
+        bindComponent<engine::Image>(ig + "BTBBallsDisplay/" + std::to_string(k));
   for (int k = 0; k < 15; ++k) {
     auto i = static_cast<std::size_t>(k);
     std::string s = std::to_string(k);
@@ -299,6 +304,22 @@ void GameManager::findUIObjectsAndComponents() {
     if (o) o->setActive(false);
   if (guiScoreDisplayText) guiScoreDisplayText->gameObject().setActive(false);
   if (guiRightSideText) guiRightSideText->gameObject().setActive(false);
+}
+
+void registerStartupNames(GameManagerNames& names) {
+  // Scene settings of the controller.
+  names.setting("ballsLayerMask", &GameManager::ballsLayerMask)
+      .setting("ballLineLayerMask", &GameManager::ballLineLayerMask)
+      .setting("tableSideLayerMask", &GameManager::tableSideLayerMask)
+      .setting("boundingBoxLayerMask", &GameManager::boundingBoxLayerMask)
+      .setting("ballsTouchLayerMask", &GameManager::ballsTouchLayerMask)
+      .setting("ballReSpotLayerMask", &GameManager::ballReSpotLayerMask)
+      .setting("cueLayerMask", &GameManager::cueLayerMask)
+      .setting("showGuideForAI", &GameManager::showGuideForAI)
+      .setting("guideSelectionTex", &GameManager::guideSelectionTex)
+      .setting("controlsTexArray", &GameManager::controlsTexArray)
+      .setting("soundOnImage", &GameManager::soundOnImage)
+      .setting("soundOffImage", &GameManager::soundOffImage);
 }
 
 }  // namespace game

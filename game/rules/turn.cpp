@@ -3,6 +3,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 
 namespace game {
 
@@ -17,5 +18,7 @@ void GameManager::onBallStand() {
   if (!bBallInHand) thisRigidbody->setVelocity(Vec3::zero());
   cueBallPotted = false;
 }
+
+void registerTurnNames(GameManagerNames& names) { names.op("onBallStand", &GameManager::onBallStand); }
 
 }  // namespace game

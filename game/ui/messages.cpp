@@ -2,6 +2,7 @@
 #include "engine/core/registry.h"
 #include "engine/platform/world.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "game/ui/notification.h"
 
 namespace game {
@@ -18,6 +19,10 @@ void GameManager::onNotificationComplete() {
     invoke(scheduledFunctionAfterNotif, 0.0f);
     scheduledFunctionAfterNotif.clear();
   }
+}
+
+void registerMessageNames(GameManagerNames& names) {
+  names.op("onNotificationComplete", &GameManager::onNotificationComplete);
 }
 
 }  // namespace game

@@ -3,7 +3,11 @@
 // slides on its own.
 #include "engine/core/log.h"
 #include "engine/platform/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/particles.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 
 namespace game {
 
@@ -48,6 +52,16 @@ void GameManager::doThisAfterAnim(std::string action) {
   if (btnAnimValue == 1.0f) btnAnimValue = 0.0f;
   btnAnimTarget = 1.0f;
   whatToDoAfterMenuAnim = std::move(action);
+}
+
+// Touch feedback outside the match: a burst where the pointer went down.
+void GameManager::frameTouchFeedback() {
+  const engine::Input& input = world().input();
+  if (!input.pointerDown() || curScreen == "InGame" || !cameraObjCamera || !uiTouchParticleRectTrans) return;
+  Vec2 vp = cameraObjCamera->screenToViewportPoint(input.pointerPosition());
+  uiTouchParticleRectTrans->anchoredPosition =
+      Vec2({vp.x * canvasSize.width - iPhoneXSideIndent, vp.y * canvasSize.height});
+  if (uiTouchParticleSystem) uiTouchParticleSystem->play();
 }
 
 void GameManager::gameNameIn() { gameNameTargetPos = 0.0f; }
@@ -113,8 +127,10 @@ void GameManager::backButtonFunctions() {
   if (screen == "Help") {
     switchScreen(bGamePaused ? "Pause" : "InGame");
   } else if (screen == "Rules") {
-    if (bGamePaused) switchScreen("Pause");
-    else toMenuWithTitle();
+    if (bGamePaused)
+      switchScreen("Pause");
+    else
+      toMenuWithTitle();
   } else if (screen == "Settings") {
     if (bGamePaused) {
       switchScreen("Pause");
@@ -139,6 +155,16 @@ void GameManager::backButtonFunctions() {
   } else if (screen == "SnookerRedSelect") {
     switchScreen("MainMenu");
   }
+}
+
+void registerScreenNames(GameManagerNames& names) {
+  names.op("switchScreen", &GameManager::switchScreen)
+      .op("switchToPrevScreen", &GameManager::switchToPrevScreen)
+      .op("backButtonFunctions", &GameManager::backButtonFunctions)
+      .op("doThisAfterAnim", &GameManager::doThisAfterAnim)
+      .op("gameNameIn", &GameManager::gameNameIn)
+      .op("gameNameOut", &GameManager::gameNameOut)
+      .staticField("curScreen", &GameManager::curScreen);
 }
 
 }  // namespace game

@@ -1,0 +1,30 @@
+// Every folder adds the names of its operations and fields (reached by scheduled calls,
+// buttons, message-box answers and text bindings) beside their definitions, in a function of
+// its own; GameManager::registerType calls them all.
+#pragma once
+
+#include "engine/core/registry.h"
+
+namespace game {
+
+class GameManager;
+using GameManagerNames = engine::TypeBuilder<GameManager>;
+
+// core/
+void registerMatchNames(GameManagerNames& names);
+void registerStartupNames(GameManagerNames& names);
+void registerRackNames(GameManagerNames& names);
+void registerShotNames(GameManagerNames& names);
+void registerContactNames(GameManagerNames& names);
+// rules/
+void registerPocketingNames(GameManagerNames& names);
+void registerTurnNames(GameManagerNames& names);
+// control/
+void registerGuideNames(GameManagerNames& names);
+// ui/
+void registerScreenNames(GameManagerNames& names);
+void registerMessageNames(GameManagerNames& names);
+// storage/
+void registerStatisticsNames(GameManagerNames& names);
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#include "game/platform/headless_game.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "engine/platform/world.h"
+#include "game/core/ball_behaviours.h"
+#include "game/core/game_manager.h"
+#include "game/register.h"
+#include "game/ui/notification.h"
+
+namespace game {
+
+namespace {
+std::atomic<int> gameCounter{0};
+}
+
+HeadlessGame::~HeadlessGame() {
+  app_.reset();
+  if (!tempDataDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempDataDir_, ec);
+  }
+}
+
+bool HeadlessGame::start(const HeadlessGameOptions& options) {
+  GameManager::resetClassState();
+  notificationScript::resetClassState();
+
+  engine::AppOptions o;
+  o.headless = true;
+  o.assetDir = options.assetDir.empty() ? std::string(BAIZE_ASSET_DIR) : options.assetDir;
+  o.dataDir = options.dataDir;
+  if (o.dataDir.empty()) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("baize-headless-" + std::to_string(::getpid()) + "-" + std::to_string(gameCounter++));
+    std::filesystem::remove_all(dir);
+    tempDataDir_ = dir.string();
+    o.dataDir = tempDataDir_;
+  }
+  o.seed = options.seed;
+  o.width = options.width;
+  o.height = options.height;
+  o.scenes = {"scenes/game.json"};
+  o.firstScene = 0;
+  app_ = std::make_unique<engine::App>(o, registerGameTypes);
+  auto backend = std::make_unique<engine::HeadlessBackend>();
+  backend_ = backend.get();
+  if (!app_->start(std::move(backend))) return false;
+  app_->frame();
+  controller_ = findController(app_->world());
+  return controller_ != nullptr;
+}
+
+engine::World& HeadlessGame::world() { return app_->world(); }
+
+void HeadlessGame::frames(int n) {
+  for (int i = 0; i < n; ++i) app_->frame();
+}
+
+}  // namespace game

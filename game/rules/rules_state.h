@@ -1,0 +1,47 @@
+// The rules' share of the controller's state: pool groups and the ball on, the snooker frame,
+// and the solo modes' scores, clock and lives. GameManager inherits it.
+#pragma once
+
+#include <array>
+
+#include "game/core/enums.h"
+
+namespace game {
+
+struct RulesState {
+  static constexpr int TIME_TRIAL_TOTAL_TIME = 240;  // seconds on the clock at the start
+  static constexpr int MATRIX_DEFAULT_LIVES = 1;
+  static constexpr int guiBallEmptyRingIndex = 23;  // the empty-ring picture of guiBallsTex
+
+  // ---- pool groups and the ball on
+  bool assignBallsScheduled = false;  // a pot gave the striker a group; confirmed at rest
+  bool ballsAssigned = false;         // groups settled for the rest of the rack
+  std::array<BALLS, 2> ballsAssignment{BALLS::SOLID, BALLS::STRIPES};  // by TURN
+  std::array<int, 2> ballsPottedArray{0, 0};                           // by BALLS; 7 = cleared
+  int nineBallNextTarget = 0;         // index (number - 1) of the lowest ball on the table
+  bool UK8BallFreeShotOn = false;     // the player at the table is on a two-visit free shot
+  bool UK8BallFirstFreeShot = false;  // first of those visits: no first-contact fouls
+  int guiBallIntToDisplay = 0;
+
+  // ---- snooker
+  int snookerTargetBall = 1;  // 1 a red, 2 to 7 that colour, 99 any colour
+  int snookerRedPottedCount = 0;
+  int snookerFirstTouchedBallNum = 0;
+  int snookerPointsCurShot = 0;
+  int snookerNominatedBall = 1;  // value of the colour played for; 1 = none yet
+  std::array<int, 2> snookerScoresVal{0, 0};
+
+  // ---- solo modes
+  int scoreValue = 0;
+  int practiceCurRackNum = 0;
+  int ttCurrentTime = 0;  // seconds credited to the time-trial clock
+  int ttGameStartTime = 0;
+  float ttScoreMultiplier = 1;
+  int ttBackToBackPots = 0;
+  int ttCurrentRackNum = 0;
+  int matrixLivesLeft = 0;
+  std::array<int, 15> matrixBallsPottedArray{};  // ball numbers in the order pocketed
+  bool bShowMatrixBallUiNums = false;
+};
+
+}  // namespace game

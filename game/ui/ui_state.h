@@ -1,0 +1,89 @@
+// The interface's share of the controller's state: the screens table and its animation, the
+// title banner, the message and notification plumbing, and the in-game interface elements
+// the rules write to. GameManager inherits it.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+class Texture;
+class Text;
+class Image;
+class RectTransform;
+class ParticleSystem;
+}  // namespace engine
+
+namespace game {
+
+class notificationScript;
+
+struct UiState {
+  // ---- screens: exactly one of these panels under "Canvas/AllParent" is active
+  static constexpr int kScreenCount = 17;
+  std::array<std::string, kScreenCount> screensNameStringsArray{
+      "MainMenu",      "ModeTypeSelect", "SnookerRedSelect", "EnterName", "EnterNameSolo", "SelectAvatar", "Settings",
+      "SelectControl", "Stats",          "InGame",           "Pause",     "GameOver",      "GameOverSolo", "MessageBox",
+      "Help",          "Rules",          "SelectCue"};
+  std::map<std::string, int> screensNameArray;
+  std::array<engine::GameObject*, kScreenCount> screensObjArray{};
+  static inline std::string curScreen = "MainMenu";
+  std::string prevScreen = "MainMenu";
+  std::string screenToGoAfterMenuAnim = "null";
+  // The menu animations run on real time (they go on while the game is paused).
+  static inline float dtTimeAtLastFrame = 0, dtTimeAtCurrentFrame = 0, deltaTimeCustom = 0;
+  static inline bool bAnimateGui = true;
+  static inline float btnAnimValue = 1;
+  static inline float gameNamePos = 1;
+  float btnAnimVel = 0, btnAnimTarget = 0, btnAnimCompleteCheckVal = 0;
+  std::string whatToDoAfterMenuAnim;
+  engine::GameObject* gameNameObj = nullptr;
+  float gameNameTargetPos = 0, gameNameVel = 0;
+  bool gameNameHidden = false;
+  int avatarPlayerToChoose = 0, cuePlayerToChoose = 0;
+  bool cameFromEnterNameToSettings = false;
+
+  // ---- messages
+  std::string alertOptionalTextPrefix;      // put in front of the next notification, once
+  std::string scheduledFunctionAfterNotif;  // operation run when the banner has gone
+
+  // ---- pictures
+  std::array<std::shared_ptr<engine::Texture>, 24> guiBallsTex{};
+  std::shared_ptr<engine::Texture> tableTexture, tablePatternTexture;
+  std::shared_ptr<engine::Texture> soundOnImage, soundOffImage;  // scene settings
+
+  // ---- interface bindings: touch feedback, the banner, buttons and the match displays
+  engine::RectTransform* uiTouchParticleRectTrans = nullptr;
+  engine::ParticleSystem* uiTouchParticleSystem = nullptr;
+  engine::GameObject* notificationObj = nullptr;
+  notificationScript* notifScriptComp = nullptr;
+  engine::GameObject* okBtnObj = nullptr;
+  engine::RectTransform* okBtnParentRectTrans = nullptr;
+  engine::RectTransform* leftSideBtnsParentRectTrans = nullptr;
+  engine::GameObject* placeCueBtnObj = nullptr;
+  engine::GameObject* matrixBallNumBtnObj = nullptr;
+  engine::GameObject* guiBallDisplayObj = nullptr;
+  engine::Image* guiBallDisplayImg = nullptr;
+  engine::Text* guiScoreDisplayText = nullptr;
+  engine::Text* guiScoreMultiplierText = nullptr;
+  engine::Text* guiRightSideText = nullptr;
+  engine::Text* guiRightSideTitleText = nullptr;
+  engine::GameObject* matrixBallNumsParent = nullptr;
+  std::array<engine::Image*, 6> ttBallsDisplayImgs{};
+  std::array<engine::Image*, 15> matrixBallsDisplayImgs{};
+  std::array<engine::Text*, 15> matrixBallsDisplayTexts{};
+  std::array<engine::RectTransform*, 15> matrixBallNumsRects{};
+  engine::GameObject* igSnookerTextsParent = nullptr;
+  engine::Image* igSnookerBallDisplayImg = nullptr;
+  engine::Transform* igSnookerTurnIndicator = nullptr;
+  std::array<engine::Text*, 2> snookerScoresText{};
+  std::array<engine::Text*, 2> snookerScoresNameText{};
+};
+
+}  // namespace game
