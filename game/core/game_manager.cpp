@@ -48,6 +48,7 @@ void GameManager::registerType(engine::Registry& registry) {
   registerContactNames(names);
   registerPocketingNames(names);
   registerTurnNames(names);
+  registerControlNames(names);
   registerGuideNames(names);
   registerScreenNames(names);
   registerMessageNames(names);

@@ -91,7 +91,13 @@ class GameManager : public engine::Behaviour,
   void scheduleGameOverWithNotif(const std::string& textVal);
   std::string formatInGameTime(int curTime) const;
 
-  // ---- control/: the aiming guide
+  // ---- control/: the controls at the table, the aiming guide
+  void switchControls();
+  void showPowerMeter(bool val);
+  void toggleSelectedCue(bool val);
+  void resetSpinControl();
+  void cameraSwitchMode(CAMERA_MODE val);
+  void doAutoTarget();
   void updateGuide();
   void showGuideWithType(GUIDE_TYPE val);
   void setGuideColorRed();

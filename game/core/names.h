@@ -20,6 +20,7 @@ void registerContactNames(GameManagerNames& names);
 void registerPocketingNames(GameManagerNames& names);
 void registerTurnNames(GameManagerNames& names);
 // control/
+void registerControlNames(GameManagerNames& names);
 void registerGuideNames(GameManagerNames& names);
 // ui/
 void registerScreenNames(GameManagerNames& names);
