@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
   if (!scenario.empty()) {
     // A scenario plays on a fresh store and its own frames, always without a window.
     if (otherThanScenario) return fail("--scenario takes only --headless, --seed and --assets");
+    // Standard error is for a refusal and for faults, not for the scene-load notes.
+    engine::log::setMinLevel(engine::log::Level::Warning);
     game::ScenarioRunOptions run;
     run.file = scenario;
     run.seed = options.seed;
