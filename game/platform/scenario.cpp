@@ -610,6 +610,8 @@ class Runner {
     // A fresh store: the control choice and the help screen are behind this player.
     gm_->userSelControlDone = true;
     gm_->playingFirstMatch = false;
+    // The names the set-up screens would have asked for.
+    gm_->playerNames = {"Player 1", "Player 2"};
     gm_->gameMode = s_.mode;
     gm_->modeType = s_.modeType;
     gm_->aiDifficulty = s_.difficulty;
@@ -771,9 +773,7 @@ class Runner {
       // A yaw of 0 looks along +z, 90 along +x.
       yaw = std::atan2(dx, dz) * 180.0f / 3.14159265358979f;
     }
-    engine::Transform* cueParent = gm_->cueParentObjTransform;
-    cueParent->setPosition(cue);
-    cueParent->setRotation(engine::Quat::euler(0.0f, yaw, 0.0f));
+    aimCue(cue, yaw);
     gm_->spinValues = shot.spin;
     step();  // the guide follows the aim
     TURN player = GameManager::currentTurn;
@@ -791,6 +791,23 @@ class Runner {
     j["cuePocketed"] = watch_.cuePocketed;
     j["foul"] = gm_->foulInThisTurn;
     finishLine(j);
+  }
+
+  // Turns the cue to `yaw` as the player's aim does: the touch aim, where it exists, turns
+  // the cue every frame to its own value, which is set with it.
+  void aimCue(Vec3 cue, float yaw) {
+    engine::Transform* cueParent = gm_->cueParentObjTransform;
+    cueParent->setPosition(cue);
+    cueParent->setRotation(engine::Quat::euler(0.0f, yaw, 0.0f));
+    setTouchAim(*gm_, yaw);
+  }
+  template <class G>
+  static void setTouchAim(G& g, float yaw) {
+    if constexpr (requires { g.inputToRotValue.x; }) {
+      g.inputToRotValue.x = g.inputToRotTarget.x = yaw;
+      g.inputToRotVel.x = 0.0f;
+      g.inputValues = {};
+    }
   }
 
   // The part every shot line ends with: the banners, the winner, the state and the balls.
