@@ -305,6 +305,18 @@ TEST_F(Scenario, AScratchGivesTheOpponentBallInHand) {
   EXPECT_EQ(r.lines[2]["firstTouch"], 1);
 }
 
+TEST_F(Scenario, TheBreaksBallInHandStaysBehindTheLine) {
+  SKIP_UNTIL_TURN_FLOW();
+  // Placed beyond the line, the cue ball is held on it as the player's drag holds it.
+  ScenarioRun r = runText(R"({"mode": "EIGHT_BALL", "shots": [{"placeCue": [2, 0]}, {"ball": 1, "power": 0.5}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u) << r.out;
+  EXPECT_EQ(r.lines[0]["placeCue"], Json::array({2.0, -13.25}));
+  EXPECT_EQ(r.lines[0]["state"]["bBallInHand"], false);
+  EXPECT_EQ(r.lines[1]["firstTouch"], 1);
+  EXPECT_EQ(r.lines[1]["state"]["strikeCount"], 1);
+}
+
 TEST_F(Scenario, NineBallPottedAsTheBallOnWinsTheRack) {
   SKIP_UNTIL_TURN_FLOW();
   ScenarioRun r = run(file("nine_ball_win.json"));
