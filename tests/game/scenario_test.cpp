@@ -292,8 +292,7 @@ TEST_F(Scenario, AScratchGivesTheOpponentBallInHand) {
   EXPECT_EQ(scratch["foul"], true);
   ASSERT_GE(scratch["notifications"].size(), 2u) << scratch.dump();
   EXPECT_EQ(scratch["notifications"][0], "Scratch!\nCue Ball Pocketed");
-  std::string turn = scratch["notifications"].back();
-  EXPECT_TRUE(turn.ends_with(" to Play")) << turn;
+  EXPECT_EQ(scratch["notifications"].back(), "Player 2 to Play");
   EXPECT_EQ(scratch["state"]["currentTurn"], "PLAYER_2");
   EXPECT_EQ(scratch["state"]["bBallInHand"], true);
   // Player 2 places the cue ball anywhere after the break, then plays from there.
