@@ -593,8 +593,10 @@ class Runner {
   // One frame; the game-time cap holds across the whole run.
   void step() {
     game_.frames(1);
+    ++framesRun_;
     watch_.poll();
-    if (gameTime() >= s_.maxSeconds) throw OutOfTime{};
+    // Frames count too, in case the game time stood still (a paused game).
+    if (gameTime() >= s_.maxSeconds || framesRun_ > (s_.maxSeconds + 60.0) * 60.0) throw OutOfTime{};
   }
   template <class Pred>
   void stepUntil(Pred done) {
@@ -847,6 +849,7 @@ class Runner {
   GameManager* gm_ = nullptr;
   ShotWatch watch_;
   bool breakInHand_ = false;  // the ball in hand pending is the break's
+  long framesRun_ = 0;
 };
 
 }  // namespace

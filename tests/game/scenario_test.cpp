@@ -331,6 +331,25 @@ TEST_F(Scenario, NineBallPottedAsTheBallOnWinsTheRack) {
   EXPECT_EQ(r.lines[1]["winner"], "PLAYER_1");
 }
 
+TEST_F(Scenario, ALongerMatchGoesOnWithTheNextRackBrokenByTheWinner) {
+  SKIP_UNTIL_TURN_FLOW();
+  ScenarioRun r = runText(
+      R"({"mode": "NINE_BALL", "racks": 3, "off": [1, 2, 3, 4, 5, 6, 7, 8], "balls": {"9": [-10, -22.5], "cue": [-6.685, -18.755]},
+          "state": {"legalBreakDone": true, "strikeCount": 2, "nineBallNextTarget": 8},
+          "shots": [{"ball": 9, "power": 0.4, "spin": [0, -0.6]}, {"ball": 1, "power": 0.6}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u) << r.out;
+  EXPECT_EQ(r.lines[0]["winner"], "PLAYER_1");
+  EXPECT_EQ(r.lines[0]["state"]["playersRackWonArray"], Json::array({1, 0}));
+  // Rack 2: laid afresh, broken by the winner of rack 1; the match is not decided yet.
+  const Json& next = r.lines[1];
+  EXPECT_EQ(next["player"], "PLAYER_1");
+  EXPECT_EQ(next["state"]["strikeCount"], 1);
+  EXPECT_EQ(next["state"]["racksPlayed"], 1);
+  EXPECT_EQ(next["state"]["bGameOver"], false);
+  EXPECT_EQ(next["winner"], nullptr);
+}
+
 TEST_F(Scenario, ShotsTheStateReachedCannotTakeAreRefused) {
   SKIP_UNTIL_TURN_FLOW();
   const std::vector<RefusalCase> cases{
