@@ -1,6 +1,7 @@
 #include "game/register.h"
 
 #include "engine/core/registry.h"
+#include "game/control/animators.h"
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
 #include "game/platform/loading_handler.h"
@@ -14,6 +15,8 @@ void registerGameTypes(engine::Registry& registry) {
   eachHolesForce::registerType(registry);
   holesTrigger::registerType(registry);
   notificationScript::registerType(registry);
+  uiAnimatorSpinControl::registerType(registry);
+  uiAnimatorPowerMeter::registerType(registry);
   LoadingHandler::registerType(registry);
 }
 
