@@ -53,6 +53,8 @@ class GameFixture : public ::testing::Test {
     game_.push({engine::InputEvent::Kind::PointerUp, 0, at, engine::Key::Unknown, {}});
     frames(1);
   }
+  // Raw input handed to the next frame.
+  void pushInput(const engine::InputEvent& event) { game_.push(event); }
   engine::GameObject* ball(int number) { return gm->ballsArray[static_cast<std::size_t>(number - 1)]; }
   engine::Rigidbody* body(int number) { return gm->ballsRigidbodyArray[static_cast<std::size_t>(number - 1)]; }
 
