@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 
 #include <cmath>
+#include <memory>
 
 #include "engine/platform/world.h"
 #include "engine/render/render_scene.h"
@@ -103,10 +104,12 @@ engine::TaskHandle GameManager::BlendToMatrix(const Mat4& targetMatrix, float du
 
 // One step a frame on game time, so the pause freezes the blend.
 engine::TaskHandle GameManager::LerpFromTo(const Mat4& src, const Mat4& dest, float duration) {
-  return world().scheduler().startTask(*this, [this, src, dest, duration, start = -1.0]() mutable {
+  // The scheduler may copy the step, so its start time lives outside it.
+  auto start = std::make_shared<double>(-1.0);
+  return world().scheduler().startTask(*this, [this, src, dest, duration, start] {
     double now = world().clock().gameTime();
-    if (start < 0) start = now;
-    float elapsed = static_cast<float>(now - start);
+    if (*start < 0) *start = now;
+    float elapsed = static_cast<float>(now - *start);
     if (elapsed < duration) {
       cameraObjCamera->setProjectionMatrix(MatrixLerp(src, dest, elapsed / duration));
       return true;
