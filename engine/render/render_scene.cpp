@@ -6,7 +6,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene_value.h"
 #include "engine/platform/world.h"
-#include "engine/platform/resources.h"
+#include "engine/core/texture.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"

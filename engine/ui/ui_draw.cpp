@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/platform/world.h"
-#include "engine/platform/resources.h"
+#include "engine/core/texture.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"

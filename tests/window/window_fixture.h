@@ -12,8 +12,8 @@
 #include "engine/platform/world.h"
 #include "engine/platform/app.h"
 #include "engine/platform/sdl_backend.h"
-#include "engine/render/demo_scene.h"
-#include "engine/render/glyph_atlas.h"
+#include "tests/support/demo_scene.h"
+#include "tests/support/demo_glyph_atlas.h"
 
 namespace baize_test {
 
