@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "engine/platform/world.h"
 #include "engine/core/texture.h"
+#include "engine/platform/world.h"
 #include "engine/render/camera.h"
-#include "tests/support/demo_glyph_atlas.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/renderers.h"
+#include "tests/support/demo_glyph_atlas.h"
 
 namespace engine {
 

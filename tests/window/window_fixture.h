@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/world.h"
 #include "engine/platform/app.h"
 #include "engine/platform/sdl_backend.h"
-#include "tests/support/demo_scene.h"
+#include "engine/platform/world.h"
 #include "tests/support/demo_glyph_atlas.h"
+#include "tests/support/demo_scene.h"
 
 namespace baize_test {
 
