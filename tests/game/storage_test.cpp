@@ -461,5 +461,24 @@ TEST_F(Storage, PlayTimeAndPocketedBallsSurviveAFocusLossAndAClose) {
   EXPECT_EQ(GM::totalTimeFormated, GM::formatTime(static_cast<int>(std::floor(closedAt))));
 }
 
+// The pause stores them too, with saveCommonStats: the paused time does not count, and the
+// store's own flushing, which goes on while paused, puts them on disk within a second.
+TEST_F(Storage, APauseStoresThePlayTimeWithoutThePausedTime) {
+  GM& gm = start();
+  frames(300);
+  GM::totalBallsPocketed = 2;
+  game_->world().clock().setTimeScale(0);
+  gm.saveCommonStats();
+  const int played = static_cast<int>(std::floor(game_->world().clock().gameTime()));
+  frames(90);  // a second and a half of real time, standing still
+  {
+    auto stored = onDisk(snapshot("paused"));
+    EXPECT_EQ(stored->getInt("totalTimePlayed", -1), played);
+    EXPECT_EQ(stored->getInt("totalBallsPocketed", -1), 2);
+  }
+  gm.saveCommonStats();
+  EXPECT_EQ(gm.totalTimePlayed, played);
+}
+
 }  // namespace
 }  // namespace gametest
