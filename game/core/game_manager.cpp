@@ -52,6 +52,8 @@ void GameManager::registerType(engine::Registry& registry) {
   registerGuideNames(names);
   registerScreenNames(names);
   registerMessageNames(names);
+  registerBackKeyNames(names);
+  registerPauseNames(names);
   registerStatisticsNames(names);
 }
 

@@ -25,6 +25,8 @@ void registerGuideNames(GameManagerNames& names);
 // ui/
 void registerScreenNames(GameManagerNames& names);
 void registerMessageNames(GameManagerNames& names);
+void registerBackKeyNames(GameManagerNames& names);
+void registerPauseNames(GameManagerNames& names);
 // storage/
 void registerStatisticsNames(GameManagerNames& names);
 
