@@ -67,6 +67,8 @@ class GameManager : public engine::Behaviour,
   void fixedUpdate() override;  // core/frame.cpp: the cue ball's physics step
   void onCollisionEnter(const engine::Collision& collision) override;
   void onTriggerEnter(engine::Collider& other) override;
+  void onApplicationPause(bool paused) override;  // storage/statistics.cpp
+  void onApplicationQuit() override;              // storage/statistics.cpp
 
   // ---- core/: start-up, racking, the stroke, contacts and sounds
   void findSceneObjectsAndComponents();
@@ -164,6 +166,17 @@ class GameManager : public engine::Behaviour,
   void pauseUnpauseGame();
   void quitToMainMenu();
   void startNewGame();
+
+  // ---- storage/: the stored settings, players and statistics
+  void loadSavedData();
+  void loadSavedStats();
+  void saveSettings();
+  void savePlayersData();
+  void saveSelectedCue();
+  void saveCommonStats();
+  void callbackResetStats();
+  static std::string formatTime(int curTime);
+  void showSoundEnabledImage();  // the settings' sound button shows the picture of the state
 
   // ---- helpers shared by every folder
   int ballNumberOf(const engine::GameObject& ball) const;  // 0 when the name is not a ball number

@@ -77,7 +77,8 @@ void GameManager::start() {
   chosenAvatar = {0, 7};
   playerNames = {playerNames[0], avatarNames[7]};
   selectedCue = {1, 1};
-  // 6. (The stored preferences are loaded here once the store's keys are in place.)
+  // 6. The stored preferences, which may replace any of these and the settings.
+  loadSavedData();
   // 7. No yaw, camera pitch 30 degrees.
   inputToRotValue = {0, camParentRotTargetY};
   inputToRotTarget = {0, camParentRotTargetY};
