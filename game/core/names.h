@@ -20,7 +20,11 @@ void registerContactNames(GameManagerNames& names);
 void registerPocketingNames(GameManagerNames& names);
 void registerTurnNames(GameManagerNames& names);
 // control/
-void registerControlNames(GameManagerNames& names);
+void registerAimingNames(GameManagerNames& names);
+void registerCueNames(GameManagerNames& names);
+void registerSpinNames(GameManagerNames& names);
+void registerPowerNames(GameManagerNames& names);
+void registerCameraNames(GameManagerNames& names);
 void registerGuideNames(GameManagerNames& names);
 // ui/
 void registerScreenNames(GameManagerNames& names);
