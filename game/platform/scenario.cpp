@@ -795,21 +795,14 @@ class Runner {
     finishLine(j);
   }
 
-  // Turns the cue to `yaw` as the player's aim does: the touch aim, where it exists, turns
-  // the cue every frame to its own value, which is set with it.
+  // Turns the cue to `yaw` as the player's aim does: the aim turns the cue every frame to
+  // its own value, so that value is set with it.
   void aimCue(Vec3 cue, float yaw) {
-    engine::Transform* cueParent = gm_->cueParentObjTransform;
-    cueParent->setPosition(cue);
-    cueParent->setRotation(engine::Quat::euler(0.0f, yaw, 0.0f));
-    setTouchAim(*gm_, yaw);
-  }
-  template <class G>
-  static void setTouchAim(G& g, float yaw) {
-    if constexpr (requires { g.inputToRotValue.x; }) {
-      g.inputToRotValue.x = g.inputToRotTarget.x = yaw;
-      g.inputToRotVel.x = 0.0f;
-      g.inputValues = {};
-    }
+    gm_->inputToRotValue.x = gm_->inputToRotTarget.x = yaw;
+    gm_->inputToRotVel.x = 0.0f;
+    gm_->inputValues = {};
+    gm_->cueParentObjTransform->setPosition(cue);
+    gm_->cueParentObjTransform->setRotation(engine::Quat::euler(0.0f, yaw, 0.0f));
   }
 
   // The part every shot line ends with: the banners, the winner, the state and the balls.

@@ -123,7 +123,8 @@ TEST_F(Scenario, TheFirstShotLineSaysWhatTheBallsDid) {
       {"eight_on_break.json", 1, {8}, false, {}},
       // Straight into the corner pocket without touching a ball.
       {"scratch.json", nullptr, {}, true, {"Scratch!\nCue Ball Pocketed"}},
-      // Nothing in the line of the aim: the cue ball comes back off the cushion onto ball 1.
+      // A yaw of 90 looks along +x, where nothing lies: the cue ball comes back off the cushion
+      // onto ball 1.
       {"off_the_cushion.json", 1, {}, false, {}},
       // The 9 into the corner, drawn back so the cue ball stays up.
       {"nine_ball_win.json", 9, {9}, false, {}},
