@@ -110,6 +110,10 @@ TEST_F(CommandLineTest, StartUpFaultsExitNonZeroWithAMessage) {
       {"NegativeSeed", "{}", {"--seed", "-1"}, {"--seed wants a non-negative integer, not '-1'"}},
       {"MissingValue", "{}", {"--data-dir"}, {"--data-dir needs a value"}},
       {"BadWidth", "{}", {"--width", "0"}, {"--width wants a size in pixels"}},
+      {"ScenarioWithWindowOptions",
+       "{}",
+       {"--scenario", "s.json"},
+       {"--scenario takes only --headless, --seed and --assets"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

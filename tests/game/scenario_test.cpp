@@ -263,6 +263,9 @@ TEST_F(Scenario, BadFilesAndUnplayableShotsAreRefusedWithExitCodeTwo) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << "expected: " << c.message << "\nstderr:\n" << r.err;
     EXPECT_EQ(r.err.find("scenario "), 0u) << r.err;
   }
+  ScenarioRun missing = run((dir_ / "nowhere.json").string());
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("nowhere.json: cannot read the file"), std::string::npos) << missing.err;
 }
 
 // ---- rules outcomes (the turn flow) ---------------------------------------------------------
