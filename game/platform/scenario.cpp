@@ -644,9 +644,13 @@ class Runner {
       gm_->applyBallAppearance();
       gm_->resetCueBallToStart();
       GameManager::currentTurn = breaker;
+      gm_->ttCurrentTime = GameManager::TIME_TRIAL_TOTAL_TIME;
+      gm_->ttScoreMultiplier = 1.0f;
+      gm_->matrixLivesLeft = GameManager::MATRIX_DEFAULT_LIVES;
       gm_->bTossDone = true;
       gm_->switchScreen("InGame");
       stepUntil([&] { return GameManager::curScreen == "InGame" && !GameManager::bAnimateGui && gm_->ballIsStanding; });
+      gm_->ttGameStartTime = static_cast<int>(gameTime());
     }
     breakInHand_ = gm_->bBallInHand;
   }
@@ -690,10 +694,20 @@ class Runner {
     return -1;
   }
 
+  // The shot has ended: the rest test has resolved it, or the match ended while the balls
+  // ran (the time trial's clock) and they have stopped without it.
+  bool shotOver() const {
+    if (gm_->ballIsStanding) return true;
+    if (!gm_->bGameOver || gm_->cueBody()->speed() > GameManager::BALL_STANDING_VEL) return false;
+    for (int n = 1; n <= GameManager::TOTAL_SNOOKER_BALLS_COUNT; ++n)
+      if (onTable(n) && body(n) && body(n)->speed() > GameManager::BALL_STANDING_VEL) return false;
+    return true;
+  }
+
   // Waits for what the rules still have scheduled (a re-rack, a re-spot) and for the rest.
   void settle() {
     stepUntil([&] {
-      if (!gm_->ballsReplaced || !gm_->ballIsStanding) return false;
+      if (!gm_->ballsReplaced || !shotOver()) return false;
       for (const char* call : kPendingRuleCalls)
         if (gm_->isInvoking(call)) return false;
       return true;
@@ -781,7 +795,7 @@ class Runner {
     TURN player = GameManager::currentTurn;
     gm_->hitTheBall(static_cast<float>(shot.power));
     watch_.beginShot();
-    stepUntil([&] { return gm_->ballIsStanding; });
+    stepUntil([&] { return shotOver(); });
     watch_.inShot = false;
 
     Json j;

@@ -197,6 +197,18 @@ TEST_F(Scenario, RunningOutOfGameTimeEndsWithExitCodeThree) {
   EXPECT_TRUE(last.contains("state"));
 }
 
+TEST_F(Scenario, AClockRunningOutWhileTheBallsRunEndsTheShotWhenTheyStop) {
+  // One second on the time-trial clock: it runs out during the break, and the rest test that
+  // resolves a shot no longer runs.
+  ScenarioRun r = runText(R"({"mode": "TIME_TRIAL", "state": {"ttCurrentTime": 1},
+                              "shots": [{"ball": 1, "power": 0.7}, {"ball": 1, "power": 0.7}]})");
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("shot 2: the match has ended"), std::string::npos) << r.err;
+  ASSERT_EQ(r.lines.size(), 1u) << r.out;
+  EXPECT_EQ(r.lines[0]["state"]["bGameOver"], true);
+  EXPECT_EQ(r.lines[0]["notifications"], Json::array({"Time's Up!"}));
+}
+
 // ---- refusals -----------------------------------------------------------------------------
 
 struct RefusalCase {
