@@ -35,6 +35,7 @@ void GameManager::frameInPlay() {
   frameRestTest();
   if (bBallInHand) {
     cueBallVerticalAnimTarget = cueBallVerticalAnimTopVal;
+    frameBallInHandDrag();
   } else {
     cueBallVerticalAnimTarget = 0.0f;
     if (ballIsStanding) updateGuide();

@@ -46,12 +46,19 @@ void GameManager::registerType(engine::Registry& registry) {
   registerRackNames(names);
   registerShotNames(names);
   registerContactNames(names);
+  registerMatchStartNames(names);
   registerPocketingNames(names);
   registerTurnNames(names);
+  registerPoolNames(names);
+  registerBallInHandNames(names);
+  registerMatchEndNames(names);
   registerControlNames(names);
   registerGuideNames(names);
+  registerTurnHookNames(names);
+  registerAiTurnNames(names);
   registerScreenNames(names);
   registerMessageNames(names);
+  registerResultScreenNames(names);
   registerStatisticsNames(names);
 }
 

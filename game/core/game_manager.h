@@ -80,6 +80,11 @@ class GameManager : public engine::Behaviour,
   void playBallHitSound(float vol);
   void playRailHitSound(Vec3 pos, float vol);
   void holesSoundTriggerOnEnter();
+  // core/match_start.cpp: a rack begins, the toss, play opens
+  void startGame();
+  void doToss();
+  void gameStartAfterToss();
+  void playGameWinSoundInvoke();
 
   // ---- rules/: pocketed balls and first contacts, the shot at rest, the end of a rack
   void holesTriggerOnEnter(int ballName);
@@ -87,8 +92,16 @@ class GameManager : public engine::Behaviour,
   FirstContact judgeFirstContact(int ballNumber) const;
   void updateScore(int val);
   void onBallStand();
+  void guiBallDisplay8BallInvoke();
+  void guiBallDisplayUk8BallInvoke();
+  void goToBallInHand();
+  void limitBallInHand();
+  void onClickPlaceCueOkBtn();
+  void onClickReplaceCueBtn();
+  void checkNineBallPlacementCollision();
   void calculateRacks();
   void scheduleGameOverWithNotif(const std::string& textVal);
+  void gameCompleteEvent();
   std::string formatInGameTime(int curTime) const;
 
   // ---- control/: the controls at the table, the aiming guide
@@ -102,6 +115,15 @@ class GameManager : public engine::Behaviour,
   void showGuideWithType(GUIDE_TYPE val);
   void setGuideColorRed();
   void setGuideColorWhite();
+  // control/turn_hooks.cpp: what the turn flow needs of the hint line, the spin control and
+  // the aim until the controls complete them
+  void showBottomBlinkingText(const std::string& val);
+  void hideBottomBlinkingText();
+  void hideSpinControl();
+  void resetCueAndCamDirection(int lookTarget);
+
+  // ---- ai/: the computer's turn
+  void aiStart();
 
   // ---- ui/: screens, the back key, notifications
   void menuSystemInit();
@@ -113,8 +135,12 @@ class GameManager : public engine::Behaviour,
   void gameNameIn();
   void gameNameOut();
   engine::GameObject* screenObject(const std::string& name) const;
+  void blurGameView(bool val);
   void showNotification(const std::string& msg, float timeout);
   void onNotificationComplete();
+  // ui/result_screen.cpp: the result screens' buttons
+  void startNewGame();
+  void onClickPlayAgainBtn();
 
   // ---- helpers shared by every folder
   int ballNumberOf(const engine::GameObject& ball) const;  // 0 when the name is not a ball number
@@ -132,6 +158,33 @@ class GameManager : public engine::Behaviour,
   void frameRestTest();
   void frameCueBallMeshSettling();
   void physicsStepScriptedContact();
+  void frameBallInHandDrag();  // rules/ball_in_hand.cpp
+
+  // The steps of onBallStand (rules/turn.cpp unless said), in the order they run. Those that
+  // may end the resolution return true when they did.
+  void standClearShot();
+  void standShowBallOnDisplay();
+  bool standEightBallDown();  // rules/pool.cpp
+  bool standNineBallDown();   // rules/pool.cpp
+  bool standSnookerSection();  // rules/snooker.cpp
+  void standSoloSection();     // rules/solo.cpp
+  bool standBreak();           // rules/pool.cpp
+  void standConfirmGroups();   // rules/pool.cpp
+  void standMissAndRail();     // rules/pool.cpp
+  void standTurnChange();
+  void standUkFreeShot();      // rules/pool.cpp
+  void standBallInHand();      // rules/ball_in_hand.cpp
+  void standHandOver();
+  void endRack(TURN winner, const std::string& text);
+  void prepareReRack();
+  bool humanAtTable() const;
+  const char* groupName(BALLS group) const;
+
+  // The end of a rack (rules/match_end.cpp, ui/result_screen.cpp).
+  void recordRackResult();
+  void bindResultScreen();
+  void fillResultScreen();
+  void fillSoloResultScreen();
 
   // What one pocketed ball means in each mode (rules/).
   void potAssignGroup(int n);

@@ -16,15 +16,23 @@ void registerStartupNames(GameManagerNames& names);
 void registerRackNames(GameManagerNames& names);
 void registerShotNames(GameManagerNames& names);
 void registerContactNames(GameManagerNames& names);
+void registerMatchStartNames(GameManagerNames& names);
 // rules/
 void registerPocketingNames(GameManagerNames& names);
 void registerTurnNames(GameManagerNames& names);
+void registerPoolNames(GameManagerNames& names);
+void registerBallInHandNames(GameManagerNames& names);
+void registerMatchEndNames(GameManagerNames& names);
 // control/
 void registerControlNames(GameManagerNames& names);
 void registerGuideNames(GameManagerNames& names);
+void registerTurnHookNames(GameManagerNames& names);
+// ai/
+void registerAiTurnNames(GameManagerNames& names);
 // ui/
 void registerScreenNames(GameManagerNames& names);
 void registerMessageNames(GameManagerNames& names);
+void registerResultScreenNames(GameManagerNames& names);
 // storage/
 void registerStatisticsNames(GameManagerNames& names);
 

@@ -59,7 +59,8 @@ class UiScene : public ::testing::Test {
   UiScene() : world_(WorldConfig{BAIZE_ASSET_DIR, 1, 854, 480}) { game::registerGameTypes(world_.registry()); }
 
   void SetUp() override {
-    SceneLoadResult r = loadSceneFile(world_, "scenes/game_ui.json");
+    // The whole game scene: the interface's buttons call the controller on "cueBall".
+    SceneLoadResult r = loadSceneFile(world_, "scenes/game.json");
     ASSERT_TRUE(r.ok) << joined(r.errors);
     canvas_ = world_.find("Canvas")->getComponent<Canvas>();
     ASSERT_NE(canvas_, nullptr);
