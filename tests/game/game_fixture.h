@@ -53,6 +53,18 @@ class GameFixture : public ::testing::Test {
     game_.push({engine::InputEvent::Kind::PointerUp, 0, at, engine::Key::Unknown, {}});
     frames(1);
   }
+  // A press at `from`, a move to `to` in `steps` frames and a release there.
+  void drag(engine::Vec2 from, engine::Vec2 to, int steps = 10) {
+    game_.push({engine::InputEvent::Kind::PointerDown, 0, from, engine::Key::Unknown, {}});
+    frames(1);
+    for (int i = 1; i <= steps; ++i) {
+      float t = static_cast<float>(i) / static_cast<float>(steps);
+      game_.push({engine::InputEvent::Kind::PointerMove, 0, from + (to - from) * t, engine::Key::Unknown, {}});
+      frames(1);
+    }
+    game_.push({engine::InputEvent::Kind::PointerUp, 0, to, engine::Key::Unknown, {}});
+    frames(1);
+  }
   engine::GameObject* ball(int number) { return gm->ballsArray[static_cast<std::size_t>(number - 1)]; }
   engine::Rigidbody* body(int number) { return gm->ballsRigidbodyArray[static_cast<std::size_t>(number - 1)]; }
 
