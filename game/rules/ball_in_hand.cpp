@@ -144,6 +144,7 @@ void GameManager::checkNineBallPlacementCollision() {
 void GameManager::frameBallInHandDrag() {
   if (aiPlaying || !cameraObjCamera) return;
   const engine::Input& input = world().input();
+  if (input.pointerDown()) ballInHandDragging = false;  // a new press starts a new drag
   if (input.pointerHeld() || input.pointerDown()) {
     engine::Ray ray = cameraObjCamera->screenPointToRay(input.pointerPosition());
     float height = thisTransform->position().y;
