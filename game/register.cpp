@@ -4,6 +4,7 @@
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
 #include "game/platform/loading_handler.h"
+#include "game/ui/message_box.h"
 #include "game/ui/notification.h"
 
 namespace game {
@@ -14,6 +15,7 @@ void registerGameTypes(engine::Registry& registry) {
   eachHolesForce::registerType(registry);
   holesTrigger::registerType(registry);
   notificationScript::registerType(registry);
+  messageBoxScript::registerType(registry);
   LoadingHandler::registerType(registry);
 }
 

@@ -58,6 +58,8 @@ void GameManager::registerType(engine::Registry& registry) {
   registerAiTurnNames(names);
   registerScreenNames(names);
   registerMessageNames(names);
+  registerBackKeyNames(names);
+  registerPauseNames(names);
   registerResultScreenNames(names);
   registerStatisticsNames(names);
 }

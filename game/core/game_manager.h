@@ -9,8 +9,10 @@
 // subsystem they belong to.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/object.h"
 #include "game/ai/ai_state.h"
@@ -125,7 +127,7 @@ class GameManager : public engine::Behaviour,
   // ---- ai/: the computer's turn
   void aiStart();
 
-  // ---- ui/: screens, the back key, notifications
+  // ---- ui/: screens, the back key, the message box, notifications, pause
   void menuSystemInit();
   void switchScreen(std::string targetScreen);
   void switchToPrevScreen();
@@ -134,12 +136,28 @@ class GameManager : public engine::Behaviour,
   void updateMenuSystem();
   void gameNameIn();
   void gameNameOut();
-  engine::GameObject* screenObject(const std::string& name) const;
   void blurGameView(bool val);
+  engine::GameObject* screenObject(const std::string& name) const;
+  void messageBoxOk(const std::string& msg, const std::string& callback1);
+  void messageBoxCancelYes(const std::string& msg, const std::string& callback1, const std::string& callback2,
+                           const std::array<std::string, 2>& btnsText);
+  void messageBoxOnCancel();
+  void messageBoxOnYes();
+  void askCloseGame();
+  void askQuitGame();
+  void askRestartGame();
+  void askResetStats();
+  void askResetGame();
+  void callbackCloseGame();
+  void callbackQuit();
+  void callbackRestart();
   void showNotification(const std::string& msg, float timeout);
   void onNotificationComplete();
-  // ui/result_screen.cpp: the result screens' buttons
+  void pauseGameFunction();
+  void pauseUnpauseGame();
+  void quitToMainMenu();
   void startNewGame();
+  // ui/result_screen.cpp: the result screens' play-again button
   void onClickPlayAgainBtn();
 
   // ---- helpers shared by every folder
@@ -197,6 +215,11 @@ class GameManager : public engine::Behaviour,
   FirstContact judgeEightBallContact(int n) const;
   FirstContact judgeNineBallContact(int n) const;
   FirstContact judgeSnookerContact(int n) const;
+
+  // The interface's helpers (ui/).
+  void backFromHelp();
+  std::string pauseSummary() const;
+  void callByName(std::string_view operation);
 
   // Start-up's binding helpers (core/startup.cpp).
   void bindFailure(const std::string& path) const;

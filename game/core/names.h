@@ -32,6 +32,8 @@ void registerAiTurnNames(GameManagerNames& names);
 // ui/
 void registerScreenNames(GameManagerNames& names);
 void registerMessageNames(GameManagerNames& names);
+void registerBackKeyNames(GameManagerNames& names);
+void registerPauseNames(GameManagerNames& names);
 void registerResultScreenNames(GameManagerNames& names);
 // storage/
 void registerStatisticsNames(GameManagerNames& names);

@@ -9,6 +9,7 @@
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
 #include "game/register.h"
+#include "game/ui/message_box.h"
 #include "game/ui/notification.h"
 
 namespace game {
@@ -28,6 +29,7 @@ HeadlessGame::~HeadlessGame() {
 bool HeadlessGame::start(const HeadlessGameOptions& options) {
   GameManager::resetClassState();
   notificationScript::resetClassState();
+  messageBoxScript::resetClassState();
 
   engine::AppOptions o;
   o.headless = true;

@@ -1,11 +1,76 @@
-// The controller's side of the notification banner.
+// Telling the player something: the message box with its questions and their answers, and
+// the controller's side of the notification banner.
 #include "engine/core/registry.h"
 #include "engine/platform/world.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/ui/message_box.h"
 #include "game/ui/notification.h"
 
 namespace game {
+
+// ---- the message box
+
+void GameManager::messageBoxOk(const std::string& msg, const std::string& callback1) {
+  messageBoxScript::msgText = msg;
+  messageBoxScript::msgConfirmCallback1 = callback1;
+  messageBoxScript::messageType = MESSAGE_TYPE::OK;
+  switchScreen("MessageBox");
+}
+
+void GameManager::messageBoxCancelYes(const std::string& msg, const std::string& callback1,
+                                      const std::string& callback2, const std::array<std::string, 2>& btnsText) {
+  messageBoxScript::msgText = msg;
+  messageBoxScript::msgConfirmCallback1 = callback1;
+  messageBoxScript::msgConfirmCallback2 = callback2;
+  messageBoxScript::msgBtnsText = btnsText;
+  messageBoxScript::messageType = MESSAGE_TYPE::CANCEL_YES;
+  // The switch remembers the screen the box was opened from, so an answer returns there.
+  switchScreen("MessageBox");
+}
+
+// The answer runs after the return has been requested: an answer that switches screens
+// itself (quit, restart) replaces the return.
+void GameManager::messageBoxOnCancel() {
+  if (!messageBoxScript::msgConfirmCallback1.empty()) invoke(messageBoxScript::msgConfirmCallback1, 0.0f);
+  switchToPrevScreen();
+}
+
+void GameManager::messageBoxOnYes() {
+  if (!messageBoxScript::msgConfirmCallback2.empty()) invoke(messageBoxScript::msgConfirmCallback2, 0.0f);
+  switchToPrevScreen();
+}
+
+// ---- the questions (CANCEL does nothing but close the box)
+
+void GameManager::askCloseGame() {
+  messageBoxCancelYes("ARE YOU SURE YOU WANT TO CLOSE THE GAME?", "", "callbackCloseGame", {"CANCEL", "YES"});
+}
+
+void GameManager::askQuitGame() {
+  messageBoxCancelYes("ARE YOU SURE YOU WANT TO QUIT THE GAME?", "", "callbackQuit", {"CANCEL", "YES"});
+}
+
+void GameManager::askRestartGame() {
+  messageBoxCancelYes("ARE YOU SURE YOU WANT TO RESTART THE GAME? GAME PROGRESS WILL BE LOST.", "", "callbackRestart",
+                      {"CANCEL", "YES"});
+}
+
+void GameManager::askResetStats() {
+  messageBoxCancelYes("ARE YOU SURE YOU WANT TO RESET THE STATS?", "", "callbackResetStats", {"CANCEL", "YES"});
+}
+
+void GameManager::askResetGame() {
+  messageBoxCancelYes(
+      "ALL YOUR PROGRESS AND SETTINGS WILL BE RESET. ARE YOU SURE YOU WANT TO DO THIS?\n(Requires Restart)", "",
+      "callbackResetGame", {"CANCEL", "YES"});
+}
+
+void GameManager::callbackCloseGame() { world().requestQuit(); }
+void GameManager::callbackQuit() { quitToMainMenu(); }
+void GameManager::callbackRestart() { startNewGame(); }
+
+// ---- the notification banner
 
 void GameManager::showNotification(const std::string& msg, float timeout) {
   notificationScript::notifText = alertOptionalTextPrefix + msg;
@@ -14,15 +79,32 @@ void GameManager::showNotification(const std::string& msg, float timeout) {
   alertOptionalTextPrefix.clear();
 }
 
+// The banner has slid out. The toss notification going opens play; then whatever waited
+// for the banner runs.
 void GameManager::onNotificationComplete() {
+  if (!bTossDone) callByName("gameStartAfterToss");
   if (!scheduledFunctionAfterNotif.empty()) {
     invoke(scheduledFunctionAfterNotif, 0.0f);
     scheduledFunctionAfterNotif.clear();
   }
 }
 
+// Runs an operation of the controller now, by name, for the match-start operations that
+// are defined with the rules (an unknown name is reported in the log).
+void GameManager::callByName(std::string_view operation) { world().registry().call(*this, operation); }
+
 void registerMessageNames(GameManagerNames& names) {
-  names.op("onNotificationComplete", &GameManager::onNotificationComplete);
+  names.op("messageBoxOnCancel", &GameManager::messageBoxOnCancel)
+      .op("messageBoxOnYes", &GameManager::messageBoxOnYes)
+      .op("askCloseGame", &GameManager::askCloseGame)
+      .op("askQuitGame", &GameManager::askQuitGame)
+      .op("askRestartGame", &GameManager::askRestartGame)
+      .op("askResetStats", &GameManager::askResetStats)
+      .op("askResetGame", &GameManager::askResetGame)
+      .op("callbackCloseGame", &GameManager::callbackCloseGame)
+      .op("callbackQuit", &GameManager::callbackQuit)
+      .op("callbackRestart", &GameManager::callbackRestart)
+      .op("onNotificationComplete", &GameManager::onNotificationComplete);
 }
 
 }  // namespace game

@@ -77,8 +77,7 @@ void notificationScript::update() {
     engine::Vec2 p = rectTransform->anchoredPosition;
     rectTransform->anchoredPosition = engine::Vec2({p.x, targetPosY * (1.0f - 1.1f * notifAnimValue)});
   }
-  notifAnimValue =
-      engine::smoothDamp(notifAnimValue, notifAnimTarget, notifAnimVel, 0.2f, world().clock().deltaTime());
+  notifAnimValue = engine::smoothDamp(notifAnimValue, notifAnimTarget, notifAnimVel, 0.2f, world().clock().deltaTime());
   if (notifAnimTarget == 1.0f && notifAnimValue > 0.96f) {
     notifText.clear();
     notifAnimValue = 1;

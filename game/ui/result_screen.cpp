@@ -93,15 +93,6 @@ void GameManager::fillSoloResultScreen() {
   if (gmOverSoloScoreBestText) gmOverSoloScoreBestText->setText(best);
 }
 
-// A new match from its first rack.
-void GameManager::startNewGame() {
-  racksPlayed = 0;
-  playersRackWonArray = {0, 0};
-  cancelInvoke("guiBallDisplay8BallInvoke");
-  cancelInvoke("guiBallDisplayUk8BallInvoke");
-  startGame();
-}
-
 // "NEXT RACK" while the match runs (the rack score kept), "PLAY AGAIN" once it is decided.
 void GameManager::onClickPlayAgainBtn() {
   if (!sceneBound_) return;
@@ -117,7 +108,7 @@ void GameManager::onClickPlayAgainBtn() {
 }
 
 void registerResultScreenNames(GameManagerNames& names) {
-  names.op("startNewGame", &GameManager::startNewGame).op("onClickPlayAgainBtn", &GameManager::onClickPlayAgainBtn);
+  names.op("onClickPlayAgainBtn", &GameManager::onClickPlayAgainBtn);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/platform/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/particles.h"
+#include "engine/render/renderers.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
@@ -36,6 +37,7 @@ void GameManager::switchScreen(std::string targetScreen) {
     engine::log::warn("switchScreen: \"" + targetScreen + "\" is not a screen");
     return;
   }
+  // (Every change request will also ask the ad bridge for an interstitial once it exists.)
   if (btnAnimValue == 1.0f) btnAnimValue = 0.0f;
   btnAnimTarget = 1.0f;
   screenToGoAfterMenuAnim = std::move(targetScreen);
@@ -110,60 +112,19 @@ void GameManager::updateMenuSystem() {
   screenToGoAfterMenuAnim = "null";
 }
 
-}  // namespace game
-
-namespace game {
-
-// What the back key does on each screen. The match screens (main menu, message box, the
-// match, pause, game over) hand over to the pause and message-box operations, which come
-// with their own screens; here the back key walks the set-up and information screens.
-void GameManager::backButtonFunctions() {
-  const std::string screen = curScreen;
-  auto toMenuWithTitle = [this] {
-    switchScreen("MainMenu");
-    gameNameIn();
-  };
-  auto nameScreen = [this] { return modeType == MODE_TYPE::SOLO ? "EnterNameSolo" : "EnterName"; };
-  if (screen == "Help") {
-    switchScreen(bGamePaused ? "Pause" : "InGame");
-  } else if (screen == "Rules") {
-    if (bGamePaused)
-      switchScreen("Pause");
-    else
-      toMenuWithTitle();
-  } else if (screen == "Settings") {
-    if (bGamePaused) {
-      switchScreen("Pause");
-    } else if (cameFromEnterNameToSettings) {
-      switchScreen("EnterName");
-      cameFromEnterNameToSettings = false;
-    } else {
-      toMenuWithTitle();
-    }
-    if (cameraRenderTextureUIObj) cameraRenderTextureUIObj->setActive(false);
-  } else if (screen == "SelectCue") {
-    switchScreen(bGamePaused ? "Pause" : nameScreen());
-  } else if (screen == "SelectAvatar") {
-    switchScreen(nameScreen());
-  } else if (screen == "EnterName") {
-    switchScreen("ModeTypeSelect");
-    gameNameIn();
-  } else if (screen == "EnterNameSolo" || screen == "Stats") {
-    toMenuWithTitle();
-  } else if (screen == "ModeTypeSelect") {
-    switchScreen(gameMode == GAME_MODE::SNOOKER ? "SnookerRedSelect" : "MainMenu");
-  } else if (screen == "SnookerRedSelect") {
-    switchScreen("MainMenu");
-  }
+// The full-screen blur behind the pause and result screens: the camera's own effect.
+void GameManager::blurGameView(bool val) {
+  if (!cameraObjCamera) return;
+  if (auto* blur = cameraObjCamera->gameObject().getComponent<engine::BlurEffect>()) blur->setEnabled(val);
 }
 
 void registerScreenNames(GameManagerNames& names) {
   names.op("switchScreen", &GameManager::switchScreen)
       .op("switchToPrevScreen", &GameManager::switchToPrevScreen)
-      .op("backButtonFunctions", &GameManager::backButtonFunctions)
       .op("doThisAfterAnim", &GameManager::doThisAfterAnim)
       .op("gameNameIn", &GameManager::gameNameIn)
       .op("gameNameOut", &GameManager::gameNameOut)
+      .op("blurGameView", &GameManager::blurGameView)
       .staticField("curScreen", &GameManager::curScreen);
 }
 

@@ -49,6 +49,9 @@ struct UiState {
   int avatarPlayerToChoose = 0, cuePlayerToChoose = 0;
   bool cameFromEnterNameToSettings = false;
 
+  // ---- the toss as the help screen sees it
+  bool bTossAnnounced = false;  // doToss has named this rack's breaker (startGame clears it)
+
   // ---- messages
   std::string alertOptionalTextPrefix;      // put in front of the next notification, once
   std::string scheduledFunctionAfterNotif;  // operation run when the banner has gone

@@ -11,6 +11,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/app.h"
 #include "engine/platform/world.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
 #include "game/platform/headless_game.h"
@@ -64,6 +65,15 @@ class GameFixture : public ::testing::Test {
     }
     game_.push({engine::InputEvent::Kind::PointerUp, 0, to, engine::Key::Unknown, {}});
     frames(1);
+  }
+  // Presses the button at `path` as a player would: a tap on the middle of its rectangle.
+  void pressButton(const std::string& path) {
+    engine::GameObject* o = world().find(path);
+    ASSERT_NE(o, nullptr) << path;
+    auto* rect = o->getComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr) << path;
+    auto corners = rect->worldCorners();
+    tap((corners[0] + corners[2]) * 0.5f);
   }
   engine::GameObject* ball(int number) { return gm->ballsArray[static_cast<std::size_t>(number - 1)]; }
   engine::Rigidbody* body(int number) { return gm->ballsRigidbodyArray[static_cast<std::size_t>(number - 1)]; }

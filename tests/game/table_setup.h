@@ -38,21 +38,12 @@ class TableFixture : public GameFixture {
     frames(1);
   }
 
-  // The screen point at the centre of an interface element.
-  Vec2 centreOf(const std::string& path) {
-    engine::GameObject* o = world().find(path);
-    EXPECT_NE(o, nullptr) << path;
-    if (!o) return {};
-    auto* rt = o->getComponent<engine::RectTransform>();
-    std::array<Vec2, 4> c = rt->worldCorners();
-    return (c[0] + c[2]) * 0.5f;
-  }
-  // Presses and releases the pointer over a button, through the interface's own events.
+  // Presses a button shown on screen, through the interface's own events.
   void press(const std::string& path) {
     engine::GameObject* o = world().find(path);
     ASSERT_NE(o, nullptr) << path;
     ASSERT_TRUE(o->activeInHierarchy()) << path << " is not shown";
-    tap(centreOf(path));
+    pressButton(path);
   }
   void pressOk() { press("Canvas/AllParent/InGame/OkBtn/Btn"); }
 

@@ -59,7 +59,7 @@ class UiScene : public ::testing::Test {
   UiScene() : world_(WorldConfig{BAIZE_ASSET_DIR, 1, 854, 480}) { game::registerGameTypes(world_.registry()); }
 
   void SetUp() override {
-    // The whole game scene: the interface's buttons call the controller on "cueBall".
+    // The whole game scene: the buttons of the interface are bound to the controller on "cueBall".
     SceneLoadResult r = loadSceneFile(world_, "scenes/game.json");
     ASSERT_TRUE(r.ok) << joined(r.errors);
     canvas_ = world_.find("Canvas")->getComponent<Canvas>();

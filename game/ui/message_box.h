@@ -1,0 +1,44 @@
+// The message box: a modal screen ("MessageBox") with a text and either one OK button or
+// CANCEL and YES. The controller fills the class-level fields and switches to the screen;
+// the panel lays itself out from them each time it is shown.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/core/object.h"
+#include "game/core/enums.h"
+
+namespace engine {
+class Registry;
+class Text;
+class LayoutElement;
+}  // namespace engine
+
+namespace game {
+
+class messageBoxScript : public engine::Behaviour {
+ public:
+  static void registerType(engine::Registry& registry);
+  static void resetClassState();
+
+  // Shared by the whole program so the box can be filled before its panel is active.
+  static inline std::string msgText;
+  static inline std::string msgConfirmCallback1;  // run by OK and CANCEL; empty: none
+  static inline std::string msgConfirmCallback2;  // run by YES; empty: none
+  static inline MESSAGE_TYPE messageType = MESSAGE_TYPE::OK;
+  static inline std::array<std::string, 2> msgBtnsText{"CANCEL", "YES"};  // Btn1, Btn2
+
+  void awake() override;
+  void onEnable() override;
+
+  engine::Text* messageTextComp = nullptr;
+  engine::LayoutElement* layoutElement = nullptr;
+  engine::Text* btnTextComp1 = nullptr;
+  engine::Text* btnTextComp2 = nullptr;
+  engine::GameObject* btnObj1 = nullptr;
+  engine::GameObject* btnObj2 = nullptr;
+  engine::GameObject* okBtnObj = nullptr;
+};
+
+}  // namespace game

@@ -1,0 +1,132 @@
+// Pausing and resuming a match, leaving it for the main menu, and starting it again.
+#include <string>
+
+#include "engine/platform/prefs.h"
+#include "engine/platform/world.h"
+#include "game/core/game_manager.h"
+#include "game/core/names.h"
+
+namespace game {
+
+// The pause screen's summary: the rack, the player at the table and what that player is on.
+std::string GameManager::pauseSummary() const {
+  auto me = static_cast<std::size_t>(currentTurn);
+  std::string modeLine;
+  switch (gameMode) {
+    case GAME_MODE::EIGHT_BALL:
+    case GAME_MODE::UK_EIGHT_BALL: {
+      if (!ballsAssigned) {
+        modeLine = "\nTarget Ball:  Table is Open";
+        break;
+      }
+      BALLS group = ballsAssignment[me];
+      bool uk = gameMode == GAME_MODE::UK_EIGHT_BALL;
+      if (ballsPottedArray[static_cast<std::size_t>(group)] == 7)
+        modeLine = "\nTarget Ball:  8 Ball";
+      else if (group == BALLS::SOLID)
+        modeLine = uk ? "\nTarget Ball:  Reds" : "\nTarget Ball:  Solids";
+      else
+        modeLine = uk ? "\nTarget Ball:  Yellows" : "\nTarget Ball:  Stripes";
+      break;
+    }
+    case GAME_MODE::NINE_BALL:
+      modeLine = "\nNext Ball:  " + std::to_string(nineBallNextTarget + 1);
+      break;
+    case GAME_MODE::TIME_TRIAL:
+      modeLine = "Playing Time Trial\nBest Score: " + std::to_string(ttBestScore);
+      break;
+    case GAME_MODE::MATRIX:
+      modeLine = "Playing Matrix Mode\nBest Score: " + std::to_string(matrixBestScore);
+      break;
+    case GAME_MODE::PRACTICE:
+      modeLine = "Playing Practice Mode\nRack: " + std::to_string(practiceCurRackNum + 1);
+      break;
+    case GAME_MODE::SNOOKER:
+      break;
+  }
+  std::string text;
+  if (racksSelected > 0) text += "Rack: " + std::to_string(racksPlayed + 1) + "\n";
+  if (modeType != MODE_TYPE::SOLO) text += "Player:  " + playerNames[me];
+  return text + modeLine;
+}
+
+void GameManager::pauseGameFunction() {
+  pauseStatsText = pauseSummary();
+  switchScreen("Pause");
+  pauseUnpauseGame();
+}
+
+// Paused, game time stands still (physics, clocks, the banner and delayed calls) while the
+// menus animate on real time.
+void GameManager::pauseUnpauseGame() {
+  bGamePaused = !bGamePaused;
+  engine::World& w = world();
+  if (bGamePaused) {
+    w.screen().sleepTimeout = engine::Screen::kSystemSetting;
+    showPowerMeter(false);
+    blurGameView(true);
+    w.clock().setTimeScale(0.0f);
+    return;
+  }
+
+  if (aiPlaying) w.screen().sleepTimeout = engine::Screen::kNeverSleep;
+  bool humanTurn = modeType != MODE_TYPE::SINGLE_PLAYER || currentTurn == TURN::PLAYER_1;
+  if (humanTurn) {
+    switchControls();
+    if (ballIsStanding && !bBallInHand && !spinSetOn && bTossDone) showPowerMeter(true);
+  }
+  // The stick and the guide come back only to a table at rest (a rolling shot brings them
+  // back itself when it stops).
+  if (ballIsStanding && !bBallInHand && !aiPlaying && bTossDone) {
+    toggleSelectedCue(true);
+    showGuideWithType(guideType);
+  }
+  blurGameView(false);
+  w.clock().setTimeScale(1.0f);
+  inputValues = {};
+}
+
+void GameManager::quitToMainMenu() {
+  // (The play time and pocketed balls of an unfinished match are saved here once the
+  // statistics are stored.)
+  bGamePaused = false;
+  bGameOver = false;
+  world().clock().setTimeScale(1.0f);
+  // The stored name drops the " [ CPU ]" a match against the computer adds.
+  playerNames[1] = world().prefs().getString("playerNames1", playerNames[1]);
+
+  // The table is cleared for the menu camera.
+  cameraSwitchMode(CAMERA_MODE::MAIN_MENU);
+  activateBalls(false);
+  if (cueBallParentObj) cueBallParentObj->setActive(false);
+  toggleSelectedCue(false);
+  if (ballInHandIndicatorObj) ballInHandIndicatorObj->setActive(false);
+  showGuideWithType(GUIDE_TYPE::NO);
+  if (bottomBlinkingTextObj) bottomBlinkingTextObj->setActive(false);
+
+  cancelInvoke("guiBallDisplay8BallInvoke");
+  cancelInvoke("guiBallDisplayUk8BallInvoke");
+  cancelInvoke("doToss");
+
+  blurGameView(false);
+  switchScreen("MainMenu");
+  gameNameIn();
+}
+
+// A new match from its first rack: the rack score starts again from 0 - 0.
+void GameManager::startNewGame() {
+  racksPlayed = 0;
+  playersRackWonArray = {0, 0};
+  cancelInvoke("guiBallDisplay8BallInvoke");
+  cancelInvoke("guiBallDisplayUk8BallInvoke");
+  callByName("startGame");
+}
+
+void registerPauseNames(GameManagerNames& names) {
+  names.op("pauseGameFunction", &GameManager::pauseGameFunction)
+      .op("pauseUnpauseGame", &GameManager::pauseUnpauseGame)
+      .op("quitToMainMenu", &GameManager::quitToMainMenu)
+      .op("startNewGame", &GameManager::startNewGame);
+}
+
+}  // namespace game
