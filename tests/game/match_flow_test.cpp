@@ -190,3 +190,66 @@ TEST_F(MatchFlow, AOneRackMatchIsCompleteAtOnceAndTheComputerWinningIsNoWin) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+struct StartCase {
+  std::string name;
+  Mode mode;
+  Type type;
+  bool controlChosen, firstMatch;
+  std::string screen;  // where the rack start leads
+  std::string toss;    // the toss text once on the table ("" = drawn by lot, checked apart)
+};
+
+// The rack start leads a first-time player through the control choice and the help; the
+// toss names the breaker, the solo modes announce themselves.
+TEST_F(MatchFlow, TheRackStartLeadsToTheTableAndTheTossNamesTheBreaker) {
+  const std::vector<StartCase> cases{
+      {"never chose the controls", Mode::EIGHT_BALL, Type::TWO_PLAYER, false, true, "SelectControl", ""},
+      {"the first match after start-up", Mode::NINE_BALL, Type::TWO_PLAYER, true, true, "Help",
+       "Ann has won the toss\nand will break first."},
+      {"practice", Mode::PRACTICE, Type::SOLO, true, false, "InGame", "Practice (Free Play Mode)\nRack: 1"},
+      {"matrix", Mode::MATRIX, Type::SOLO, true, false, "InGame", "Matrix Mode Start"},
+      {"time trial", Mode::TIME_TRIAL, Type::SOLO, true, false, "InGame", "Time Trial Start"},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    gm->gameMode = c.mode;
+    gm->modeType = c.type;
+    gm->playerNames = {"Ann", "Bob"};
+    gm->userSelControlDone = c.controlChosen;
+    gm->playingFirstMatch = c.firstMatch;
+    gm->startNewGame();
+    ASSERT_TRUE(framesUntil([&] { return GM::curScreen == c.screen && !GM::bAnimateGui; }, 600));
+    EXPECT_FALSE(gm->bTossDone);
+    EXPECT_TRUE(game::notificationScript::notifText.empty());
+    if (c.toss.empty()) continue;
+    if (c.screen == "Help") tap({640, 360});  // any tap closes the help and the toss follows
+    ASSERT_TRUE(framesUntil([&] { return !game::notificationScript::notifText.empty(); }, 400));
+    EXPECT_EQ(game::notificationScript::notifText, c.toss);
+    EXPECT_EQ(GM::currentTurn, TURN::PLAYER_1);
+    EXPECT_FALSE(gm->playingFirstMatch);
+    ASSERT_TRUE(framesUntil([&] { return gm->bTossDone; }, 600));
+    EXPECT_TRUE(gm->bBallInHand);
+    EXPECT_TRUE(gm->okBtnObj->activeInHierarchy());
+    EXPECT_NEAR(gm->ttGameStartTime, world().clock().gameTime(), 1.0) << "the clock starts when play opens";
+  }
+}
+
+// A new rack drops whatever the last one still had pending, a re-rack among it.
+TEST_F(MatchFlow, StartingARackCancelsWhatTheLastOneLeftPending) {
+  startRack(Mode::EIGHT_BALL, Type::TWO_PLAYER);
+  gm->invoke("replaceAllBalls", 3.0f);
+  gm->invoke("checkNineBallPlacementCollision", 0.2f);
+  gm->startNewGame();
+  EXPECT_FALSE(gm->isInvoking("replaceAllBalls"));
+  EXPECT_FALSE(gm->isInvoking("checkNineBallPlacementCollision"));
+  EXPECT_TRUE(gm->isInvoking("doToss"));
+  EXPECT_TRUE(gm->isInvoking("guiBallDisplay8BallInvoke"));
+}
+
+}  // namespace
+}  // namespace gametest

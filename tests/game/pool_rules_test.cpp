@@ -4,7 +4,11 @@
 // stopped every ball.
 #include <functional>
 #include <optional>
+#include <set>
 
+#include "engine/core/registry.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/graphics.h"
 #include "table_setup.h"
 
 namespace gametest {
@@ -459,6 +463,90 @@ TEST_F(PoolRules, EveryShotIsResolvedByTheRulesOfItsMode) {
           << "the breaker plays again from where he struck";
     }
   }
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// The solo modes skip the break, groups and cushions: the player stays at the table, and only
+// a pocketed cue ball gives ball in hand.
+TEST_F(PoolRules, InTheSoloModesThePlayerStaysAndAScratchGivesBallInHand) {
+  for (Mode mode : {Mode::PRACTICE, Mode::TIME_TRIAL, Mode::MATRIX}) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
+    SetUp();
+    startRack(mode, Type::SOLO);
+    openPlay();
+    pressOk();
+    gm->strikeCount = 2;
+    nudge(3);  // no cushion: no foul here
+    EXPECT_EQ(GM::currentTurn, TURN::PLAYER_1);
+    EXPECT_FALSE(gm->bBallInHand);
+    EXPECT_TRUE(gm->powerMeterActive);
+    EXPECT_TRUE(gm->guideMainLineRenderer->enabled());
+    EXPECT_EQ(gm->alertOptionalTextPrefix, "");
+    miss();  // no ball touched: no foul either
+    EXPECT_FALSE(gm->bBallInHand);
+    pot(5, true);
+    EXPECT_EQ(GM::currentTurn, TURN::PLAYER_1);
+    EXPECT_TRUE(gm->bBallInHand);
+    EXPECT_TRUE(gm->okBtnObj->activeInHierarchy());
+    EXPECT_LT(engine::distance(gm->thisTransform->position(), GM::CUEBALL_START_POS), 1e-3f);
+  }
+}
+
+struct DisplayCase {
+  std::string name;
+  Mode mode;
+  bool settled;
+  BALLS group;
+  std::vector<int> down;   // balls off the table
+  int start;               // guiBallIntToDisplay before the calls
+  std::vector<int> shown;  // sprite index after each call
+};
+
+// The ball-on picture of the 8-ball modes, refreshed by the calls the rack start schedules.
+TEST_F(PoolRules, TheBallOnPictureWalksThePlayersBalls) {
+  const std::vector<DisplayCase> cases{
+      {"open table: every ball but the 8", Mode::EIGHT_BALL, false, BALLS::SOLID, {}, 5, {6, 8, 9}},
+      {"open table wraps", Mode::EIGHT_BALL, false, BALLS::SOLID, {}, 14, {0, 1}},
+      {"solids: the ones left", Mode::EIGHT_BALL, true, BALLS::SOLID, {2, 3, 7}, 0, {3, 4, 5, 0}},
+      {"stripes start past the 8", Mode::EIGHT_BALL, true, BALLS::STRIPES, {10}, 3, {10, 11, 12, 13, 14, 8, 10}},
+      {"a cleared group shows the 8", Mode::EIGHT_BALL, true, BALLS::SOLID, {1, 2, 3, 4, 5, 6, 7}, 3, {7, 7}},
+      {"UK reds", Mode::UK_EIGHT_BALL, true, BALLS::SOLID, {}, 0, {15}},
+      {"UK yellows", Mode::UK_EIGHT_BALL, true, BALLS::STRIPES, {}, 0, {16}},
+      {"UK cleared", Mode::UK_EIGHT_BALL, true, BALLS::STRIPES, {9, 10, 11, 12, 13, 14, 15}, 0, {21}},
+  };
+  for (const DisplayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    startRack(c.mode, Type::TWO_PLAYER);
+    EXPECT_TRUE(
+        gm->isInvoking(c.mode == Mode::EIGHT_BALL ? "guiBallDisplay8BallInvoke" : "guiBallDisplayUk8BallInvoke"));
+    GM::currentTurn = TURN::PLAYER_1;
+    if (c.settled) settleGroups(TURN::PLAYER_1, c.group);
+    for (int n : c.down) pocketed(n);
+    gm->ballsPottedArray[static_cast<std::size_t>(c.group)] = static_cast<int>(c.down.size());
+    gm->guiBallIntToDisplay = c.start;
+    for (int sprite : c.shown) {
+      // Called by name, as the scheduler calls it.
+      ASSERT_TRUE(world().registry().call(
+          *gm, c.mode == Mode::EIGHT_BALL ? "guiBallDisplay8BallInvoke" : "guiBallDisplayUk8BallInvoke"));
+      EXPECT_EQ(gm->guiBallDisplayImg->texture, gm->guiBallsTex[static_cast<std::size_t>(sprite)]) << sprite;
+    }
+  }
+}
+
+TEST_F(PoolRules, TheUkOpenTableAlternatesRedAndYellowEverySecond) {
+  startRack(Mode::UK_EIGHT_BALL, Type::TWO_PLAYER);
+  std::set<engine::Texture*> seen;
+  for (int i = 0; i < 4; ++i) {
+    frames(60);
+    seen.insert(gm->guiBallDisplayImg->texture.get());
+  }
+  EXPECT_EQ(seen, (std::set<engine::Texture*>{gm->guiBallsTex[15].get(), gm->guiBallsTex[16].get()}));
 }
 
 }  // namespace
