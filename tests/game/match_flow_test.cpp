@@ -253,3 +253,40 @@ TEST_F(MatchFlow, StartingARackCancelsWhatTheLastOneLeftPending) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+struct SoloEndCase {
+  int score, best;
+  std::string line;
+  int storedBest;  // -1: nothing written
+};
+
+// The time trial ends on its clock; the best score is stored the moment it is beaten.
+TEST_F(MatchFlow, ATimeTrialEndsOnItsClockWithTheBestScore) {
+  const std::vector<SoloEndCase> cases{
+      {900, 400, "<color=#f90>NEW</color> BEST SCORE: 900", 900},
+      {400, 400, "BEST SCORE: 400", -1},
+  };
+  for (const SoloEndCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetUp();
+    startRack(Mode::TIME_TRIAL, Type::SOLO);
+    ASSERT_TRUE(framesUntil([&] { return gm->bTossDone; }, 600));
+    GM::ttBestScore = c.best;
+    gm->updateScore(c.score);
+    gm->ttCurrentTime = 1;
+    ASSERT_TRUE(framesUntil([&] { return gm->bGameOver; }, 120));
+    EXPECT_EQ(game::notificationScript::notifText, "Time's Up!");
+    EXPECT_EQ(stored("ttBestScore"), c.storedBest) << "stored when the game ends, not when its screen shows";
+    ASSERT_TRUE(framesUntil([&] { return GM::curScreen == "GameOverSolo" && !GM::bAnimateGui; }, 600));
+    EXPECT_EQ(text("Canvas/AllParent/GameOverSolo/Title"), "GAME OVER");
+    EXPECT_EQ(text("Canvas/AllParent/GameOverSolo/BG/Group/ScoreText"), std::to_string(c.score));
+    EXPECT_EQ(text("Canvas/AllParent/GameOverSolo/BG/Group/ScoreBestText"), c.line);
+    EXPECT_EQ(GM::totalGamesPlayedVsHuman + GM::totalGamesPlayedVsCPU, 0) << "solo games are not counted";
+  }
+}
+
+}  // namespace
+}  // namespace gametest
