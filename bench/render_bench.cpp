@@ -24,16 +24,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/world.h"
 #include "engine/platform/app.h"
 #include "engine/platform/sdl_backend.h"
-#include "engine/render/demo_scene.h"
-#include "engine/render/glyph_atlas.h"
+#include "engine/platform/world.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
+#include "tests/support/demo_glyph_atlas.h"
+#include "tests/support/demo_scene.h"
 #include "tools/alloc_count/alloc_count.h"
 
 namespace {

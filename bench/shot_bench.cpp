@@ -43,6 +43,8 @@ void BM_BreakShotToRest(benchmark::State& state) {
     engine::Vec3 target = game.controller().ballsArray[0]->transform().position();
     cue->setPosition(game.controller().thisTransform->position());
     cue->lookAt({target.x, cue->position().y, target.z});
+    // The aim is the controller's yaw; the cue follows it every frame.
+    game.controller().inputToRotValue.x = game.controller().inputToRotTarget.x = cue->eulerAngles().y;
     game.frames(1);
     state.ResumeTiming();
 

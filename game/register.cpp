@@ -1,6 +1,7 @@
 #include "game/register.h"
 
 #include "engine/core/registry.h"
+#include "game/control/animators.h"
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
 #include "game/platform/loading_handler.h"
@@ -16,6 +17,8 @@ void registerGameTypes(engine::Registry& registry) {
   holesTrigger::registerType(registry);
   notificationScript::registerType(registry);
   messageBoxScript::registerType(registry);
+  uiAnimatorSpinControl::registerType(registry);
+  uiAnimatorPowerMeter::registerType(registry);
   LoadingHandler::registerType(registry);
 }
 

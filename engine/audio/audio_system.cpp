@@ -5,11 +5,11 @@
 
 #include <cstring>
 
+#include "engine/core/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene_value.h"
 #include "engine/platform/world.h"
-#include "engine/platform/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_scene.h"
 

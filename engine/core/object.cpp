@@ -340,8 +340,10 @@ GameObject* GameObject::find(std::string_view relativePath) const {
 Component* GameObject::getComponent(std::string_view typeName) const {
   const TypeInfo* info = world_->registry().find(typeName);
   if (!info) return nullptr;
-  for (auto& c : components_)
-    if (std::type_index(typeid(*c)) == info->type()) return c.get();
+  for (auto& c : components_) {
+    const Component& component = *c;
+    if (std::type_index(typeid(component)) == info->type()) return c.get();
+  }
   return nullptr;
 }
 

@@ -165,6 +165,12 @@ class Behaviour : public Component {
   virtual void onDestroy() {}
   virtual void onCollisionEnter(const Collision&) {}
   virtual void onTriggerEnter(Collider&) {}
+  // The application lost (true) or regained (false) the focus: a phone may end a program
+  // in the background without warning, so what must not be lost is stored here; the app
+  // writes the preference store to disk right after.
+  virtual void onApplicationPause(bool) {}
+  // The application is closing (window closed, quit asked); the store is written after it.
+  virtual void onApplicationQuit() {}
 
   bool started() const { return started_; }
 

@@ -66,6 +66,9 @@ void Input::beginFrame(const std::vector<InputEvent>& events, double realTime) {
       case InputEvent::Kind::Text:
         text_ += e.text;
         break;
+      case InputEvent::Kind::FocusLost:
+      case InputEvent::Kind::FocusGained:
+        break;
     }
   }
 

@@ -28,9 +28,10 @@ enum class Key {
   LeftAlt, RightAlt,
 };
 
-// A raw event, in the order it happened.
+// A raw event, in the order it happened. FocusLost and FocusGained are the window's, handed
+// to behaviours by the app loop rather than read as input.
 struct InputEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, KeyDown, KeyUp, Text };
+  enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, KeyDown, KeyUp, Text, FocusLost, FocusGained };
   Kind kind = Kind::PointerMove;
   int pointerId = 0;   // 0 = the mouse's left button or the first finger
   Vec2 position;       // pixels from the bottom-left corner

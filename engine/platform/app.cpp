@@ -79,6 +79,18 @@ bool App::frame() {
   backend_->pollEvents(events_, quit);
   const double step = backend_->frameStep();
   w.input().beginFrame(events_, clock.realTime() + step);
+  // The window lost or regained the focus: behaviours hear it before the frame's work, and
+  // what they stored on losing it goes to disk at once, since a program in the background
+  // may be ended without another word.
+  for (const InputEvent& e : events_) {
+    if (e.kind != InputEvent::Kind::FocusLost && e.kind != InputEvent::Kind::FocusGained) continue;
+    const bool lost = e.kind == InputEvent::Kind::FocusLost;
+    w.applicationPause(lost);
+    if (lost && w.prefs().dirty()) {
+      w.prefs().save();
+      lastPrefsFlush_ = clock.realTime();
+    }
+  }
 
   // 2. Clocks.
   clock.beginFrame(step);
@@ -140,6 +152,8 @@ int App::run(std::unique_ptr<Backend> backend) {
 }
 
 void App::shutdown() {
+  // Behaviours hear the close once, while the scene still stands, and store what they keep.
+  if (world_ && running_) world_->applicationQuit();
   if (world_ && world_->prefs().dirty()) world_->prefs().save();
   if (backend_ && running_) backend_->stop();
   running_ = false;

@@ -5,6 +5,9 @@
 // event system, (5) updates, due scheduled calls, frame tasks, late updates, (6) draw the
 // scene and the interface, end-of-frame callbacks, present; then destroyed objects are
 // freed, a finished background scene load is activated and changed preferences are saved.
+// Behaviours hear a loss or gain of the window's focus after the input is polled
+// (onApplicationPause; the store is saved after a loss) and the close in shutdown()
+// (onApplicationQuit, then the store is saved).
 #pragma once
 
 #include <cstdint>

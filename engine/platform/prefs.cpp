@@ -79,8 +79,8 @@ OpenResult openStore(const std::string& file, std::unique_ptr<sqlite3, int (*)(s
                      std::map<std::string, std::variant<int, float, std::string>, std::less<>>& rows,
                      std::string& why) {
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
   if (rc != SQLITE_OK) {
     why = sqliteError(raw);
@@ -103,7 +103,8 @@ OpenResult openStore(const std::string& file, std::unique_ptr<sqlite3, int (*)(s
     }
     bool ok = sqlite3_step(st) == SQLITE_ROW &&
               std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) ?: "") == "ok";
-    if (!ok) why = sqlite3_column_text(st, 0) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : sqliteError(raw);
+    if (!ok)
+      why = sqlite3_column_text(st, 0) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : sqliteError(raw);
     sqlite3_finalize(st);
     if (!ok) return OpenResult::Damaged;
   }
@@ -113,6 +114,21 @@ OpenResult openStore(const std::string& file, std::unique_ptr<sqlite3, int (*)(s
     return code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_IOERR || code == SQLITE_BUSY
                ? OpenResult::Unavailable
                : OpenResult::Damaged;
+  }
+  // CREATE TABLE IF NOT EXISTS passes over a view of that name; a view reads like our table
+  // but can never be written, so every save would fail. It is not a store of ours.
+  {
+    sqlite3_stmt* st = nullptr;
+    std::string type;
+    if (sqlite3_prepare_v2(raw, "SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE", -1, &st,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+      type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    if (type != "table") {
+      why = "'prefs' is a " + (type.empty() ? std::string("missing table") : type) + ", not a table";
+      return OpenResult::Damaged;
+    }
   }
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(raw, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
@@ -124,12 +140,25 @@ OpenResult openStore(const std::string& file, std::unique_ptr<sqlite3, int (*)(s
   while ((step = sqlite3_step(st)) == SQLITE_ROW) {
     const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     if (!k) continue;
-    int kind = sqlite3_column_int(st, 1);
+    // A row that cannot be read as written is left out, so its key reads as absent and
+    // takes the caller's default; each such row is named in a warning.
+    auto skip = [&](const std::string& what) {
+      log::warn("preferences " + file + ": ignoring key '" + k + "': " + what);
+    };
+    // The kind must be one of our numbers: text or a fraction there would read as kInt.
+    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      skip("its kind '" + std::string(text ? text : "") + "' is not a number");
+      continue;
+    }
+    sqlite3_int64 kind = sqlite3_column_int64(st, 1);
     int type = sqlite3_column_type(st, 2);
     if (kind == kInt && type == SQLITE_INTEGER) {
       sqlite3_int64 v = sqlite3_column_int64(st, 2);
       if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
         rows[k] = static_cast<int>(v);
+      else
+        skip("the integer " + std::to_string(v) + " is outside the int range");
     } else if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
       rows[k] = static_cast<float>(sqlite3_column_double(st, 2));
     } else if (kind == kFloat && type == SQLITE_NULL) {
@@ -138,7 +167,7 @@ OpenResult openStore(const std::string& file, std::unique_ptr<sqlite3, int (*)(s
       rows[k] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
                             static_cast<std::size_t>(sqlite3_column_bytes(st, 2)));
     } else {
-      log::warn("preferences " + file + ": ignoring key '" + k + "' with an unreadable value");
+      skip("an unreadable value");
     }
   }
   sqlite3_finalize(st);

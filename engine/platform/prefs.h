@@ -3,8 +3,11 @@
 // Reads and writes go to an in-memory view; save() writes every change since the last save
 // in one transaction, so a crash loses at most the unsaved changes and never leaves a
 // half-written file. Reading a key as a different type than it was written returns the
-// default. A damaged file is moved aside (its name kept, a suffix added) and replaced by an
-// empty store, with a warning.
+// default. A damaged file, or one whose `prefs` is not a table of ours (a view, other
+// columns), is moved aside (its name kept, a suffix added) and replaced by an empty store,
+// with a warning. A row that cannot be read as it was written (a kind that is not one of
+// ours or not a number, an integer beyond the int range, a value of another type) is left
+// out with a warning naming its key, so the key reads as absent and takes its default.
 #pragma once
 
 #include <map>

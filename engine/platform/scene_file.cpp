@@ -518,7 +518,7 @@ class Builder {
   void construct(const ParsedObject& p, GameObject* parent, std::vector<Built>& built) {
     SceneNode node(p.data, p.file, p.path, ctx_, nullptr, &p.note);
     for (auto& [k, v] : p.data.items())
-      if (std::find_if(std::begin(kObjectKeys), std::end(kObjectKeys), [&](const char* s) { return k == s; }) ==
+      if (std::find_if(std::begin(kObjectKeys), std::end(kObjectKeys), [&key = k](const char* s) { return key == s; }) ==
           std::end(kObjectKeys))
         node.at(k).fail("unknown key '" + k + "'");
 

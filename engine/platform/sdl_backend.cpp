@@ -226,7 +226,12 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, 
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) updateSize();
       // Switching away while a finger or button is down: its release may never reach us,
       // so every held pointer is cancelled rather than left held for good.
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelPointers(events);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        cancelPointers(events);
+        events.push_back({InputEvent::Kind::FocusLost, 0, {}, Key::Unknown, {}});
+      }
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        events.push_back({InputEvent::Kind::FocusGained, 0, {}, Key::Unknown, {}});
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

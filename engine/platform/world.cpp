@@ -199,6 +199,14 @@ void World::update() {
   forEachLive([](Behaviour& b) { b.update(); });
 }
 
+void World::applicationPause(bool paused) {
+  forEachLive([paused](Behaviour& b) { b.onApplicationPause(paused); });
+}
+
+void World::applicationQuit() {
+  forEachLive([](Behaviour& b) { b.onApplicationQuit(); });
+}
+
 void World::lateUpdate() {
   forEachLive([](Behaviour& b) { b.lateUpdate(); });
 }

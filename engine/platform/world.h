@@ -107,6 +107,9 @@ class World {
   void update();
   void lateUpdate();
   void endFrame();      // frees destroyed objects
+  // Application events, called by the app loop: every live behaviour hears them.
+  void applicationPause(bool paused);  // lost (true) or regained (false) the focus
+  void applicationQuit();              // the program is closing
 
   // Behaviours in creation order (destroyed ones removed at the frame's end).
   const std::vector<Behaviour*>& behaviours() const { return behaviours_; }

@@ -1,7 +1,7 @@
 #include "engine/render/camera.h"
 
+#include "engine/core/texture.h"
 #include "engine/platform/world.h"
-#include "engine/platform/resources.h"
 #include "engine/render/render_scene.h"
 #include "engine/ui/graphics.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/texture.h"
 #include "engine/platform/world.h"
-#include "engine/platform/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"

@@ -1,6 +1,6 @@
 #include "engine/render/material.h"
 
-#include "engine/platform/resources.h"
+#include "engine/core/texture.h"
 
 namespace engine {
 

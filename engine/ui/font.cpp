@@ -9,7 +9,7 @@
 #include <stb/stb_truetype.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/resources.h"
+#include "engine/core/texture.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/texture.h"
 #include "engine/platform/world.h"
-#include "engine/platform/resources.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"

@@ -88,6 +88,7 @@ struct ControlState {
   engine::RaycastHit lineHit;
   engine::Vec3 guideColRingPosVec, guideReflectDirVec;
   bool guideLineIsRed = false;
+  bool guidePredictionValid = false;  // the last guide cast met something; the prediction holds
   float guideTempAngle = 0;
   engine::Color guideRedColor{1, 0, 0, 130.0f / 255};
   engine::Color guideWhiteColor{1, 1, 1, 120.0f / 255};

@@ -31,7 +31,10 @@ void GameManager::updateGuide() {
   guideMainLineTransform->setPosition({ball.x, lp.y, ball.z});
   guideMainLineTransform->setRotation(Quat::euler(0, aimYaw, 0));
 
-  if (!world().physics().sphereCast(ball, S_CAST_RADIUS_BIG, fwd, lineHit, 100.0f, ballLineLayerMask)) return;
+  // Nothing within reach (an aim into a pocket's mouth): no prediction, and the stroke must not
+  // use the last one.
+  guidePredictionValid = world().physics().sphereCast(ball, S_CAST_RADIUS_BIG, fwd, lineHit, 100.0f, ballLineLayerMask);
+  if (!guidePredictionValid) return;
   Vec3 h = lineHit.point;
   Vec3 n = lineHit.normal;
   float travelled = lineHit.distance;

@@ -35,10 +35,12 @@ void GameManager::onCollisionEnter(const engine::Collision& collision) {
   if ((tag == "colSideTag" || tag == "colSideEndTag") && thisTransform->position().y > CUEBALL_START_POS.y - 0.05f) {
     if (!collidedWithSide) {
       // The first cushion of the shot: leave exactly from the predicted point along the
-      // predicted reflection.
-      float speed = thisRigidbody->speed();
-      thisTransform->setPosition(aimColRingPosOnHit);
-      thisRigidbody->setVelocity(cueBallReboundVector * speed);
+      // predicted reflection, when the guide had one (an aim into a pocket's mouth has none).
+      if (aimColRingValidOnHit) {
+        float speed = thisRigidbody->speed();
+        thisTransform->setPosition(aimColRingPosOnHit);
+        thisRigidbody->setVelocity(cueBallReboundVector * speed);
+      }
       collidedWithSide = true;
     }
     cueRailHit = true;

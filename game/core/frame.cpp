@@ -26,19 +26,25 @@ void GameManager::update() {
   frameTouchFeedback();
   if (bGamePaused || bGameOver) return;
   if (curScreen == "InGame") frameInPlay();
+  if (bGameOver) return;  // the time trial may have just run out
+  frameCueAnimation();
+  frameCameraFollow();
 }
 
-// The in-game screen: the clocks of the solo modes, the rest test that ends a shot, then the
-// ball in hand or the aim.
+// The in-game screen: the drag-cue gesture and tap to aim, the clocks of the solo modes, the
+// rest test that ends a shot, the touch input, then the ball in hand or the aim.
 void GameManager::frameInPlay() {
+  frameAimingGate();
   if (!frameSoloClocks()) return;
   frameRestTest();
+  frameTouchInput();
+  if (spinSetOn) frameSpinThumb();
   if (bBallInHand) {
     cueBallVerticalAnimTarget = cueBallVerticalAnimTopVal;
     frameBallInHandDrag();
   } else {
     cueBallVerticalAnimTarget = 0.0f;
-    if (ballIsStanding) updateGuide();
+    frameAim();
   }
   frameCueBallMeshSettling();
 }

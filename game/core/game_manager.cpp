@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
+#include "game/control/animators.h"
 #include "game/core/names.h"
 
 namespace game {
@@ -37,6 +38,7 @@ void GameManager::resetClassState() {
   totalGamesPlayedVsCPU = totalGamesWonVsCPU = totalGamesPlayedVsHuman = totalGamesWonVsHuman = 0;
   totalBallsPocketed = ttBestScore = matrixBestScore = 0;
   pauseStatsText.clear();
+  uiAnimatorPowerMeter::resetClassState();
 }
 
 void GameManager::registerType(engine::Registry& registry) {
@@ -52,9 +54,12 @@ void GameManager::registerType(engine::Registry& registry) {
   registerPoolNames(names);
   registerBallInHandNames(names);
   registerMatchEndNames(names);
-  registerControlNames(names);
+  registerAimingNames(names);
+  registerCueNames(names);
+  registerSpinNames(names);
+  registerPowerNames(names);
+  registerCameraNames(names);
   registerGuideNames(names);
-  registerTurnHookNames(names);
   registerAiTurnNames(names);
   registerScreenNames(names);
   registerMessageNames(names);

@@ -67,6 +67,8 @@ class GameManager : public engine::Behaviour,
   void fixedUpdate() override;  // core/frame.cpp: the cue ball's physics step
   void onCollisionEnter(const engine::Collision& collision) override;
   void onTriggerEnter(engine::Collider& other) override;
+  void onApplicationPause(bool paused) override;  // storage/statistics.cpp
+  void onApplicationQuit() override;              // storage/statistics.cpp
 
   // ---- core/: start-up, racking, the stroke, contacts and sounds
   void findSceneObjectsAndComponents();
@@ -106,23 +108,46 @@ class GameManager : public engine::Behaviour,
   void gameCompleteEvent();
   std::string formatInGameTime(int curTime) const;
 
-  // ---- control/: the controls at the table, the aiming guide
-  void switchControls();
-  void showPowerMeter(bool val);
-  void toggleSelectedCue(bool val);
-  void resetSpinControl();
-  void cameraSwitchMode(CAMERA_MODE val);
+  // ---- control/: aiming, the guide, the power and spin controls, the cue and the camera
+  // aiming.cpp
   void doAutoTarget();
+  void resetCueAndCamDirection(int lookTarget);
+  // guide.cpp
   void updateGuide();
   void showGuideWithType(GUIDE_TYPE val);
   void setGuideColorRed();
   void setGuideColorWhite();
-  // control/turn_hooks.cpp: what the turn flow needs of the hint line, the spin control and
-  // the aim until the controls complete them
+  // power.cpp
+  void switchControls();
+  void setInitialStrikePower();
+  void showPowerMeter(bool val);
+  void showPowerValDisplay(bool val);
+  void powerMeterUpdateDragCue();
   void showBottomBlinkingText(const std::string& val);
   void hideBottomBlinkingText();
-  void hideSpinControl();
-  void resetCueAndCamDirection(int lookTarget);
+  void setPowerOnPointerDown();
+  void setStrikePowerVal_SetPower(float val);
+  void setPowerOnPointerUp();
+  void setPowerOnStrikeBtn();
+  void setPowerStrikeBtnOnPointerDown();
+  void setPowerStrikeBtnOnPointerUp();
+  void powerFlickOnPointerDown();
+  void setStrikePowerVal_PowerFlick(float val);
+  void powerFlickOnPointerUp();
+  void powerMeterPowerFlickUpdate();
+  // cue.cpp
+  void toggleSelectedCue(bool val);
+  // spin.cpp
+  void onClickSpinBtn();
+  void resetSpinControl();
+  // camera.cpp
+  void cameraMatrixInit();
+  void cameraSwitchMode(CAMERA_MODE val);
+  void onClickCameraBtn();
+  engine::TaskHandle BlendToMatrix(const Mat4& targetMatrix, float duration);
+  engine::TaskHandle LerpFromTo(const Mat4& src, const Mat4& dest, float duration);
+  static Mat4 MatrixLerp(const Mat4& from, const Mat4& to, float time);
+  void setCameraLocalRotSmooth(float timeVal);
 
   // ---- ai/: the computer's turn
   void aiStart();
@@ -159,6 +184,17 @@ class GameManager : public engine::Behaviour,
   void startNewGame();
   // ui/result_screen.cpp: the result screens' play-again button
   void onClickPlayAgainBtn();
+
+  // ---- storage/: the stored settings, players and statistics
+  void loadSavedData();
+  void loadSavedStats();
+  void saveSettings();
+  void savePlayersData();
+  void saveSelectedCue();
+  void saveCommonStats();
+  void callbackResetStats();
+  static std::string formatTime(int curTime);
+  void showSoundEnabledImage();  // the settings' sound button shows the picture of the state
 
   // ---- helpers shared by every folder
   int ballNumberOf(const engine::GameObject& ball) const;  // 0 when the name is not a ball number
@@ -203,6 +239,24 @@ class GameManager : public engine::Behaviour,
   void bindResultScreen();
   void fillResultScreen();
   void fillSoloResultScreen();
+
+  // Sections of the frame owned by control/.
+  void frameAimingGate();     // aiming.cpp: the drag-cue gesture and tap to aim
+  void frameTouchInput();     // aiming.cpp: fine aim, one finger, pinch, flick easing
+  void frameSpinThumb();      // spin.cpp
+  void frameAim();            // aiming.cpp: cue, camera parents and guide follow the aim
+  void frameCueAnimation();   // cue.cpp: the stick's arrival or lift-off and its shadow
+  void frameCameraFollow();   // camera.cpp: every camera parent's follow, the menu drift
+  // Helpers of control/.
+  void tapToAim();
+  int ballUnderPointer() const;  // ball number hit by a ray through the pointer, or -1
+  bool ballIsClear(int index);   // nothing on the ball lines between the cue ball and it
+  int autoTargetIndex();
+  void cueElevation();
+  void placeCueGroup(float restOffset);
+  void placeCueHoldingPoint(float sideOffset, bool pullIn);
+  void refitCameraToScreen();
+  int seenScreenWidth_ = 0, seenScreenHeight_ = 0;  // the screen the projections were made for
 
   // What one pocketed ball means in each mode (rules/).
   void potAssignGroup(int n);

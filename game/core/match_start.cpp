@@ -5,6 +5,7 @@
 #include "engine/platform/world.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
+#include "game/control/animators.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/ui/notification.h"
@@ -60,7 +61,7 @@ void GameManager::startGame() {
   showPowerMeter(false);
   hideBottomBlinkingText();
   spinSetOn = false;
-  hideSpinControl();
+  if (spinControlGroupAnimScript) spinControlGroupAnimScript->hideSpinControl();
   toggleSelectedCue(false);
   showGuideWithType(GUIDE_TYPE::NO);
   show(ballInHandIndicatorObj, false);

@@ -101,6 +101,7 @@ struct MatchState {
   // ---- scripted-contact record (written at the stroke, used by the physics step)
   Vec3 cueBallPosOnHit;
   Vec3 aimColRingPosOnHit;
+  bool aimColRingValidOnHit = false;  // the guide had a prediction at the stroke
   Vec3 cueBallReboundVector;
   Vec3 cueBallHitVector;
   Vec3 lastTargetVector;

@@ -24,9 +24,12 @@ void registerPoolNames(GameManagerNames& names);
 void registerBallInHandNames(GameManagerNames& names);
 void registerMatchEndNames(GameManagerNames& names);
 // control/
-void registerControlNames(GameManagerNames& names);
+void registerAimingNames(GameManagerNames& names);
+void registerCueNames(GameManagerNames& names);
+void registerSpinNames(GameManagerNames& names);
+void registerPowerNames(GameManagerNames& names);
+void registerCameraNames(GameManagerNames& names);
 void registerGuideNames(GameManagerNames& names);
-void registerTurnHookNames(GameManagerNames& names);
 // ai/
 void registerAiTurnNames(GameManagerNames& names);
 // ui/

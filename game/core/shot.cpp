@@ -24,6 +24,7 @@ void GameManager::hitTheBall(float shotPower) {
   // The guide's prediction becomes the shot's record.
   cueBallPosOnHit = thisTransform->position();
   aimColRingPosOnHit = guideColRingPosVec;
+  aimColRingValidOnHit = guidePredictionValid;
   if (guideDirCueBallTrans) cueBallReboundVector = guideDirCueBallTrans->forward();
 
   Vec3 aim = cueParentObjTransform->forward();
@@ -43,7 +44,7 @@ void GameManager::hitTheBall(float shotPower) {
   }
 
   playSoundFX(cueballHitSounds[static_cast<std::size_t>(w.random().range(0, 2))], 1.0f);
-  // The guide goes until the balls stop (the cue rig hides itself when it comes).
+  toggleSelectedCue(false);
   showGuideWithType(GUIDE_TYPE::NO);
 
   ballIsStanding = false;
@@ -66,7 +67,8 @@ void GameManager::hitTheBall(float shotPower) {
 
   if (controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::SET_POWER && !aiPlaying)
     controlSetPowerLastPower = shotPower;
-  if (bottomBlinkingTextObj) bottomBlinkingTextObj->setActive(false);
+  showPowerMeter(false);
+  hideBottomBlinkingText();
   if (!aiPlaying && controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::DRAG_CUE && showDragCueHelpHand) {
     showDragCueHelpHand = false;
     if (helpHandDragCueRectTrans) helpHandDragCueRectTrans->gameObject().setActive(false);

@@ -17,6 +17,7 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
+#include "game/control/animators.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/ui/notification.h"
@@ -76,7 +77,8 @@ void GameManager::start() {
   chosenAvatar = {0, 7};
   playerNames = {playerNames[0], avatarNames[7]};
   selectedCue = {1, 1};
-  // 6. (The stored preferences are loaded here once the store's keys are in place.)
+  // 6. The stored preferences, which may replace any of these and the settings.
+  loadSavedData();
   // 7. No yaw, camera pitch 30 degrees.
   inputToRotValue = {0, camParentRotTargetY};
   inputToRotTarget = {0, camParentRotTargetY};
@@ -89,6 +91,8 @@ void GameManager::start() {
     return;
   }
   sceneBound_ = true;
+  // 9. The power meter starts hidden.
+  showPowerMeter(false);
   // 10. The help for desktop pointers is not shown.
   if (engine::GameObject* pc = world().find("Canvas/AllParent/Help/GroupPC")) pc->setActive(false);
   // 11. 4:3 screens draw the power meter at half size.
@@ -105,14 +109,17 @@ void GameManager::start() {
   camParentObjMainMenuTransform->setEulerAngles(CAM_MENU_PARENT_DEFAULT_ROT);
   cameraObjTransform->setPosition(CAM_FIRST_START_POS);
   cameraObjTransform->setRotation(Quat::identity());
-  // 13. (Projection matrices and the camera mode come with the camera rig.)
+  // 13. The projections, and the camera glides to the menu parent.
+  cameraMatrixInit();
+  cameraSwitchMode(CAMERA_MODE::MAIN_MENU);
   specLookAtPos = cameraObjTransform->position();
   // 14. Hide the cue, the ball-in-hand indicator and all balls.
-  for (engine::GameObject* cue : cuesObjArray)
-    if (cue) cue->setActive(false);
+  toggleSelectedCue(false);
   showGuideWithType(GUIDE_TYPE::NO);
   if (ballInHandIndicatorObj) ballInHandIndicatorObj->setActive(false);
   activateBalls(false);
+  // 15. The controls of the player at the table.
+  switchControls();
   // 16. Ball pictures.
   engine::Resources& res = w.resources();
   for (int i = 0; i < 24; ++i)
@@ -272,6 +279,7 @@ void GameManager::findUIObjectsAndComponents() {
   spinControlGroupRectTrans = bindComponent<engine::RectTransform>(ig + "SpinControl/Group");
   spinSetThumbRectTrans = bindComponent<engine::RectTransform>(ig + "SpinControl/Group/SpinBall/SpinThumb");
   spinOkBtnRectTrans = bindComponent<engine::RectTransform>(ig + "SpinControl/SpinOkBtn");
+  spinControlGroupAnimScript = bindComponent<uiAnimatorSpinControl>(ig + "SpinControl/Group");
   guiBallDisplayObj = bindObject(ig + "GuiBallDisplay/Image");
   guiBallDisplayImg = bindComponent<engine::Image>(ig + "GuiBallDisplay/Image");
   guiScoreDisplayText = bindComponent<engine::Text>(ig + "GuiScoreDisplay");

@@ -23,11 +23,13 @@ void GameManager::scheduleGameOverWithNotif(const std::string& textVal) {
   showNotification(textVal, 3.0f);
 }
 
-// Once per decided rack: a game against the computer or a friend is counted, and won when
-// player 1 won it; a time-trial or matrix score above the best becomes the best.
+// Once per decided rack: the play time and pocketed balls are saved, a game against the
+// computer or a friend is counted, and won when player 1 won it; a time-trial or matrix score
+// above the best becomes the best.
 void GameManager::recordRackResult() {
   if (rackResultRecorded) return;
   rackResultRecorded = true;
+  saveCommonStats();
   engine::Prefs& prefs = world().prefs();
   if (modeType == MODE_TYPE::SOLO) {
     rackNewBestScore = false;

@@ -33,6 +33,8 @@ struct StoredState {
   GUIDE_TYPE guideType = GUIDE_TYPE::FULL;
   int selectedTable = 0, selectedPattern = 0;
   float sensitivityValue = 1;
+  // The settings slider's range (game_ui.json); a stored value outside it is not used.
+  static constexpr float SENSITIVITY_MIN = 0.5f, SENSITIVITY_MAX = 1.5f;
   static inline bool soundEnabled = true, redGuideEnabled = true, pinchZoomEnabled = true,
                      dontGoToTopBallInHand = true, tapToAimEnabled = true, autoAimEnabled = true;
   std::array<std::string, 4> guideNames{"NO GUIDE", "HARD", "MEDIUM", "EASY"};

@@ -55,8 +55,10 @@ class ObjectTest : public ::testing::Test {
   }
   std::vector<std::string> take() { return std::exchange(log_, {}); }
 
-  World world_;
+  // The log outlives the world: the world's destructor destroys the objects, and their
+  // behaviours still write their onDestroy into it.
   std::vector<std::string> log_;
+  World world_;
 };
 
 using Log = std::vector<std::string>;

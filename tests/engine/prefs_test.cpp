@@ -1,3 +1,5 @@
+#include "engine/platform/prefs.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -12,7 +14,6 @@
 #include <thread>
 
 #include "engine/core/log.h"
-#include "engine/platform/prefs.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -245,6 +246,96 @@ TEST_F(PrefsTest, ADamagedFileIsSetAsideAndReplaced) {
   }
 }
 
+// Rows written by something other than this store: each one that cannot be read as it was
+// written is named in a warning and its key reads as absent (the caller's default); the
+// rows beside it are read as usual.
+TEST_F(PrefsTest, RowsThatCannotBeReadAsWrittenTakeTheDefaultWithAWarning) {
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(file_));
+    p.setInt("good", 7);
+    ASSERT_TRUE(p.save());
+  }
+  struct Case {
+    const char* key;
+    const char* row;      // kind, value
+    const char* warning;  // what the warning says, or "" when the row is read
+    int read;             // getInt(key, -1)
+  };
+  const Case cases[] = {
+      {"textKind", "'abc', 5", "its kind 'abc' is not a number", -1},
+      {"blankKind", "'', 5", "its kind '' is not a number", -1},
+      {"fractionKind", "0.5, 5", "its kind '0.5' is not a number", -1},
+      {"aboveInt", "0, 2147483648", "the integer 2147483648 is outside the int range", -1},
+      {"belowInt", "0, -2147483649", "the integer -2147483649 is outside the int range", -1},
+      {"unknownKind", "9, 5", "an unreadable value", -1},
+      {"textAsInt", "0, '12abc'", "an unreadable value", -1},
+      {"lowestInt", "0, -2147483648", "", -2147483647 - 1},
+  };
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    for (const Case& c : cases) {
+      std::string sql = std::string("INSERT INTO prefs (key, kind, value) VALUES ('") + c.key + "', " + c.row + ")";
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+  }
+  Prefs p;
+  ASSERT_TRUE(p.open(file_));
+  EXPECT_EQ(p.getInt("good"), 7);
+  EXPECT_TRUE(asideFiles().empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(p.getInt(c.key, -1), c.read);
+    EXPECT_EQ(p.hasKey(c.key), c.warning[0] == '\0');
+    std::string expected = std::string("ignoring key '") + c.key + "': " + c.warning;
+    int seen = 0;
+    for (const std::string& w : warnings_) seen += w.find(expected) != std::string::npos;
+    EXPECT_EQ(seen, c.warning[0] ? 1 : 0) << expected;
+  }
+  EXPECT_EQ(warnings_.size(), std::size(cases) - 1);
+  // A dropped key is written afresh by the next save.
+  p.setInt("textKind", 3);
+  ASSERT_TRUE(p.save());
+  Prefs again;
+  ASSERT_TRUE(again.open(file_));
+  EXPECT_EQ(again.getInt("textKind", -1), 3);
+}
+
+// A view called prefs reads like the table but can never be saved to: the file is set aside
+// like a damaged one and the keys take their defaults.
+TEST_F(PrefsTest, AViewCalledPrefsIsSetAsideAndReplaced) {
+  for (const char* name : {"prefs", "PREFS"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(dir_);
+    fs::create_directories(fs::path(file_).parent_path());
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+      std::string sql = std::string("CREATE VIEW ") + name + " AS SELECT 'soundEnabled' AS key, 0 AS kind, 0 AS value";
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    warnings_.clear();
+    {
+      Prefs p;
+      ASSERT_TRUE(p.open(file_));
+      EXPECT_FALSE(p.hasKey("soundEnabled"));
+      EXPECT_EQ(p.getInt("soundEnabled", 1), 1);
+      ASSERT_EQ(warnings_.size(), 1u);
+      EXPECT_NE(warnings_[0].find("is a view, not a table"), std::string::npos) << warnings_[0];
+      EXPECT_EQ(asideFiles().size(), 1u);
+      p.setInt("soundEnabled", 0);
+      ASSERT_TRUE(p.save());
+    }
+    Prefs again;
+    ASSERT_TRUE(again.open(file_));
+    EXPECT_EQ(again.getInt("soundEnabled", 1), 0);
+    EXPECT_EQ(warnings_.size(), 1u);
+  }
+}
+
 TEST_F(PrefsTest, AnUnwritableFolderKeepsPreferencesInMemory) {
   fs::create_directories(dir_);
   std::ofstream(dir_ / "plainfile") << "x";
@@ -271,7 +362,10 @@ TEST_F(PrefsTest, DataFolderFollowsTheEnvironment) {
       {nullptr, "relative", "/h", "/h/.local/share/baize"},
       {"", nullptr, "/h", "/h/.local/share/baize"},
   };
-  auto save = [](const char* n) { const char* v = std::getenv(n); return v ? std::optional<std::string>(v) : std::nullopt; };
+  auto save = [](const char* n) {
+    const char* v = std::getenv(n);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
   auto oldB = save("BAIZE_DATA_DIR"), oldX = save("XDG_DATA_HOME"), oldH = save("HOME");
   auto set = [](const char* n, const char* v) { v ? ::setenv(n, v, 1) : ::unsetenv(n); };
   for (const Env& e : cases) {

@@ -13,15 +13,16 @@ using Type = GM::MODE_TYPE;
 
 class BallInHand : public TableFixture {
  protected:
-  // Starts a rack with the breaker's cue ball in hand, seen from above: the camera stands
-  // where the top view puts it (the camera rig glides there; here it is put there).
+  // Starts a rack with the breaker's cue ball in hand, seen from above: the player's setting
+  // takes the camera to the top view for ball in hand, and it is let settle there.
   void inHand(Mode mode, Type type) {
+    GM::dontGoToTopBallInHand = false;
     startRack(mode, type);
     GM::currentTurn = game::TURN::PLAYER_1;
     openPlay();
     ASSERT_TRUE(gm->bBallInHand);
-    gm->cameraObjTransform->setPosition(gm->cameraTopParentObjTransform->position());
-    gm->cameraObjTransform->setRotation(gm->cameraTopParentObjTransform->rotation());
+    ASSERT_EQ(gm->cameraMode, GM::CAMERA_MODE::TOP);
+    frames(180);
   }
   // Where a point on the cloth is on the screen.
   Vec2 screenOf(Vec3 p) {

@@ -66,6 +66,8 @@ class GameFixture : public ::testing::Test {
     game_.push({engine::InputEvent::Kind::PointerUp, 0, to, engine::Key::Unknown, {}});
     frames(1);
   }
+  // Raw input handed to the next frame.
+  void pushInput(const engine::InputEvent& event) { game_.push(event); }
   // Presses the button at `path` as a player would: a tap on the middle of its rectangle.
   void pressButton(const std::string& path) {
     engine::GameObject* o = world().find(path);

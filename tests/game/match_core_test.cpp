@@ -50,6 +50,8 @@ class MatchCore : public GameFixture {
     engine::Transform* cue = gm->cueParentObjTransform;
     cue->setPosition(gm->thisTransform->position());
     cue->lookAt({target.x, cue->position().y, target.z});
+    // The aim is the controller's yaw; the cue follows it every frame.
+    gm->inputToRotValue.x = gm->inputToRotTarget.x = cue->eulerAngles().y;
     frames(1);  // the guide follows the aim
   }
   ContactRecorder& recorder() {

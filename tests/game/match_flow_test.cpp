@@ -113,6 +113,9 @@ TEST_F(MatchFlow, ABestOfThreeIsPlayedShotByShotToGameComplete) {
     EXPECT_EQ(stored("totalGamesPlayedVsHuman"), played);
     EXPECT_EQ(stored("totalGamesWonVsHuman"), won == 0 ? -1 : won);
     EXPECT_EQ(stored("totalGamesPlayedVsCPU"), -1);
+    EXPECT_EQ(stored("totalBallsPocketed"), GM::totalBallsPocketed);
+    EXPECT_GT(GM::totalBallsPocketed, 0);
+    EXPECT_GT(stored("totalTimePlayed"), 0) << "the play time is saved with the result";
 
     waitForTheResult();
     EXPECT_EQ(text(go + "Title"), rack.title);

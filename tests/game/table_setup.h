@@ -98,11 +98,11 @@ class TableFixture : public GameFixture {
     ASSERT_TRUE(framesUntil([&] { return gm->ballIsStanding; }, 6000)) << "the balls never stopped";
     frames(1);
   }
-  // Aims along a direction on the table.
+  // Aims along a direction on the table, through the aim the cue follows every frame.
   void aimAlong(Vec3 dir) {
-    engine::Transform* cue = gm->cueParentObjTransform;
-    cue->setPosition(gm->thisTransform->position());
-    cue->lookAt(cue->position() + Vec3{dir.x, 0, dir.z});
+    gm->cueParentObjTransform->setPosition(gm->thisTransform->position());
+    gm->inputToRotValue.x = gm->inputToRotTarget.x = std::atan2(dir.x, dir.z) * engine::kRad2Deg;
+    gm->inputToRotVel = {};
     frames(1);
   }
 };

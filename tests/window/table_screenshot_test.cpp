@@ -15,7 +15,6 @@ using namespace baize_test;
 namespace {
 
 constexpr float kClothY = 13.45f;
-constexpr float kBallY = 13.95f;
 
 class TableScreenshot : public ::testing::Test, protected WindowSession {
  protected:

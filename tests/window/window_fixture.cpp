@@ -114,7 +114,9 @@ Frame WindowSession::renderFrames(int frames, bool layout) {
   for (int i = 0; i < frames; ++i) {
     events.clear();
     backend->pollEvents(events, quit);
-    world->clock().beginFrame(backend->frameStep());
+    // Game time, not the wall clock: on a busy machine a frame may take a second, and a
+    // burst timed on that would have flown out of the picture the test looks at.
+    world->clock().beginFrame(kFrameStep);
     if (layout) world->ui().layout();
     backend->render(*world);
     backend->present();

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/world.h"
 #include "engine/platform/app.h"
 #include "engine/platform/sdl_backend.h"
-#include "engine/render/demo_scene.h"
-#include "engine/render/glyph_atlas.h"
+#include "engine/platform/world.h"
+#include "tests/support/demo_glyph_atlas.h"
+#include "tests/support/demo_scene.h"
 
 namespace baize_test {
 
@@ -63,8 +63,11 @@ class WindowSession {
   // Stops the backend, then drops the world and the X server.
   void close();
 
-  // Polls events, steps the clock, lays the interface out when asked, renders and presents
-  // `frames` frames, and reads the last one back.
+  // Drawing runs on game time: every frame renderFrames draws is this long.
+  static constexpr double kFrameStep = 1.0 / 60.0;
+
+  // Polls events, steps the clock by kFrameStep, lays the interface out when asked, renders
+  // and presents `frames` frames, and reads the last one back.
   Frame renderFrames(int frames = 1, bool layout = false);
   // The last frame rendered, read back.
   Frame readFrame() const;

@@ -326,6 +326,23 @@ TEST_F(WindowInput, LosingTheFocusCancelsEveryHeldPointer) {
   EXPECT_EQ(frame().touchCount(), 0);
 }
 
+// The app loop hands these to behaviours (onApplicationPause) and saves the store on a loss.
+TEST_F(WindowInput, TheWindowsFocusIsReportedInTheOrderItChanged) {
+  open();
+  for (Uint8 change : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = windowId();
+    e.window.event = change;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  frame();
+  std::vector<InputEvent::Kind> focus;
+  for (const InputEvent& e : events)
+    if (e.kind == InputEvent::Kind::FocusLost || e.kind == InputEvent::Kind::FocusGained) focus.push_back(e.kind);
+  EXPECT_EQ(focus, (std::vector{InputEvent::Kind::FocusLost, InputEvent::Kind::FocusGained}));
+}
+
 TEST_F(WindowInput, EscapeIsTheBackKeyAndTypedTextGoesToTheFocusedField) {
   open();
   key(true, SDLK_ESCAPE);

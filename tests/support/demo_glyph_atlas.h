@@ -1,7 +1,8 @@
-// Text pictures: glyphs of DejaVu Sans rasterised with stb_truetype into one atlas picture,
-// at the pixel size they are drawn on screen (so text stays sharp at any canvas scale).
-// Glyphs are added on first use; the atlas's version changes whenever pixels were added, and
-// the picture is rebuilt once for a batch of new glyphs. Alpha in every channel.
+// A glyph atlas of its own for the demo scene that the window tests and the render benchmark
+// draw (the game's interface text goes through engine/ui/font). Glyphs of DejaVu Sans are
+// rasterised with stb_truetype into one atlas picture at the pixel size they are drawn on
+// screen; they are added on first use, the atlas's version changes whenever pixels were
+// added, and the picture is rebuilt once for a batch of new glyphs. Alpha in every channel.
 #pragma once
 
 #include <cstdint>

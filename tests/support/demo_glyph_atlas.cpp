@@ -1,4 +1,4 @@
-#include "engine/render/glyph_atlas.h"
+#include "tests/support/demo_glyph_atlas.h"
 
 #include <fstream>
 #include <iterator>
@@ -8,7 +8,7 @@
 #include <stb_truetype.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/resources.h"
+#include "engine/core/texture.h"
 #include "engine/ui/ui_draw_list.h"
 
 #ifndef BAIZE_FONT_FILE

@@ -1,15 +1,15 @@
-#include "engine/render/demo_scene.h"
+#include "tests/support/demo_scene.h"
 
 #include <cmath>
 
+#include "engine/core/texture.h"
 #include "engine/platform/world.h"
-#include "engine/platform/resources.h"
 #include "engine/render/camera.h"
-#include "engine/render/glyph_atlas.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/renderers.h"
+#include "tests/support/demo_glyph_atlas.h"
 
 namespace engine {
 

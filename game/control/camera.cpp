@@ -1,0 +1,181 @@
+// The camera rig: one camera under one of five parents, gliding into its parent's frame
+// whenever it moves to a new one; the projection blended element by element between
+// perspective and the top view's orthographic box; the menu parent's slow drift.
+#include "engine/render/camera.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/platform/world.h"
+#include "engine/render/render_scene.h"
+#include "game/core/game_manager.h"
+#include "game/core/names.h"
+
+namespace game {
+
+namespace {
+constexpr float kToTopBlend = 0.5f;  // seconds
+constexpr float kFromTopBlend = 5.0f;
+constexpr float kMenuDriftDelay = 1.5f;  // seconds after the scene loaded
+constexpr float kMenuDriftRate = 0.18f;  // radians per second
+}  // namespace
+
+void GameManager::cameraMatrixInit() {
+  if (!sceneBound_) return;
+  perspective = cameraObjCamera->projectionMatrix();
+  orthoAspect = screenWidth / screenHeight;
+  ortho = Mat4::ortho(-orthoSize * orthoAspect, orthoSize * orthoAspect, -orthoSize, orthoSize, near, far);
+  seenScreenWidth_ = world().screen().width;
+  seenScreenHeight_ = world().screen().height;
+}
+
+// The window may change size after start-up: the two projections follow its aspect, and the
+// screen measures the touch input uses follow its size.
+void GameManager::refitCameraToScreen() {
+  const engine::Screen& s = world().screen();
+  if (s.width <= 0 || s.height <= 0 || seenScreenWidth_ == 0) return;
+  if (s.width == seenScreenWidth_ && s.height == seenScreenHeight_) return;
+  screenWidth = static_cast<float>(s.width);
+  screenHeight = static_cast<float>(s.height);
+  screenMul = screenWidth / SCREEN_REF_WIDTH;
+  bool top = cameraObjTransform->parent() == cameraTopParentObjTransform;
+  cameraObjCamera->resetProjectionMatrix();
+  cameraMatrixInit();
+  if (camCoroutine) world().scheduler().stopTask(camCoroutine);
+  camCoroutine = {};
+  cameraObjCamera->setProjectionMatrix(top ? ortho : perspective);
+}
+
+void GameManager::cameraSwitchMode(CAMERA_MODE val) {
+  if (!sceneBound_) return;
+  engine::Transform* parent = nullptr;
+  switch (val) {
+    case CAMERA_MODE::MAIN_MENU:
+      parent = camParentObjMainMenuTransform;
+      break;
+    case CAMERA_MODE::NORMAL:
+      parent = camParentObjInGameTransform;
+      break;
+    case CAMERA_MODE::TOP:
+      parent = cameraTopParentObjTransform;
+      break;
+    case CAMERA_MODE::AI:
+      parent = cameraAiParentObjTransform;
+      break;
+    case CAMERA_MODE::FREE:
+      parent = cameraFreeViewParentObjTransform;
+      break;
+  }
+  // The camera keeps its world placement; the per-frame follow glides it into place.
+  cameraObjTransform->setParent(parent, true);
+  bool top = val == CAMERA_MODE::TOP;
+  BlendToMatrix(top ? ortho : perspective, top ? kToTopBlend : kFromTopBlend);
+  world().render().ambientEquatorColor = top ? camTopAmbientColor : camNormalAmbientColor;
+}
+
+void GameManager::onClickCameraBtn() {
+  if (!sceneBound_) return;
+  if (cameraObjTransform->parent() == cameraAiParentObjTransform) {
+    // Leaving the computer's view keeps later computer turns in the player's view.
+    camShouldGoToAiCamOnAiTurn = false;
+    cameraMode = CAMERA_MODE::NORMAL;
+    cameraSwitchMode(CAMERA_MODE::NORMAL);
+  } else if (cameraMode == CAMERA_MODE::TOP) {
+    cameraMode = CAMERA_MODE::NORMAL;
+    if (aiPlaying) {
+      camShouldGoToAiCamOnAiTurn = true;
+      cameraSwitchMode(CAMERA_MODE::AI);
+    } else {
+      cameraSwitchMode(CAMERA_MODE::NORMAL);
+    }
+  } else if (cameraMode == CAMERA_MODE::NORMAL) {
+    cameraMode = CAMERA_MODE::TOP;
+    cameraSwitchMode(CAMERA_MODE::TOP);
+  }
+  cameraPrevMode = cameraMode;
+}
+
+// A new blend starts from whatever mixture is on the screen.
+engine::TaskHandle GameManager::BlendToMatrix(const Mat4& targetMatrix, float duration) {
+  if (camCoroutine) world().scheduler().stopTask(camCoroutine);
+  camCoroutine = LerpFromTo(cameraObjCamera->projectionMatrix(), targetMatrix, duration);
+  return camCoroutine;
+}
+
+// One step a frame on game time, so the pause freezes the blend.
+engine::TaskHandle GameManager::LerpFromTo(const Mat4& src, const Mat4& dest, float duration) {
+  // The scheduler may copy the step, so its start time lives outside it.
+  auto start = std::make_shared<double>(-1.0);
+  return world().scheduler().startTask(*this, [this, src, dest, duration, start] {
+    double now = world().clock().gameTime();
+    if (*start < 0) *start = now;
+    float elapsed = static_cast<float>(now - *start);
+    if (elapsed < duration) {
+      cameraObjCamera->setProjectionMatrix(MatrixLerp(src, dest, elapsed / duration));
+      return true;
+    }
+    cameraObjCamera->setProjectionMatrix(dest);
+    return false;
+  });
+}
+
+Mat4 GameManager::MatrixLerp(const Mat4& from, const Mat4& to, float time) {
+  float t = engine::clamp01(time);
+  Mat4 m;
+  for (int i = 0; i < 16; ++i) m.m[i] = from.m[i] + (to.m[i] - from.m[i]) * t;
+  return m;
+}
+
+void GameManager::setCameraLocalRotSmooth(float timeVal) {
+  float dt = world().clock().deltaTime();
+  Vec3 e = cameraObjTransform->localEulerAngles();
+  cameraObjTransform->setLocalEulerAngles({engine::smoothDampAngle(e.x, 0, camLocalRotVel.x, timeVal, dt),
+                                           engine::smoothDampAngle(e.y, 0, camLocalRotVel.y, timeVal, dt),
+                                           engine::smoothDampAngle(e.z, 0, camLocalRotVel.z, timeVal, dt)});
+}
+
+void GameManager::frameCameraFollow() {
+  if (!sceneBound_) return;
+  refitCameraToScreen();
+  engine::World& w = world();
+  float dt = w.clock().deltaTime();
+  engine::Transform* cam = cameraObjTransform;
+  engine::Transform* parent = cam->parent();
+  auto glide = [&](Vec3 to, float posTime, float rotTime) {
+    cam->setLocalPosition(engine::smoothDamp(cam->localPosition(), to, camLocalPosVel, posTime, dt));
+    setCameraLocalRotSmooth(rotTime);
+  };
+
+  if (parent == camParentObjMainMenuTransform) {
+    glide(Vec3::zero(), 0.8f, 0.4f);
+    if (w.clock().timeSinceLevelLoad() > kMenuDriftDelay) {
+      // A slow figure of eight, one cycle in about 35 seconds.
+      float s = 1.3f * std::sin(cameraAnimSpeed);
+      float wob = s * 1.3f * std::cos(cameraAnimSpeed);
+      parent->setPosition(CAM_MENU_PARENT_DEFAULT_POS + Vec3{s, 0, 1.8f * wob});
+      parent->setEulerAngles(CAM_MENU_PARENT_DEFAULT_ROT + Vec3{s, wob, wob});
+      cameraAnimSpeed += kMenuDriftRate * dt;
+    }
+  } else if (parent == cameraAiParentObjTransform) {
+    glide(Vec3::zero(), 0.3f, 0.3f);
+  } else if (parent == camParentObjInGameTransform) {
+    if (!std::isnan(camDistance) && !std::isnan(camParentRotValueY))
+      glide({0, 2, camParentRotValueY / -2.4f - camDistance}, 0.3f, 0.3f);
+    // During a shot the camera stays over the spot of the strike.
+    Vec3 target = !ballIsStanding || cueBallPotted ? cueBallPosOnHit : thisTransform->position();
+    parent->setPosition(engine::smoothDamp(parent->position(), target, camParentPosVel, 0.3f, dt));
+  } else if (parent == cameraTopParentObjTransform) {
+    glide(Vec3::zero(), 0.2f, 0.2f);
+  } else if (parent == cameraFreeViewParentObjTransform) {
+    glide({0, 2, -camDistance}, 0.3f, 0.4f);
+  }
+}
+
+void registerCameraNames(GameManagerNames& names) {
+  names.op("cameraMatrixInit", &GameManager::cameraMatrixInit)
+      .op("cameraSwitchMode", &GameManager::cameraSwitchMode)
+      .op("onClickCameraBtn", &GameManager::onClickCameraBtn)
+      .op("setCameraLocalRotSmooth", &GameManager::setCameraLocalRotSmooth);
+}
+
+}  // namespace game
