@@ -48,18 +48,24 @@ void GameManager::registerType(engine::Registry& registry) {
   registerRackNames(names);
   registerShotNames(names);
   registerContactNames(names);
+  registerMatchStartNames(names);
   registerPocketingNames(names);
   registerTurnNames(names);
+  registerPoolNames(names);
+  registerBallInHandNames(names);
+  registerMatchEndNames(names);
   registerAimingNames(names);
   registerCueNames(names);
   registerSpinNames(names);
   registerPowerNames(names);
   registerCameraNames(names);
   registerGuideNames(names);
+  registerAiTurnNames(names);
   registerScreenNames(names);
   registerMessageNames(names);
   registerBackKeyNames(names);
   registerPauseNames(names);
+  registerResultScreenNames(names);
   registerStatisticsNames(names);
 }
 

@@ -16,9 +16,13 @@ void registerStartupNames(GameManagerNames& names);
 void registerRackNames(GameManagerNames& names);
 void registerShotNames(GameManagerNames& names);
 void registerContactNames(GameManagerNames& names);
+void registerMatchStartNames(GameManagerNames& names);
 // rules/
 void registerPocketingNames(GameManagerNames& names);
 void registerTurnNames(GameManagerNames& names);
+void registerPoolNames(GameManagerNames& names);
+void registerBallInHandNames(GameManagerNames& names);
+void registerMatchEndNames(GameManagerNames& names);
 // control/
 void registerAimingNames(GameManagerNames& names);
 void registerCueNames(GameManagerNames& names);
@@ -26,11 +30,14 @@ void registerSpinNames(GameManagerNames& names);
 void registerPowerNames(GameManagerNames& names);
 void registerCameraNames(GameManagerNames& names);
 void registerGuideNames(GameManagerNames& names);
+// ai/
+void registerAiTurnNames(GameManagerNames& names);
 // ui/
 void registerScreenNames(GameManagerNames& names);
 void registerMessageNames(GameManagerNames& names);
 void registerBackKeyNames(GameManagerNames& names);
 void registerPauseNames(GameManagerNames& names);
+void registerResultScreenNames(GameManagerNames& names);
 // storage/
 void registerStatisticsNames(GameManagerNames& names);
 

@@ -31,6 +31,7 @@ void GameManager::backButtonFunctions() {
     else
       toMenuWithTitle();
   } else if (screen == "Settings") {
+    saveSettings();
     if (bGamePaused) {
       switchScreen("Pause");
     } else if (cameFromEnterNameToSettings) {

@@ -62,6 +62,8 @@ void GameManager::pauseUnpauseGame() {
   bGamePaused = !bGamePaused;
   engine::World& w = world();
   if (bGamePaused) {
+    // What a pause may be the last of: the play time and pocketed balls go to the store.
+    saveCommonStats();
     w.screen().sleepTimeout = engine::Screen::kSystemSetting;
     showPowerMeter(false);
     blurGameView(true);
@@ -87,8 +89,7 @@ void GameManager::pauseUnpauseGame() {
 }
 
 void GameManager::quitToMainMenu() {
-  // (The play time and pocketed balls of an unfinished match are saved here once the
-  // statistics are stored.)
+  saveCommonStats();
   bGamePaused = false;
   bGameOver = false;
   world().clock().setTimeScale(1.0f);
