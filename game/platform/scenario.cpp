@@ -11,10 +11,8 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
-#include <string_view>
 #include <vector>
 
-#include "engine/core/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -571,12 +569,6 @@ class Runner {
   engine::World& world() { return game_.world(); }
   double gameTime() { return world().clock().gameTime(); }
 
-  bool hasOperation(std::string_view name) {
-    const engine::TypeInfo* t = world().registry().typeOf(*gm_);
-    return t && t->findOperation(name);
-  }
-  void callOperation(std::string_view name) { world().registry().call(*gm_, name); }
-
   void attachProbes() {
     auto& cue = gm_->gameObject().addComponent<ScenarioProbe>();
     cue.watch = &watch_;
@@ -625,33 +617,17 @@ class Runner {
     watch_.notifications.clear();
   }
 
-  // Lays a rack and opens play for `breaker`, without the toss and its notification.
+  // Lays a rack as a new match or the next rack does, and opens play for `breaker` without
+  // the toss and its notification: the breaker has the cue ball in hand behind the line.
   void beginRack(TURN breaker) {
-    if (hasOperation("startGame") && hasOperation("gameStartAfterToss")) {
-      callOperation("startGame");
-      // startGame leads to the table; the rest test runs once there before the toss.
-      stepUntil([&] { return GameManager::curScreen == "InGame" && !GameManager::bAnimateGui && gm_->ballIsStanding; });
-      gm_->cancelInvoke("doToss");
-      GameManager::currentTurn = breaker;
-      gm_->playingFirstMatch = false;
-      gm_->switchControls();
-      callOperation("gameStartAfterToss");
-    } else {
-      // Until the turn flow exists: rack and go to the table through the fields.
-      gm_->legalBreakDone = s_.mode == GAME_MODE::SNOOKER || s_.modeType == MODE_TYPE::SOLO;
-      gm_->strikeCount = 0;
-      gm_->activateBalls(true);
-      gm_->applyBallAppearance();
-      gm_->resetCueBallToStart();
-      GameManager::currentTurn = breaker;
-      gm_->ttCurrentTime = GameManager::TIME_TRIAL_TOTAL_TIME;
-      gm_->ttScoreMultiplier = 1.0f;
-      gm_->matrixLivesLeft = GameManager::MATRIX_DEFAULT_LIVES;
-      gm_->bTossDone = true;
-      gm_->switchScreen("InGame");
-      stepUntil([&] { return GameManager::curScreen == "InGame" && !GameManager::bAnimateGui && gm_->ballIsStanding; });
-      gm_->ttGameStartTime = static_cast<int>(gameTime());
-    }
+    gm_->startGame();
+    // startGame leads to the table; the rest test runs once there before the toss.
+    stepUntil([&] { return GameManager::curScreen == "InGame" && !GameManager::bAnimateGui && gm_->ballIsStanding; });
+    gm_->cancelInvoke("doToss");
+    GameManager::currentTurn = breaker;
+    gm_->playingFirstMatch = false;
+    gm_->switchControls();
+    gm_->gameStartAfterToss();
     breakInHand_ = gm_->bBallInHand;
   }
 
@@ -726,7 +702,7 @@ class Runner {
   void playShot(const Shot& shot, int number) {
     settle();
     if (gm_->bGameOver) {
-      if (matchDecided() || !hasOperation("startGame")) refuseShot(number, "the match has ended");
+      if (matchDecided()) refuseShot(number, "the match has ended");
       // The next rack of a longer match, broken by the winner of the last, once its banner has gone.
       stepUntil([&] { return notificationScript::notifText.empty() && gm_->scheduledFunctionAfterNotif.empty(); });
       beginRack(gm_->gameWinner);
@@ -745,11 +721,11 @@ class Runner {
     Vec3 p = gm_->thisTransform->position();
     gm_->thisTransform->setPosition({shot.point.x, p.y, shot.point.y});
     // The drag's own limit keeps the ball where the rules allow it (behind the line at the break).
-    if (hasOperation("limitBallInHand")) callOperation("limitBallInHand");
+    gm_->limitBallInHand();
     if (int other = ballTouching(0); other >= 0) refuseShot(number, "the cue ball would lie on " + ballName(other));
     TURN player = GameManager::currentTurn;
     step();
-    confirmBallInHand();
+    gm_->onClickPlaceCueOkBtn();
     step();
     Vec3 at = gm_->thisTransform->position();
     Json j;
@@ -759,19 +735,12 @@ class Runner {
     finishLine(j);
   }
 
-  void confirmBallInHand() {
-    if (hasOperation("onClickPlaceCueOkBtn"))
-      callOperation("onClickPlaceCueOkBtn");
-    else
-      gm_->bBallInHand = false;
-  }
-
   void stroke(const Shot& shot, int number) {
     if (gm_->bBallInHand) {
       // The break's ball in hand is taken where the cue ball stands when the file does not place it.
       if (!breakInHand_)
         refuseShot(number, "ball in hand is pending: place the cue ball first with {\"placeCue\": [x, z]}");
-      confirmBallInHand();
+      gm_->onClickPlaceCueOkBtn();
       step();
     }
     Vec3 cue = gm_->thisTransform->position();

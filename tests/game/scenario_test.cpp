@@ -1,5 +1,6 @@
 // The scenario runner through the real binary: the files in tests/scenarios played to their
-// lines, files of every kind it refuses, the game-time cap, and the same bytes on every run.
+// lines and the rules' outcomes they show, files and shots of every kind it refuses, the
+// game-time cap, and the same bytes on every run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,14 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include "engine/core/registry.h"
-#include "game/register.h"
 
 namespace {
 
@@ -33,22 +30,6 @@ std::string quoted(const std::string& s) {
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
-
-// The turn flow's operations the runner starts a match and takes ball in hand with. The
-// tests of rules outcomes wait until they exist.
-bool turnFlowLanded() {
-  engine::Registry registry;
-  game::registerGameTypes(registry);
-  const engine::TypeInfo* gm = registry.find("GameManager");
-  for (const char* op : {"startGame", "gameStartAfterToss", "goToBallInHand", "onClickPlaceCueOkBtn"})
-    if (!gm || !gm->findOperation(op)) return false;
-  return true;
-}
-
-#define SKIP_UNTIL_TURN_FLOW()                                                                    \
-  if (!turnFlowLanded())                                                                          \
-  GTEST_SKIP() << "waiting for the turn flow: startGame, gameStartAfterToss, goToBallInHand and " \
-                  "onClickPlaceCueOkBtn are not registered yet"
 
 class Scenario : public ::testing::Test {
  protected:
@@ -174,7 +155,7 @@ TEST_F(Scenario, LinesFollowThePublishedFormat) {
   EXPECT_EQ(keysOf(last), (std::vector<std::string>{"result", "gameTime", "winner", "state"}));
   EXPECT_EQ(last["result"], "played");
   EXPECT_EQ(keysOf(last["state"]), stateKeys);
-  if (turnFlowLanded()) EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 TEST_F(Scenario, OneFileAndSeedGiveTheSameBytes) {
@@ -263,10 +244,10 @@ TEST_F(Scenario, BadFilesAndUnplayableShotsAreRefusedWithExitCodeTwo) {
        "shot 1: ball 5 is not on the table"},
       {"ShotAfterTheEnd", R"({"mode": "EIGHT_BALL", "state": {"bGameOver": true}, )" + shot + "}",
        "shot 1: the match has ended"},
-      // The break's ball in hand may be placed once; before the turn flow there is none.
+      // The break's ball in hand may be placed once.
       {"PlacementWithoutBallInHand",
        R"({"mode": "EIGHT_BALL", "shots": [{"placeCue": [0, -15]}, {"placeCue": [1, -15]}]})",
-       turnFlowLanded() ? "shot 2: there is no ball in hand to place" : "shot 1: there is no ball in hand to place"},
+       "shot 2: there is no ball in hand to place"},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -280,10 +261,9 @@ TEST_F(Scenario, BadFilesAndUnplayableShotsAreRefusedWithExitCodeTwo) {
   EXPECT_NE(missing.err.find("nowhere.json: cannot read the file"), std::string::npos) << missing.err;
 }
 
-// ---- rules outcomes (the turn flow) ---------------------------------------------------------
+// ---- rules outcomes ---------------------------------------------------------
 
 TEST_F(Scenario, EightBallOnBreakReracksSameBreaker) {
-  SKIP_UNTIL_TURN_FLOW();
   ScenarioRun r = run(file("eight_on_break.json"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.lines.size(), 3u) << r.out;
@@ -300,7 +280,6 @@ TEST_F(Scenario, EightBallOnBreakReracksSameBreaker) {
 }
 
 TEST_F(Scenario, AScratchGivesTheOpponentBallInHand) {
-  SKIP_UNTIL_TURN_FLOW();
   ScenarioRun r = run(file("scratch.json"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.lines.size(), 4u) << r.out;
@@ -321,7 +300,6 @@ TEST_F(Scenario, AScratchGivesTheOpponentBallInHand) {
 }
 
 TEST_F(Scenario, TheBreaksBallInHandStaysBehindTheLine) {
-  SKIP_UNTIL_TURN_FLOW();
   // Placed beyond the line, the cue ball is held on it as the player's drag holds it.
   ScenarioRun r = runText(R"({"mode": "EIGHT_BALL", "shots": [{"placeCue": [2, 0]}, {"ball": 1, "power": 0.5}]})");
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -333,7 +311,6 @@ TEST_F(Scenario, TheBreaksBallInHandStaysBehindTheLine) {
 }
 
 TEST_F(Scenario, NineBallPottedAsTheBallOnWinsTheRack) {
-  SKIP_UNTIL_TURN_FLOW();
   ScenarioRun r = run(file("nine_ball_win.json"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.lines.size(), 2u) << r.out;
@@ -348,7 +325,6 @@ TEST_F(Scenario, NineBallPottedAsTheBallOnWinsTheRack) {
 }
 
 TEST_F(Scenario, ALongerMatchGoesOnWithTheNextRackBrokenByTheWinner) {
-  SKIP_UNTIL_TURN_FLOW();
   ScenarioRun r = runText(
       R"({"mode": "NINE_BALL", "racks": 3, "off": [1, 2, 3, 4, 5, 6, 7, 8], "balls": {"9": [-10, -22.5], "cue": [-6.685, -18.755]},
           "state": {"legalBreakDone": true, "strikeCount": 2, "nineBallNextTarget": 8},
@@ -367,7 +343,6 @@ TEST_F(Scenario, ALongerMatchGoesOnWithTheNextRackBrokenByTheWinner) {
 }
 
 TEST_F(Scenario, ShotsTheStateReachedCannotTakeAreRefused) {
-  SKIP_UNTIL_TURN_FLOW();
   const std::vector<RefusalCase> cases{
       {"StrokeWhileBallInHand",
        R"({"mode": "EIGHT_BALL", "balls": {"cue": [-9, -21]}, "state": {"legalBreakDone": true, "strikeCount": 3},
