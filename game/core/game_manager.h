@@ -273,7 +273,6 @@ class GameManager : public engine::Behaviour,
   // The interface's helpers (ui/).
   void backFromHelp();
   std::string pauseSummary() const;
-  void callByName(std::string_view operation);
 
   // Start-up's binding helpers (core/startup.cpp).
   void bindFailure(const std::string& path) const;

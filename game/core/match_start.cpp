@@ -39,6 +39,7 @@ void GameManager::startGame() {
 
   // 5. The match flags and the rack's records.
   aiPlaying = ballIsStanding = canRePlaceCueBall = bGamePaused = bGameOver = bBallInHand = bTossDone = false;
+  bTossAnnounced = false;
   strikeCount = 0;
   ballsPottedCount = 0;
   railHitCountInThisShot = 0;
@@ -181,6 +182,9 @@ void GameManager::startGame() {
 // match after start-up). The solo modes announce themselves instead.
 void GameManager::doToss() {
   if (!sceneBound_) return;
+  // From here the breaker is named: the help screen must not toss again (bTossDone waits
+  // for the notification to go).
+  bTossAnnounced = true;
   const bool twoSided = modeType != MODE_TYPE::SOLO;
   if (twoSided) {
     std::string text;

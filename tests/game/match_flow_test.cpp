@@ -242,6 +242,32 @@ TEST_F(MatchFlow, TheRackStartLeadsToTheTableAndTheTossNamesTheBreaker) {
   }
 }
 
+// The breaker announced, the help opened from the pause and closed again: no second toss
+// (play has not opened yet, but a toss was made).
+TEST_F(MatchFlow, TheHelpClosedAfterTheTossTossesNoMore) {
+  gm->gameMode = Mode::EIGHT_BALL;
+  gm->modeType = Type::TWO_PLAYER;
+  gm->playerNames = {"Ann", "Bob"};
+  gm->userSelControlDone = true;
+  gm->startNewGame();
+  ASSERT_TRUE(framesUntil([&] { return GM::curScreen == "Help" && !GM::bAnimateGui; }, 600));
+  tap({640, 360});
+  ASSERT_TRUE(framesUntil([&] { return !game::notificationScript::notifText.empty(); }, 400));
+  const std::string toss = game::notificationScript::notifText;
+  ASSERT_FALSE(gm->bTossDone);
+
+  pressKey(engine::Key::Escape);  // the match pauses
+  ASSERT_TRUE(framesUntil([&] { return GM::curScreen == "Pause" && !GM::bAnimateGui; }, 600));
+  showScreen("Help");
+  pressKey(engine::Key::Escape);
+  ASSERT_TRUE(framesUntil([&] { return GM::curScreen == "Pause" && !GM::bAnimateGui; }, 600));
+  EXPECT_FALSE(gm->isInvoking("doToss"));
+  pressKey(engine::Key::Escape);  // back to the table; the toss notification runs out
+  ASSERT_TRUE(framesUntil([&] { return gm->bTossDone; }, 900));
+  EXPECT_FALSE(gm->isInvoking("doToss"));
+  EXPECT_EQ(game::notificationScript::notifText.empty() ? toss : game::notificationScript::notifText, toss);
+}
+
 // A new rack drops whatever the last one still had pending, a re-rack among it.
 TEST_F(MatchFlow, StartingARackCancelsWhatTheLastOneLeftPending) {
   startRack(Mode::EIGHT_BALL, Type::TWO_PLAYER);
