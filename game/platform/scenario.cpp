@@ -242,7 +242,9 @@ class Runner {
     gm_->startGame();
     // startGame leads to the table; the rest test runs once there before the toss.
     stepUntil([&] { return GameManager::curScreen == "InGame" && !GameManager::bAnimateGui && gm_->ballIsStanding; });
+    // What doToss would do, but with the file's breaker and without its notification.
     gm_->cancelInvoke("doToss");
+    gm_->bTossAnnounced = true;
     GameManager::currentTurn = breaker;
     gm_->playingFirstMatch = false;
     gm_->switchControls();
