@@ -443,9 +443,9 @@ class Runner {
 
   const Scenario& s_;
   std::ostream& out_;
+  ShotWatch watch_;  // outlives the game, whose probes point at it
   HeadlessGame game_;
   GameManager* gm_ = nullptr;
-  ShotWatch watch_;
   bool breakInHand_ = false;  // the ball in hand pending is the break's
   long framesRun_ = 0;
 };
