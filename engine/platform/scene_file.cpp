@@ -16,8 +16,8 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene_value.h"
-#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
+#include "engine/platform/world.h"
 
 namespace engine {
 
@@ -82,6 +82,43 @@ std::string jsonKind(const Json& j) {
 
 constexpr int kMaxTemplateDepth = 16;
 constexpr int kMaxIncludeDepth = 32;
+// A hostile or broken file must not exhaust the stack, the memory or the time: every walk
+// over a scene's JSON recurses, so nesting is bounded where the text is read and wherever
+// expansion could deepen it, and expansion as a whole is given a budget.
+constexpr std::size_t kMaxJsonDepth = 128;           // arrays and objects inside one another, per file
+constexpr int kMaxObjectDepth = 64;                  // levels of children after expansion
+constexpr long long kMaxRepetitions = 10000;         // one repeat makes at most this many + 1
+constexpr std::size_t kMaxEntries = 100000;          // entries expanded (objects, instances, repeat values)
+constexpr std::size_t kMaxExpandedValues = 4000000;  // JSON values copied while expanding
+constexpr std::size_t kMaxExpansionFaults = 100;     // faults reported before expansion stops
+
+// What expansion has spent so far, shared by every file of a scene.
+struct ExpansionBudget {
+  std::size_t entries = 0;
+  std::size_t values = 0;
+  std::size_t faults = 0;
+  bool exhausted = false;  // reported once; expansion stops there
+};
+
+// The size (values, a string counting one per 16 bytes) and the nesting depth of a value,
+// walked without recursion.
+struct ValueSize {
+  std::size_t values = 0;
+  std::size_t depth = 0;
+};
+ValueSize measure(const Json& root) {
+  ValueSize out;
+  std::vector<std::pair<const Json*, std::size_t>> stack{{&root, 1}};
+  while (!stack.empty()) {
+    auto [j, depth] = stack.back();
+    stack.pop_back();
+    out.values += 1 + (j->is_string() ? j->get_ref<const std::string&>().size() / 16 : 0);
+    out.depth = std::max(out.depth, depth);
+    if (j->is_array() || j->is_object())
+      for (const Json& c : *j) stack.push_back({&c, depth + 1});
+  }
+  return out;
+}
 
 // A template with the file that defines it.
 struct TemplateDef {
@@ -93,21 +130,31 @@ using Templates = std::map<std::string, TemplateDef, std::less<>>;
 
 class Expander {
  public:
-  Expander(const Templates& templates, const std::string& fileName, std::vector<std::string>& errors)
-      : templates_(templates), fileName_(fileName), errors_(errors) {}
+  Expander(const Templates& templates, const std::string& fileName, ExpansionBudget& budget,
+           std::vector<std::string>& errors)
+      : templates_(templates), fileName_(fileName), budget_(budget), errors_(errors) {}
 
-  void expandList(const Json& list, const std::string& path, const Json& scope, const std::string& note,
+  // `level` is how many objects enclose the list's entries.
+  void expandList(const Json& list, const std::string& path, const Json& scope, const std::string& note, int level,
                   std::vector<ParsedObject>& out) {
     if (!list.is_array()) {
       error(path, note, "expected an array of objects, found " + jsonKind(list));
       return;
     }
-    for (std::size_t i = 0; i < list.size(); ++i)
-      expandEntry(list[i], path + "/" + std::to_string(i), scope, note, 0, out);
+    for (std::size_t i = 0; i < list.size() && !budget_.exhausted; ++i)
+      expandEntry(list[i], path + "/" + std::to_string(i), scope, note, 0, level, out);
   }
 
  private:
   void error(const std::string& path, const std::string& note, const std::string& message) {
+    if (budget_.exhausted) return;
+    // A repeat of a faulty entry would report the same fault for every value.
+    if (++budget_.faults > kMaxExpansionFaults) {
+      budget_.exhausted = true;
+      errors_.push_back(fileName_ + " " + path + ": more than " + std::to_string(kMaxExpansionFaults) +
+                        " faults; expansion stops here");
+      return;
+    }
     errors_.push_back(fileName_ + " " + path + ": " + message + (note.empty() ? "" : " [" + note + "]"));
   }
 
@@ -118,15 +165,52 @@ class Expander {
     return v.dump();
   }
 
+  // Charges `values` to the scene's budget; false (with the fault reported once) when spent.
+  bool spend(std::size_t values, const std::string& path, const std::string& note) {
+    if (budget_.exhausted) return false;
+    budget_.values += values;
+    if (budget_.values <= kMaxExpandedValues) return true;
+    error(path, note,
+          "the scene expands to more than " + std::to_string(kMaxExpandedValues) +
+              " values (is a repeat or a template argument too large?)");
+    budget_.exhausted = true;
+    return false;
+  }
+  // A copy of `value` for the expansion, charged to the budget.
+  Json copyOf(const Json& value, const std::string& path, const std::string& note) {
+    if (!spend(measure(value).values, path, note)) return nullJson();
+    return value;
+  }
+
   // Replaces "${x}" by the value of x in `scope`. A string that is exactly "${x}" takes the
   // value with its own JSON type.
-  Json substitute(const Json& node, const Json& scope, const std::string& path, const std::string& note) {
+  // `depth` is how deep `node` lies in the value being built; the result stays within
+  // kMaxJsonDepth, however deep the arguments put into it.
+  Json substitute(const Json& node, const Json& scope, const std::string& path, const std::string& note,
+                  std::size_t depth = 1) {
+    if (!spend(1 + (node.is_string() ? node.get_ref<const std::string&>().size() / 16 : 0), path, note))
+      return nullJson();
+    if (depth > kMaxJsonDepth) {
+      error(path, note, "values nest too deeply (more than " + std::to_string(kMaxJsonDepth) + " levels)");
+      return nullJson();
+    }
     if (node.is_string()) {
       const std::string& s = node.get_ref<const std::string&>();
       if (s.find("${") == std::string::npos) return node;
       if (s.size() > 3 && s.starts_with("${") && s.back() == '}' && s.find('}') == s.size() - 1) {
         std::string name = s.substr(2, s.size() - 3);
-        if (scope.contains(name)) return scope[name];
+        if (scope.contains(name)) {
+          const Json& value = scope[name];
+          ValueSize size = measure(value);
+          if (depth - 1 + size.depth > kMaxJsonDepth) {
+            error(
+                path, note,
+                "values nest too deeply (more than " + std::to_string(kMaxJsonDepth) + " levels) with ${" + name + "}");
+            return nullJson();
+          }
+          if (!spend(size.values, path, note)) return nullJson();
+          return value;
+        }
         error(path, note, "no value for ${" + name + "}");
         return node;
       }
@@ -142,7 +226,9 @@ class Expander {
         out += s.substr(pos, open - pos);
         std::string name = s.substr(open + 2, close - open - 2);
         if (scope.contains(name)) {
-          out += argText(scope[name]);
+          std::string text = argText(scope[name]);
+          if (!spend(text.size() / 16, path, note)) return nullJson();
+          out += text;
         } else {
           error(path, note, "no value for ${" + name + "}");
           out += s.substr(open, close - open + 1);
@@ -153,20 +239,33 @@ class Expander {
     }
     if (node.is_array()) {
       Json out = Json::array();
-      for (std::size_t i = 0; i < node.size(); ++i)
-        out.push_back(substitute(node[i], scope, path + "/" + std::to_string(i), note));
+      for (std::size_t i = 0; i < node.size() && !budget_.exhausted; ++i)
+        out.push_back(substitute(node[i], scope, path + "/" + std::to_string(i), note, depth + 1));
       return out;
     }
     if (node.is_object()) {
       Json out = Json::object();
-      for (auto& [k, v] : node.items()) out[k] = substitute(v, scope, path + "/" + k, note);
+      for (auto& [k, v] : node.items()) {
+        if (budget_.exhausted) break;
+        out[k] = substitute(v, scope, path + "/" + k, note, depth + 1);
+      }
       return out;
     }
     return node;
   }
 
+  // `depth` counts the templates and repeats that led to this entry, `level` the objects
+  // that enclose it.
   void expandEntry(const Json& entry, const std::string& path, const Json& scope, const std::string& note, int depth,
-                   std::vector<ParsedObject>& out) {
+                   int level, std::vector<ParsedObject>& out) {
+    if (budget_.exhausted) return;
+    if (++budget_.entries > kMaxEntries) {
+      error(path, note,
+            "the scene expands to more than " + std::to_string(kMaxEntries) +
+                " entries (is a repeat too large, or are repeats nested too deeply?)");
+      budget_.exhausted = true;
+      return;
+    }
     if (!entry.is_object()) {
       error(path, note, "expected an object, found " + jsonKind(entry));
       return;
@@ -203,18 +302,32 @@ class Expander {
           error(path + "/repeat", note, "\"from\" and \"to\" must be integers");
           return;
         }
-        long a = from.get<long>(), b = to.get<long>();
-        if (b - a > 10000) {
-          error(path + "/repeat", note, "too many repetitions");
+        // Bounds beyond a 64-bit integer would wrap (18446744073709551615 would read as -1).
+        for (const char* key : {"from", "to"})
+          if (rule[key].is_number_unsigned() && rule[key].get<std::uint64_t>() > INT64_MAX) {
+            error(path + "/repeat/" + key, note, "integer out of range");
+            return;
+          }
+        const long long a = from.get<long long>(), b = to.get<long long>();
+        // The span is taken in unsigned arithmetic, where it cannot overflow; the values are
+        // counted up from `a`, so no step passes `b`.
+        const unsigned long long span =
+            b < a ? 0 : static_cast<unsigned long long>(b) - static_cast<unsigned long long>(a);
+        if (b >= a && span > static_cast<unsigned long long>(kMaxRepetitions)) {
+          error(path + "/repeat", note,
+                "too many repetitions (" + std::to_string(span) + " + 1; at most " +
+                    std::to_string(kMaxRepetitions + 1) + ")");
           return;
         }
-        for (long v = a; v <= b; ++v) values.push_back(v);
+        if (b >= a)
+          for (unsigned long long i = 0; i <= span; ++i) values.push_back(a + static_cast<long long>(i));
       }
       const std::string var = rule["var"].get<std::string>();
       for (const Json& v : values) {
-        Json inner = scope;
+        if (budget_.exhausted) return;
+        Json inner = copyOf(scope, path, note);
         inner[var] = v;
-        expandEntry(rest, path, inner, joinNote(note, var + "=" + argText(v)), depth + 1, out);
+        expandEntry(rest, path, inner, joinNote(note, var + "=" + argText(v)), depth + 1, level, out);
       }
       return;
     }
@@ -236,7 +349,7 @@ class Expander {
       // A template from an included file says where it comes from.
       const std::string origin =
           found->second.file == fileName_ ? "template " + name : "template " + name + " of " + found->second.file;
-      Json inner = scope;
+      Json inner = copyOf(scope, path, note);
       if (entry.contains("args")) {
         const Json& args = entry["args"];
         if (!args.is_object()) {
@@ -245,10 +358,10 @@ class Expander {
         }
         for (auto& [k, v] : args.items()) inner[k] = substitute(v, scope, path + "/args/" + k, note);
       }
-      Json merged = body;
+      Json merged = copyOf(body, path, note);
       for (auto& [k, v] : entry.items())
         if (k != "template" && k != "args") merged[k] = v;
-      expandEntry(merged, path, inner, joinNote(note, origin), depth + 1, out);
+      expandEntry(merged, path, inner, joinNote(note, origin), depth + 1, level, out);
       return;
     }
 
@@ -263,12 +376,22 @@ class Expander {
       if (k == "children" || k == "args") continue;
       obj.data[k] = substitute(v, scope, path + "/" + k, note);
     }
-    if (entry.contains("children")) expandList(entry["children"], path + "/children", scope, note, obj.children);
+    if (entry.contains("children")) {
+      // Children may instantiate templates whose children do the same: the template depth
+      // starts again for each child, so the nesting of objects is bounded on its own.
+      if (level + 1 >= kMaxObjectDepth)
+        error(path + "/children", note,
+              "objects nest too deeply (more than " + std::to_string(kMaxObjectDepth) +
+                  " levels of children; does a template contain itself?)");
+      else
+        expandList(entry["children"], path + "/children", scope, note, level + 1, obj.children);
+    }
     out.push_back(std::move(obj));
   }
 
   const Templates& templates_;
   const std::string& fileName_;  // the ParsedFile's own name: objects point at it
+  ExpansionBudget& budget_;
   std::vector<std::string>& errors_;
 };
 
@@ -308,7 +431,9 @@ class SceneNode final : public SceneValue {
   }
   int asInt() const override {
     if (json_->is_number_integer()) {
-      auto v = json_->get<long long>();
+      // An unsigned value beyond the signed range would wrap into it.
+      auto v =
+          json_->is_number_unsigned() && json_->get<std::uint64_t>() > INT64_MAX ? INT64_MAX : json_->get<long long>();
       if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
       fail("integer out of range");
       return 0;
@@ -464,7 +589,14 @@ class SceneNode final : public SceneValue {
     if (!json_->is_array() || json_->size() < minCount || json_->size() > maxCount) return false;
     for (std::size_t i = 0; i < json_->size(); ++i) {
       if (!(*json_)[i].is_number()) return false;
-      out[i] = (*json_)[i].get<float>();
+      // A double beyond a float's range has no float value (the conversion is undefined).
+      double d = (*json_)[i].get<double>();
+      if (!std::isfinite(d) || std::fabs(d) >= 3.0e38) {
+        at(i).fail("number out of range");
+        out[i] = 0.0f;
+        continue;
+      }
+      out[i] = static_cast<float>(d);
     }
     return true;
   }
@@ -529,7 +661,7 @@ class Builder {
       const SceneValue& n = node.at("name");
       // Object names may be given as integers: the balls are called "1" to "21".
       if (p.data["name"].is_number_integer())
-        name = std::to_string(p.data["name"].get<long long>());
+        name = p.data["name"].dump();  // the digits as written, also beyond a 64-bit integer's range
       else
         name = n.asString();
       if (name.find('/') != std::string::npos) n.fail("an object name cannot contain '/'");
@@ -610,6 +742,50 @@ class Builder {
   std::vector<std::unique_ptr<SceneNode>> nodes_;
 };
 
+// Follows the reader through the text as a JSON path, so that faults the library reports
+// without a position can name one, and stops it at kMaxJsonDepth levels of nesting (the
+// reader itself does not recurse, but everything that walks the tree afterwards does).
+class JsonPathTracker {
+ public:
+  struct TooDeep {};
+
+  bool onEvent(Json::parse_event_t event, const Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+      case Json::parse_event_t::array_start:
+        if (levels_.size() >= kMaxJsonDepth) throw TooDeep{};
+        levels_.push_back({event == Json::parse_event_t::array_start, 0, {}});
+        break;
+      case Json::parse_event_t::key:
+        levels_.back().key = parsed.get<std::string>();
+        break;
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        levels_.pop_back();
+        [[fallthrough]];
+      case Json::parse_event_t::value:
+        if (!levels_.empty() && levels_.back().array) ++levels_.back().index;
+        break;
+    }
+    return true;
+  }
+
+  // The path of the value being read; empty at the top.
+  std::string path() const {
+    std::string out;
+    for (const Level& l : levels_) out += "/" + (l.array ? std::to_string(l.index) : l.key);
+    return out;
+  }
+
+ private:
+  struct Level {
+    bool array;
+    std::size_t index;  // arrays: the element being read
+    std::string key;    // objects: the last key read
+  };
+  std::vector<Level> levels_;
+};
+
 // Reads a scene file and the files it includes, depth first: an included file is parsed
 // (and its own includes before it) before the file that includes it, so its objects come
 // first. Each file is taken once per scene; a file met again on the way down is a cycle.
@@ -653,10 +829,10 @@ class SceneParser {
     file->fileName = fileName;
     for (auto& [k, v] : root.items())
       if (k != "include" && k != "objects" && k != "templates") file->sections[k] = v;
-    Expander expander(visible, file->fileName, errors_);
+    Expander expander(visible, file->fileName, budget_, errors_);
     // A file that is only included may hold nothing but templates or sections.
     if (root.contains("objects"))
-      expander.expandList(root["objects"], "/objects", Json::object(), "", file->objects);
+      expander.expandList(root["objects"], "/objects", Json::object(), "", 0, file->objects);
     else if (!included)
       errors_.push_back(fileName + " /objects: missing key 'objects'");
     scene_.files.push_back(std::move(file));
@@ -667,9 +843,17 @@ class SceneParser {
 
  private:
   bool parseJson(std::string_view text, const std::string& fileName, Json& root) {
+    JsonPathTracker where;
     try {
-      root = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+      root = Json::parse(
+          text.begin(), text.end(),
+          [&where](int, Json::parse_event_t event, Json& parsed) { return where.onEvent(event, parsed); }, true,
+          /*ignore_comments=*/true);
       return true;
+    } catch (const JsonPathTracker::TooDeep&) {
+      errors_.push_back(fileName + " " + where.path() + ": arrays and objects nest too deeply (more than " +
+                        std::to_string(kMaxJsonDepth) + " levels)");
+      return false;
     } catch (const Json::parse_error& e) {
       // Turn the byte offset into a line and column a person can find.
       std::size_t line = 1, col = 1;
@@ -685,6 +869,13 @@ class SceneParser {
       if (auto pos = what.find("parse error"); pos != std::string::npos) what = what.substr(pos);
       errors_.push_back(fileName + ": invalid JSON at line " + std::to_string(line) + ", column " +
                         std::to_string(col) + ": " + what);
+      return false;
+    } catch (const Json::exception& e) {
+      // The library's other faults while reading (a number too large for a double) carry
+      // no position: the path the reader had reached says where.
+      std::string what = e.what();
+      if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+      errors_.push_back(fileName + " " + where.path() + ": invalid JSON: " + what);
       return false;
     }
   }
@@ -753,6 +944,7 @@ class SceneParser {
   std::vector<std::string> open_;          // files being parsed, outermost first
   std::map<std::string, Templates> done_;  // files parsed, with the templates each makes visible
   std::set<std::string> failed_;           // files that are not JSON objects at all
+  ExpansionBudget budget_;                 // shared by every file of the scene
 };
 
 }  // namespace
