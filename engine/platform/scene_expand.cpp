@@ -68,6 +68,36 @@ class Expander {
     return v.dump();
   }
 
+  // The value of ${name}: a variable, or a part of one named after a dot, a key of an
+  // object or an index of an array ("${ball.pos}", "${spot.0}"). Null when there is none.
+  static const Json* lookup(const Json& scope, const std::string& name) {
+    if (auto it = scope.find(name); it != scope.end()) return &*it;
+    std::size_t dot = name.find('.');
+    if (dot == std::string::npos) return nullptr;
+    auto it = scope.find(name.substr(0, dot));
+    if (it == scope.end()) return nullptr;
+    const Json* value = &*it;
+    while (dot != std::string::npos) {
+      std::size_t next = name.find('.', dot + 1);
+      std::string part = name.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1);
+      if (value->is_object()) {
+        auto member = value->find(part);
+        if (member == value->end()) return nullptr;
+        value = &*member;
+      } else if (value->is_array()) {
+        if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos)
+          return nullptr;
+        std::size_t index = std::stoul(part);
+        if (index >= value->size()) return nullptr;
+        value = &(*value)[index];
+      } else {
+        return nullptr;
+      }
+      dot = next;
+    }
+    return value;
+  }
+
   // Charges `values` to the scene's budget; false (with the fault reported once) when spent.
   bool spend(std::size_t values, const std::string& path, const std::string& note) {
     if (budget_.exhausted) return false;
@@ -102,8 +132,8 @@ class Expander {
       if (s.find("${") == std::string::npos) return node;
       if (s.size() > 3 && s.starts_with("${") && s.back() == '}' && s.find('}') == s.size() - 1) {
         std::string name = s.substr(2, s.size() - 3);
-        if (scope.contains(name)) {
-          const Json& value = scope[name];
+        if (const Json* found = lookup(scope, name)) {
+          const Json& value = *found;
           ValueSize size = measure(value);
           if (depth - 1 + size.depth > kMaxJsonDepth) {
             error(
@@ -128,8 +158,8 @@ class Expander {
         }
         out += s.substr(pos, open - pos);
         std::string name = s.substr(open + 2, close - open - 2);
-        if (scope.contains(name)) {
-          std::string text = argText(scope[name]);
+        if (const Json* found = lookup(scope, name)) {
+          std::string text = argText(*found);
           if (!spend(text.size() / 16, path, note)) return nullJson();
           out += text;
         } else {
@@ -237,7 +267,8 @@ class Expander {
 
     // template: the template's keys, replaced by the keys given beside it.
     if (entry.contains("template")) {
-      const Json& nameJson = entry["template"];
+      // The name may come from a variable: "template": "${mesh}".
+      const Json nameJson = substitute(entry["template"], scope, path + "/template", note);
       if (!nameJson.is_string()) {
         error(path + "/template", note, "expected a template name, found " + jsonKind(nameJson));
         return;

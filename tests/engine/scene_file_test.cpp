@@ -241,6 +241,29 @@ TEST_F(SceneFileTest, TemplatesSubstituteTypedValuesTextAndOverrides) {
   EXPECT_NE(world_->find("label_blue"), nullptr);
 }
 
+// A repeat may walk a table of values, each a record read by "${var.key}" or "${var.0}",
+// and a template may be chosen by a variable.
+TEST_F(SceneFileTest, RepeatsWalkTablesAndTemplatesMayBeChosenByAVariable) {
+  auto r = load(R"({
+    "templates": {
+      "ball": { "name": "${n}", "position": "${pos}", "children": [ { "template": "${mesh}" } ] },
+      "plain": { "name": "mesh", "components": [ { "type": "Probe", "count": "${n}" } ] },
+      "striped": { "name": "mesh", "components": [ { "type": "Probe", "label": "stripe ${n}" } ] }
+    },
+    "objects": [
+      { "repeat": { "var": "b", "values": [ { "n": 1, "pos": [1, 0, 0] }, { "n": 9, "pos": [2, 0, 0] } ] },
+        "template": "ball", "args": { "n": "${b.n}", "pos": "${b.pos}", "mesh": "plain" } },
+      { "repeat": { "var": "s", "values": [ [10, "striped", [[3]]] ] },
+        "template": "ball", "args": { "n": "${s.0}", "pos": [0, "${s.2.0.0}", 0], "mesh": "${s.1}" } }
+    ]})");
+  ASSERT_TRUE(r.ok) << joined(r);
+  EXPECT_EQ(rootNames(), (std::vector<std::string>{"1", "9", "10"}));
+  EXPECT_EQ(world_->find("9")->transform().position(), Vec3(2, 0, 0));
+  EXPECT_EQ(world_->find("9/mesh")->getComponent<Probe>()->count, 9);
+  EXPECT_EQ(world_->find("10")->transform().position(), Vec3(0, 3, 0));
+  EXPECT_EQ(world_->find("10/mesh")->getComponent<Probe>()->label, "stripe 10");
+}
+
 TEST_F(SceneFileTest, SectionsAreHandedToTheirLoaders) {
   EXPECT_TRUE(load(R"({"palette": {"felt": "#0a0"}, "objects": []})").ok);
   auto r = load(R"({"palette": {"felt": "green"}, "objects": []})");
@@ -337,6 +360,16 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"TemplateUsesItself",
                   "{\"templates\": {\"t\": {\"template\": \"t\"}}, \"objects\": [{\"template\": \"t\"}]}",
                   "templates nest too deeply"},
+        FaultCase{"MissingKeyOfAValue",
+                  "{\"objects\": [{\"repeat\": {\"var\": \"b\", \"values\": [{\"n\": 1}]}, \"name\": "
+                  "\"${b.m}\"}]}",
+                  "t.json /objects/0/name: no value for ${b.m} [b={\"n\":1}]"},
+        FaultCase{"IndexBeyondAValue",
+                  "{\"objects\": [{\"repeat\": {\"var\": \"b\", \"values\": [[1, 2]]}, \"name\": \"x${b.2}\"}]}",
+                  "t.json /objects/0/name: no value for ${b.2} [b=[1,2]]"},
+        FaultCase{"TemplateNamedByAVariableThatIsNotAString",
+                  "{\"objects\": [{\"repeat\": {\"var\": \"t\", \"values\": [3]}, \"template\": \"${t}\"}]}",
+                  "t.json /objects/0/template: expected a template name, found an integer [t=3]"},
         FaultCase{"RepeatWithoutRange", OBJ("{\"repeat\": {\"var\": \"k\"}, \"name\": \"b\"}"),
                   "t.json /objects/1/repeat: \"from\" and \"to\" must be integers"},
         FaultCase{"UnknownSection", "{\"shaders\": {}, \"objects\": []}",
