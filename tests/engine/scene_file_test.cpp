@@ -491,6 +491,13 @@ std::vector<HostileCase> hostileCases() {
                 R"({"objects": [{"repeat": {"var": "k", "from": 0, "to": 18446744073709551615}, "name": "b${k}"}]})");
           },
           "t.json /objects/0/repeat/to: integer out of range"},
+      HostileCase{"AMeshOfBillionsOfVertices",
+                  [] {
+                    return std::string(
+                        R"({"objects": [{"name": "a", "components": [{"type": "MeshRenderer",
+                            "mesh": {"shape": "roundedBox", "segments": 2000000000}}]}]})");
+                  },
+                  "t.json /objects/0/components/0/mesh/segments: segments must be at most 256"},
       HostileCase{
           "NestedRepeatsAskingForAHundredMillionObjects",
           [] {
