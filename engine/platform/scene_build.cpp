@@ -274,10 +274,11 @@ class Builder {
   // Pass 1: the objects with their names, placement and flags.
   void construct(const ParsedObject& p, GameObject* parent, std::vector<Built>& built) {
     SceneNode node(p.data, p.file, p.path, ctx_, nullptr, &p.note);
-    for (auto& [k, v] : p.data.items())
-      if (std::find_if(std::begin(kObjectKeys), std::end(kObjectKeys), [&](const char* s) { return k == s; }) ==
-          std::end(kObjectKeys))
+    for (auto& item : p.data.items()) {
+      const std::string& k = item.key();
+      if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), k) == std::end(kObjectKeys))
         node.at(k).fail("unknown key '" + k + "'");
+    }
 
     std::string name;
     if (!node.has("name")) {
