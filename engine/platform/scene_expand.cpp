@@ -18,6 +18,8 @@ struct ValueSize {
   std::size_t depth = 0;
 };
 ValueSize measure(const Json& root) {
+  if (!root.is_array() && !root.is_object())
+    return {1 + (root.is_string() ? root.get_ref<const std::string&>().size() / 16 : 0), 1};
   ValueSize out;
   std::vector<std::pair<const Json*, std::size_t>> stack{{&root, 1}};
   while (!stack.empty()) {
@@ -31,6 +33,20 @@ ValueSize measure(const Json& root) {
   return out;
 }
 
+// The variables an entry sees: its own (a repeat's value, a template's arguments) before
+// those of the entries that led to it. Linked, not copied, so that a large argument is not
+// copied again for every value of a repeat below it.
+struct Scope {
+  const Scope* parent = nullptr;
+  Json vars = Json::object();
+
+  const Json* find(const std::string& name) const {
+    for (const Scope* s = this; s; s = s->parent)
+      if (auto it = s->vars.find(name); it != s->vars.end()) return &*it;
+    return nullptr;
+  }
+};
+
 class Expander {
  public:
   Expander(const Templates& templates, const std::string& fileName, ExpansionBudget& budget,
@@ -38,7 +54,7 @@ class Expander {
       : templates_(templates), fileName_(fileName), budget_(budget), errors_(errors) {}
 
   // `level` is how many objects enclose the list's entries.
-  void expandList(const Json& list, const std::string& path, const Json& scope, const std::string& note, int level,
+  void expandList(const Json& list, const std::string& path, const Scope& scope, const std::string& note, int level,
                   std::vector<ParsedObject>& out) {
     if (!list.is_array()) {
       error(path, note, "expected an array of objects, found " + jsonKind(list));
@@ -70,13 +86,12 @@ class Expander {
 
   // The value of ${name}: a variable, or a part of one named after a dot, a key of an
   // object or an index of an array ("${ball.pos}", "${spot.0}"). Null when there is none.
-  static const Json* lookup(const Json& scope, const std::string& name) {
-    if (auto it = scope.find(name); it != scope.end()) return &*it;
+  static const Json* lookup(const Scope& scope, const std::string& name) {
+    if (const Json* whole = scope.find(name)) return whole;
     std::size_t dot = name.find('.');
     if (dot == std::string::npos) return nullptr;
-    auto it = scope.find(name.substr(0, dot));
-    if (it == scope.end()) return nullptr;
-    const Json* value = &*it;
+    const Json* value = scope.find(name.substr(0, dot));
+    if (!value) return nullptr;
     while (dot != std::string::npos) {
       std::size_t next = name.find('.', dot + 1);
       std::string part = name.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1);
@@ -109,17 +124,12 @@ class Expander {
     budget_.exhausted = true;
     return false;
   }
-  // A copy of `value` for the expansion, charged to the budget.
-  Json copyOf(const Json& value, const std::string& path, const std::string& note) {
-    if (!spend(measure(value).values, path, note)) return nullJson();
-    return value;
-  }
 
   // Replaces "${x}" by the value of x in `scope`. A string that is exactly "${x}" takes the
   // value with its own JSON type.
   // `depth` is how deep `node` lies in the value being built; the result stays within
   // kMaxJsonDepth, however deep the arguments put into it.
-  Json substitute(const Json& node, const Json& scope, const std::string& path, const std::string& note,
+  Json substitute(const Json& node, const Scope& scope, const std::string& path, const std::string& note,
                   std::size_t depth = 1) {
     if (!spend(1 + (node.is_string() ? node.get_ref<const std::string&>().size() / 16 : 0), path, note))
       return nullJson();
@@ -189,7 +199,7 @@ class Expander {
 
   // `depth` counts the templates and repeats that led to this entry, `level` the objects
   // that enclose it.
-  void expandEntry(const Json& entry, const std::string& path, const Json& scope, const std::string& note, int depth,
+  void expandEntry(const Json& entry, const std::string& path, const Scope& scope, const std::string& note, int depth,
                    int level, std::vector<ParsedObject>& out) {
     if (budget_.exhausted) return;
     if (++budget_.entries > kMaxEntries) {
@@ -258,8 +268,8 @@ class Expander {
       const std::string var = rule["var"].get<std::string>();
       for (const Json& v : values) {
         if (budget_.exhausted) return;
-        Json inner = copyOf(scope, path, note);
-        inner[var] = v;
+        Scope inner{&scope};
+        inner.vars[var] = v;
         expandEntry(rest, path, inner, joinNote(note, var + "=" + argText(v)), depth + 1, level, out);
       }
       return;
@@ -283,16 +293,17 @@ class Expander {
       // A template from an included file says where it comes from.
       const std::string origin =
           found->second.file == fileName_ ? "template " + name : "template " + name + " of " + found->second.file;
-      Json inner = copyOf(scope, path, note);
+      Scope inner{&scope};
       if (entry.contains("args")) {
         const Json& args = entry["args"];
         if (!args.is_object()) {
           error(path + "/args", note, "expected an object, found " + jsonKind(args));
           return;
         }
-        for (auto& [k, v] : args.items()) inner[k] = substitute(v, scope, path + "/args/" + k, note);
+        for (auto& [k, v] : args.items()) inner.vars[k] = substitute(v, scope, path + "/args/" + k, note);
       }
-      Json merged = copyOf(body, path, note);
+      // Not charged: every part of the copy is charged as it is substituted or expanded.
+      Json merged = body;
       for (auto& [k, v] : entry.items())
         if (k != "template" && k != "args") merged[k] = v;
       expandEntry(merged, path, inner, joinNote(note, origin), depth + 1, level, out);
@@ -333,7 +344,7 @@ class Expander {
 
 void expandObjects(const Json& list, const std::string& path, const Templates& templates, const std::string& fileName,
                    ExpansionBudget& budget, std::vector<std::string>& errors, std::vector<ParsedObject>& out) {
-  Expander(templates, fileName, budget, errors).expandList(list, path, Json::object(), "", 0, out);
+  Expander(templates, fileName, budget, errors).expandList(list, path, Scope{}, "", 0, out);
 }
 
 }  // namespace engine::scene_detail

@@ -50,9 +50,38 @@ using namespace scene_detail;
 
 namespace {
 
+// The deepest nesting of arrays and objects in `text`: its brackets outside strings and
+// comments, taken as the library's reader takes them (a line comment ends at a line break,
+// a carriage return or a NUL; a backslash in a string escapes the next character). A quick
+// look before the read; the read itself decides what the text is.
+std::size_t nestingDepth(std::string_view text) {
+  std::size_t depth = 0, deepest = 0;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < n && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+      for (i += 2; i < n && text[i] != '\n' && text[i] != '\r' && text[i] != '\0'; ++i) {
+      }
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      std::size_t end = text.find("*/", i + 2);
+      if (end == std::string_view::npos) break;
+      i = end + 1;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 // Follows the reader through the text as a JSON path, so that faults the library reports
 // without a position can name one, and stops it at kMaxJsonDepth levels of nesting (the
 // reader itself does not recurse, but everything that walks the tree afterwards does).
+// Following the path slows the read, so it is the second read of a faulty file only.
 class JsonPathTracker {
  public:
   struct TooDeep {};
@@ -150,6 +179,18 @@ class SceneParser {
 
  private:
   bool parseJson(std::string_view text, const std::string& fileName, Json& root) {
+    // The common case reads the text once, without following the path; a file nested too
+    // deeply, or one the library faults, is read again with the path followed, to say where.
+    if (nestingDepth(text) <= kMaxJsonDepth) {
+      try {
+        root = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+        return true;
+      } catch (const Json::parse_error& e) {
+        reportSyntax(text, fileName, e);
+        return false;
+      } catch (const Json::exception&) {
+      }
+    }
     JsonPathTracker where;
     try {
       root = Json::parse(
@@ -162,20 +203,7 @@ class SceneParser {
                         std::to_string(kMaxJsonDepth) + " levels)");
       return false;
     } catch (const Json::parse_error& e) {
-      // Turn the byte offset into a line and column a person can find.
-      std::size_t line = 1, col = 1;
-      for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-          ++line;
-          col = 1;
-        } else {
-          ++col;
-        }
-      }
-      std::string what = e.what();
-      if (auto pos = what.find("parse error"); pos != std::string::npos) what = what.substr(pos);
-      errors_.push_back(fileName + ": invalid JSON at line " + std::to_string(line) + ", column " +
-                        std::to_string(col) + ": " + what);
+      reportSyntax(text, fileName, e);
       return false;
     } catch (const Json::exception& e) {
       // The library's other faults while reading (a number too large for a double) carry
@@ -185,6 +213,23 @@ class SceneParser {
       errors_.push_back(fileName + " " + where.path() + ": invalid JSON: " + what);
       return false;
     }
+  }
+
+  void reportSyntax(std::string_view text, const std::string& fileName, const Json::parse_error& e) {
+    // Turn the byte offset into a line and column a person can find.
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    std::string what = e.what();
+    if (auto pos = what.find("parse error"); pos != std::string::npos) what = what.substr(pos);
+    errors_.push_back(fileName + ": invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(col) +
+                      ": " + what);
   }
 
   // "scenes/./a.json" and "scenes/a.json" are one file.

@@ -459,6 +459,17 @@ std::vector<HostileCase> hostileCases() {
                   "t.json /palette/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"},
       HostileCase{"DeepObjectsAtTheTop", [] { return nested("{\"x\": ", "1", "}", kVeryDeep); },
                   "t.json /x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x"},
+      // Closing brackets in strings and comments close nothing, and a line comment ends at a
+      // carriage return as well as at a line feed.
+      HostileCase{"DeepArraysAfterClosingBracketsInAStringAndAComment",
+                  [] {
+                    return "{\"objects\": [{\"name\": \"" + std::string(200, ']') + "\"}], /* " +
+                           std::string(200, '}') + " */ \"palette\": " + nested("[", "", "]", 200) + "}";
+                  },
+                  "t.json /palette/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"},
+      HostileCase{"DeepArraysAfterALineCommentEndedByACarriageReturn",
+                  [] { return "{\"objects\": [] // ]]]]\r, \"palette\": " + nested("[", "", "]", 200) + "}"; },
+                  "t.json /palette/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"},
       HostileCase{
           "TemplateContainingItselfAsAChild",
           [] {
