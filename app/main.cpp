@@ -35,6 +35,8 @@ const char* const kUsage =
     "  --screenshot FILE  write the last frame as PNG\n"
     "  --width W, --height H   window size in pixels (default 1280 x 720)\n"
     "  --fullscreen       start in fullscreen\n"
+    "  --antialias MODE   smoothing of the table's edges: auto (default: multisampling on a GPU,\n"
+    "                     none on a software renderer), off, fxaa or msaa\n"
     "  --help             this text\n";
 
 template <class T>
@@ -54,6 +56,9 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   engine::AppOptions options;
+#if BAIZE_HAS_WINDOW
+  engine::SdlSettings window;
+#endif
   std::string scenario;
   bool otherThanScenario = false;  // an option the scenario runner does not take
   for (int i = 1; i < argc; ++i) {
@@ -118,6 +123,14 @@ int main(int argc, char** argv) {
       options.scenes[1] = value;
       options.firstScene = 1;
       otherThanScenario = true;
+    } else if (takesValue("--antialias")) {
+      if (need()) return 1;
+#if BAIZE_HAS_WINDOW
+      auto aa = engine::parseAntiAliasing(value);
+      if (!aa) return fail("--antialias wants auto, off, fxaa or msaa, not '" + std::string(value) + "'");
+      window.antiAliasing = *aa;
+#endif
+      otherThanScenario = true;
     } else if (takesValue("--scenario")) {
       if (need()) return 1;
       scenario = value;
@@ -141,7 +154,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::Backend> backend;
 #if BAIZE_HAS_WINDOW
   // A headless run that wants a picture draws offscreen through the window backend.
-  if (!options.headless || !options.screenshot.empty()) backend = std::make_unique<engine::SdlBackend>();
+  if (!options.headless || !options.screenshot.empty()) backend = std::make_unique<engine::SdlBackend>(window);
 #endif
   if (!backend && !options.headless) return fail("this build has no window backend; run with --headless");
   if (!backend) backend = std::make_unique<engine::HeadlessBackend>();
