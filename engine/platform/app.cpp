@@ -7,6 +7,7 @@
 #include "engine/platform/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/resources.h"
 #include "engine/platform/scene_manager.h"
 #include "engine/ui/ui_system.h"
 
@@ -17,8 +18,10 @@ namespace {
 constexpr double kPrefsFlushInterval = 1.0;
 }  // namespace
 
-bool HeadlessBackend::start(World&, const AppOptions& options) {
+bool HeadlessBackend::start(World& world, const AppOptions& options) {
   step_ = options.frameStep > 0 ? options.frameStep : 1.0 / 60.0;
+  // Nothing is drawn: pictures keep their sizes and handles, their pixels are never decoded.
+  world.resources().setDecodePixels(false);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/texture.h"
+#include "engine/platform/resources.h"
 #include "engine/platform/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -500,9 +502,7 @@ void GlRenderer::ensureMultisampled(int width, int height) {
 // ---- resources -----------------------------------------------------------------------------
 
 unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, std::uint64_t version) {
-  if (!texture || texture->width() <= 0 || texture->height() <= 0 ||
-      texture->pixels().size() < static_cast<std::size_t>(texture->width() * texture->height() * 4))
-    return white_;
+  if (!texture || texture->width() <= 0 || texture->height() <= 0) return white_;
   auto it = textures_.find(texture.get());
   if (it != textures_.end()) {
     TextureEntry& e = it->second;
@@ -514,6 +514,9 @@ unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, s
       textures_.erase(it);
     }
   }
+  // Nothing to upload: a picture never decoded, or one whose pixels went after an upload
+  // to another renderer.
+  if (!texture->hasPixels()) return white_;
   TextureEntry& e = textures_[texture.get()];
   if (!e.id) glGenTextures(1, &e.id);
   e.owner = texture;
@@ -528,7 +531,22 @@ unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, s
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   texture->gpuHandle = e.id;
+  // The GPU holds it now; a picture read from a file needs no CPU copy any more.
+  if (texture->releasesPixelsAfterUpload()) texture->releasePixels();
   return e.id;
+}
+
+void GlRenderer::uploadQueued(Resources& resources) {
+  auto& queue = resources.uploadQueue();
+  if (queue.empty()) return;
+  // A few milliseconds a frame: the loading screen keeps moving while the pictures of the
+  // coming scene go up, and its first frame finds them there.
+  const auto begin = std::chrono::steady_clock::now();
+  while (!queue.empty() && std::chrono::steady_clock::now() - begin < kUploadBudget) {
+    std::shared_ptr<const Texture> t = queue.front().lock();
+    queue.pop_front();
+    if (t) textureFor(t);
+  }
 }
 
 const GlRenderer::MeshEntry& GlRenderer::meshFor(const std::shared_ptr<const Mesh>& mesh) {
@@ -634,6 +652,7 @@ void GlRenderer::render(World& world, const UiDrawList* ui, int width, int heigh
   if (!ready_ || width <= 0 || height <= 0) return;
   stats_ = RenderStats{};
   if (++frames_ % 300 == 0) sweepDeadResources();
+  uploadQueued(world.resources());
 
   RenderScene& scene = world.render();
   Camera* camera = scene.mainCamera();

@@ -12,6 +12,7 @@
 // Needs a current GL context; the render loop makes no heap allocations once warm.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -25,6 +26,7 @@
 namespace engine {
 
 class World;
+class Resources;
 class Texture;
 class Mesh;
 class MeshRenderer;
@@ -96,6 +98,9 @@ class GlRenderer {
   bool inView(Vec3 centre, float radius) const;
   bool inView(const MeshRenderer& r) const;
   unsigned textureFor(const std::shared_ptr<const Texture>& texture, std::uint64_t version = 0);
+  // Uploads pictures from the resources' upload queue for at most kUploadBudget.
+  void uploadQueued(Resources& resources);
+  static constexpr std::chrono::milliseconds kUploadBudget{6};
   const MeshEntry& meshFor(const std::shared_ptr<const Mesh>& mesh);
   void drawViews(World& world);
   void drawScene(World& world, Camera& camera);

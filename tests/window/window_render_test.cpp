@@ -411,3 +411,34 @@ TEST(SoftwareRenderer, KnownCpuRenderersAreTold) {
   EXPECT_FALSE(isSoftwareRenderer("Adreno (TM) 650"));
   EXPECT_FALSE(isSoftwareRenderer("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)"));
 }
+
+// A picture read from a file lets go of its pixels once on the GPU and is drawn as before;
+// a picture built in code (it may change) keeps them.
+TEST_F(DemoRender, PicturesFromFilesDropTheirPixelsOnceUploaded) {
+  open();
+  MeshRenderer* red = demo.balls[3];
+  red->transform().setPosition({6, DemoScene::kBallY, -6});
+  Vec3 p = red->transform().position();
+  Transform& cam = demo.camera->transform();
+  cam.setPosition(p + Vec3{0, 1.6f, -3.2f});
+  cam.lookAt(p);
+  auto blue = [] { return std::vector<std::uint8_t>(4 * 4 * 4, 0); };
+  auto fromFile = std::make_shared<Texture>(4, 4, blue(), "blue");
+  for (std::size_t i = 2; i < 64; i += 4) const_cast<std::uint8_t&>(fromFile->pixels()[i]) = 255;
+  for (std::size_t i = 3; i < 64; i += 4) const_cast<std::uint8_t&>(fromFile->pixels()[i]) = 255;
+  fromFile->setReleasesPixelsAfterUpload(true);
+  auto built = std::make_shared<Texture>(4, 4, fromFile->pixels(), "built");
+  red->sharedMaterial->setColor(Color::white());
+  for (auto& [texture, keeps] : {std::pair{fromFile, false}, std::pair{built, true}}) {
+    SCOPED_TRACE(texture->name());
+    red->sharedMaterial->setTexture(Material::kMainSlot, texture);
+    for (int frame = 0; frame < 2; ++frame) {
+      Frame f = renderFrames(1);
+      EXPECT_EQ(texture->hasPixels(), keeps);
+      EXPECT_NE(texture->gpuHandle, 0u);
+      Vec3 c = demo.camera->worldToScreenPoint(p);
+      Color body = f.pixel(Vec2{c.x, c.y});
+      EXPECT_GT(body.b, body.r + 0.2f) << "frame " << frame << ": " << body.r << " " << body.g << " " << body.b;
+    }
+  }
+}
