@@ -54,6 +54,8 @@ void GameManager::registerType(engine::Registry& registry) {
   registerPoolNames(names);
   registerBallInHandNames(names);
   registerMatchEndNames(names);
+  registerSnookerNames(names);
+  registerSoloNames(names);
   registerAimingNames(names);
   registerCueNames(names);
   registerSpinNames(names);

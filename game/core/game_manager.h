@@ -107,6 +107,15 @@ class GameManager : public engine::Behaviour,
   void scheduleGameOverWithNotif(const std::string& textVal);
   void gameCompleteEvent();
   std::string formatInGameTime(int curTime) const;
+  // snooker.cpp: the score panel and re-spotting the colours
+  void snookerGiveScorePoints(int toPlayer, int val);
+  void snookerGivePenaltyPoints(int val);
+  void snookerReSpotColorBall(int loopStart);
+  void snookerNonKinematicAfterReSpot();
+  // solo.cpp: the next rack and the matrix numbers' hold button
+  void soloModesNextRack();
+  void matrixBallNumBtnPointerDown();
+  void matrixBallNumBtnPointerUp();
 
   // ---- control/: aiming, the guide, the power and spin controls, the cue and the camera
   // aiming.cpp
@@ -233,6 +242,15 @@ class GameManager : public engine::Behaviour,
   void prepareReRack();
   bool humanAtTable() const;
   const char* groupName(BALLS group) const;
+  // The snooker section's steps and helpers (rules/snooker.cpp).
+  void snookerScoreTheShot();
+  void snookerReSpotAfterShot();
+  void snookerNextBallOn();
+  void snookerShowTurnIndicator();
+  Vec3 snookerFreeSpotFor(int index);
+  // The time trial's run and multiplier at rest (rules/solo.cpp).
+  void standTimeTrialMultiplier();
+  void emptyTimeTrialRun();
 
   // The end of a rack (rules/match_end.cpp, ui/result_screen.cpp).
   void recordRackResult();

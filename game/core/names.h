@@ -23,6 +23,8 @@ void registerTurnNames(GameManagerNames& names);
 void registerPoolNames(GameManagerNames& names);
 void registerBallInHandNames(GameManagerNames& names);
 void registerMatchEndNames(GameManagerNames& names);
+void registerSnookerNames(GameManagerNames& names);
+void registerSoloNames(GameManagerNames& names);
 // control/
 void registerAimingNames(GameManagerNames& names);
 void registerCueNames(GameManagerNames& names);
