@@ -769,6 +769,28 @@ TEST_F(SceneFileTest, BackgroundLoadReadsIncludesAndBuildsOnTheMainThread) {
   EXPECT_EQ(world_->find("Canvas")->getComponent<Probe>()->target, world_->find("table"));
 }
 
+// Headless runs wait at the hand-over: the first update after activation is allowed takes the
+// new scene, however far the worker has got; before that nothing waits.
+TEST_F(SceneFileTest, AWaitingSceneManagerHandsOverAtTheFirstUpdateActivationIsAllowed) {
+  write("scenes/loading.json", R"({"objects": [{"name": "loader"}]})");
+  write("scenes/game.json", R"({"objects": [{"repeat": {"var": "n", "from": 1, "to": 300}, "name": "${n}"}]})");
+  SceneManager& scenes = world_->scenes();
+  scenes.setSceneList({"scenes/loading.json", "scenes/game.json"});
+  scenes.setWaitForBackgroundLoads(true);
+  ASSERT_TRUE(scenes.loadScene(0));
+  auto load = scenes.loadSceneAsync(1);
+  load->allowSceneActivation = false;
+  scenes.update();
+  EXPECT_FALSE(load->isDone());
+  load->allowSceneActivation = true;
+  scenes.update();
+  ASSERT_TRUE(load->isDone());
+  EXPECT_FALSE(load->failed());
+  EXPECT_EQ(scenes.activeSceneIndex(), 1);
+  world_->endFrame();
+  EXPECT_EQ(rootNames().size(), 300u);
+}
+
 TEST_F(SceneFileTest, BackgroundLoadWithAMissingIncludeFailsAndKeepsTheCurrentScene) {
   write("scenes/loading.json", R"({"objects": [{"name": "loader"}]})");
   write("scenes/game.json", R"({"include": ["scenes/table.json"], "objects": [{"name": "cueBall"}]})");
