@@ -216,7 +216,9 @@ void GameManager::snookerNonKinematicAfterReSpot() {
   snookerHandOverAfterReSpot = false;
   if (bBallInHand) return;
   setAllBallKinematic(false, 99);
-  if (handOver && !bGameOver && curScreen == "InGame") standHandOver();
+  const bool atTheTable =
+      curScreen == "InGame" && (screenToGoAfterMenuAnim == "null" || screenToGoAfterMenuAnim == "InGame");
+  if (handOver && !bGameOver && atTheTable) standHandOver();
 }
 
 void registerSnookerNames(GameManagerNames& names) {

@@ -330,7 +330,12 @@ TEST_F(Snooker, EveryShotIsScoredAndTheColoursPutBack) {
     } else {
       EXPECT_FALSE(gm->bGameOver);
     }
-    if (e.turn) EXPECT_EQ(GM::currentTurn, *e.turn);
+    if (e.turn) {
+      EXPECT_EQ(GM::currentTurn, *e.turn);
+      // The marker sits under the score of the player at the table.
+      EXPECT_EQ(gm->igSnookerTurnIndicator->parent(),
+                &gm->snookerScoresText[static_cast<std::size_t>(*e.turn)]->transform());
+    }
     if (e.on) EXPECT_EQ(gm->snookerTargetBall, *e.on);
     if (e.sprite) EXPECT_EQ(ballOnSprite(), *e.sprite);
     if (e.notice) EXPECT_EQ(game::notificationScript::notifText, *e.notice);
@@ -375,6 +380,37 @@ TEST_F(Snooker, TheTableIsHandedOverOnlyOnceTheReSpottedBallsAreFree) {
   pressButton("Canvas/AllParent/InGame/PowerMeters/Parent/SetPower/StrikeBtn");
   ASSERT_EQ(gm->strikeCount, strikes + 1);
   ASSERT_TRUE(framesUntil([&] { return body(kBlue)->speed() > 1.0f; }, 120)) << "the blue never moved";
+}
+
+// A player who leaves for the menu before the release gets no cue on the menu.
+TEST_F(Snooker, LeavingBeforeTheReleaseHandsNothingOver) {
+  startFrame(3);
+  pot(2);
+  ASSERT_FALSE(gm->powerMeterActive);
+  frames(20);  // the release comes while the menu is on its way in
+  gm->quitToMainMenu();
+  frames(60);
+  EXPECT_FALSE(gm->powerMeterActive);
+  EXPECT_FALSE(gm->guideMainLineRenderer->enabled());
+  EXPECT_EQ(GM::curScreen, "MainMenu");
+}
+
+// The computer too takes the table only once the balls are free.
+TEST_F(Snooker, TheComputerStartsItsVisitOnlyOnceTheReSpottedBallsAreFree) {
+  gm->snookerRedsSelected = 3;
+  startRack(Mode::SNOOKER, Type::SINGLE_PLAYER);
+  openPlay();
+  if (gm->bBallInHand && GM::currentTurn == TURN::PLAYER_1) pressOk();
+  gm->bBallInHand = false;
+  gm->setAllBallKinematic(false, 99);
+  gm->aiPlaying = false;
+  GM::currentTurn = TURN::PLAYER_1;
+  miss();
+  ASSERT_EQ(GM::currentTurn, TURN::PLAYER_2);
+  EXPECT_FALSE(gm->aiPlaying);
+  EXPECT_TRUE(body(kBlue)->isKinematic());
+  ASSERT_TRUE(framesUntil([&] { return gm->aiPlaying; }, 40));
+  EXPECT_FALSE(body(kBlue)->isKinematic());
 }
 
 // A frame of three reds played to its result by shots: every pot, the miss and the colours
