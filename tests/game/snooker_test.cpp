@@ -198,6 +198,19 @@ TEST_F(Snooker, EveryShotIsScoredAndTheColoursPutBack) {
          shootAt(kYellow, 0.15f);
        },
        {.striker = 0, .opponent = 4, .turn = B, .spotted = {{kYellow, yellowSpot + Vec3{0, 0, 2.9f}}}}},
+      {"every spot taken and the line behind the yellow's spot full: it goes in front of its spot",
+       15,
+       [&] {
+         park({kYellow, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+         // Eight balls a ball apart cover the fifteen half steps behind the spot.
+         for (int k = 0; k < 8; ++k) place(k + 1, yellowSpot.x, yellowSpot.z + static_cast<float>(k));
+         int r = 9;
+         for (int i = 16; i <= 20; ++i, ++r)
+           place(r, gm->ballPositions[static_cast<std::size_t>(i)].x, gm->ballPositions[static_cast<std::size_t>(i)].z);
+         lineUp(kYellow, 0, 1.5f, 3.0f);
+         shootAt(kYellow, 0.15f);
+       },
+       {.striker = 0, .opponent = 4, .turn = B, .spotted = {{kYellow, yellowSpot - Vec3{0, 0, 1.0f}}}}},
       {"a red with the cue ball costs 4 and gives the opponent ball in hand; the red stays down",
        3,
        [this] { pot(1, true); },
@@ -221,6 +234,23 @@ TEST_F(Snooker, EveryShotIsScoredAndTheColoursPutBack) {
          pot(kBlue);
        },
        {.striker = 5, .opponent = 0, .turn = A, .on = 1, .sprite = 15, .spotted = {{kBlue, blueSpot}}}},
+      {"any colour on, the blue aimed at and the pink potted: a foul worth the blue's 5",
+       3,
+       [this] {
+         redsDown(1);
+         gm->snookerTargetBall = 99;
+         park({kBlue});
+         place(kBlue, -6.0f, -6.0f);
+         placeCue(-2.0f, -6.0f);
+         shootAtThen(kBlue, 0.12f, [this] { gm->holesTriggerOnEnter(kPink); });
+       },
+       {.striker = 0,
+        .opponent = 5,
+        .turn = B,
+        .on = 1,
+        .sprite = 15,
+        .notice = "Bob to Play",
+        .spotted = {{kPink, pinkSpot}}}},
       {"the last red potted: any colour on",
        3,
        [this] {
