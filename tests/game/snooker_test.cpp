@@ -446,8 +446,22 @@ TEST_F(Snooker, TheComputerStartsItsVisitOnlyOnceTheReSpottedBallsAreFree) {
 // A frame of three reds played to its result by shots: every pot, the miss and the colours
 // of the final sequence add up on the board, and the black decides it.
 TEST_F(Snooker, AThreeRedFrameIsPlayedToItsResult) {
-  startFrame(3);
+  gm->snookerRedsSelected = 3;
+  startRack(Mode::SNOOKER, Type::TWO_PLAYER);
+  // The panel before the first shot: both names at nought, a red on, the marker under the
+  // breaker named by the toss.
   const TURN A = GM::currentTurn, B = other(A);
+  EXPECT_TRUE(gm->igSnookerTextsParent->activeInHierarchy());
+  EXPECT_EQ(gm->snookerScoresNameText[0]->text, "Ann");
+  EXPECT_EQ(gm->snookerScoresNameText[1]->text, "Bob");
+  EXPECT_EQ(scoreText(A), "0");
+  EXPECT_EQ(scoreText(B), "0");
+  EXPECT_EQ(ballOnSprite(), 15);
+  EXPECT_EQ(gm->igSnookerTurnIndicator->parent(), &gm->snookerScoresText[static_cast<std::size_t>(A)]->transform());
+  openPlay();
+  pressOk();
+  gm->controlMode = {GM::CONTROLS::SET_POWER, GM::CONTROLS::SET_POWER};
+  gm->switchControls();
   struct Shot {
     int ball;  // 0: a miss
     TURN striker;
