@@ -198,6 +198,19 @@ TEST_F(Snooker, EveryShotIsScoredAndTheColoursPutBack) {
          shootAt(kYellow, 0.15f);
        },
        {.striker = 0, .opponent = 4, .turn = B, .spotted = {{kYellow, yellowSpot + Vec3{0, 0, 2.9f}}}}},
+      {"the black's line behind its spot ends at the cushion: full to there, it goes in front",
+       15,
+       [&] {
+         park({kBlack, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+         // Four balls a ball apart cover the six half steps to the cushion.
+         for (int k = 0; k < 4; ++k) place(k + 1, blackSpot.x, blackSpot.z + static_cast<float>(k));
+         int r = 5;
+         for (int i = 15; i <= 19; ++i, ++r)
+           place(r, gm->ballPositions[static_cast<std::size_t>(i)].x, gm->ballPositions[static_cast<std::size_t>(i)].z);
+         lineUp(kBlack, 0, 1.5f, 3.0f);
+         shootAt(kBlack, 0.15f);
+       },
+       {.striker = 0, .opponent = 7, .turn = B, .spotted = {{kBlack, blackSpot - Vec3{0, 0, 1.0f}}}}},
       {"every spot taken and the line behind the yellow's spot full: it goes in front of its spot",
        15,
        [&] {
