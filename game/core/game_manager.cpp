@@ -58,6 +58,10 @@ void GameManager::registerType(engine::Registry& registry) {
   registerGuideNames(names);
   registerScreenNames(names);
   registerMessageNames(names);
+  registerBindingNames(names);
+  registerSetupNames(names);
+  registerSettingsNames(names);
+  registerHudButtonNames(names);
   registerBackKeyNames(names);
   registerPauseNames(names);
   registerStatisticsNames(names);

@@ -29,6 +29,10 @@ void registerGuideNames(GameManagerNames& names);
 // ui/
 void registerScreenNames(GameManagerNames& names);
 void registerMessageNames(GameManagerNames& names);
+void registerBindingNames(GameManagerNames& names);
+void registerSetupNames(GameManagerNames& names);
+void registerSettingsNames(GameManagerNames& names);
+void registerHudButtonNames(GameManagerNames& names);
 void registerBackKeyNames(GameManagerNames& names);
 void registerPauseNames(GameManagerNames& names);
 // storage/
