@@ -41,6 +41,7 @@ void GameManager::frameInPlay() {
   if (spinSetOn) frameSpinThumb();
   if (bBallInHand) {
     cueBallVerticalAnimTarget = cueBallVerticalAnimTopVal;
+    frameBallInHandDrag();
   } else {
     cueBallVerticalAnimTarget = 0.0f;
     frameAim();

@@ -48,14 +48,19 @@ void GameManager::registerType(engine::Registry& registry) {
   registerRackNames(names);
   registerShotNames(names);
   registerContactNames(names);
+  registerMatchStartNames(names);
   registerPocketingNames(names);
   registerTurnNames(names);
+  registerPoolNames(names);
+  registerBallInHandNames(names);
+  registerMatchEndNames(names);
   registerAimingNames(names);
   registerCueNames(names);
   registerSpinNames(names);
   registerPowerNames(names);
   registerCameraNames(names);
   registerGuideNames(names);
+  registerAiTurnNames(names);
   registerScreenNames(names);
   registerMessageNames(names);
   registerBindingNames(names);
@@ -64,6 +69,7 @@ void GameManager::registerType(engine::Registry& registry) {
   registerHudButtonNames(names);
   registerBackKeyNames(names);
   registerPauseNames(names);
+  registerResultScreenNames(names);
   registerStatisticsNames(names);
 }
 

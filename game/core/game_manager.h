@@ -84,6 +84,11 @@ class GameManager : public engine::Behaviour,
   void playBallHitSound(float vol);
   void playRailHitSound(Vec3 pos, float vol);
   void holesSoundTriggerOnEnter();
+  // core/match_start.cpp: a rack begins, the toss, play opens
+  void startGame();
+  void doToss();
+  void gameStartAfterToss();
+  void playGameWinSoundInvoke();
 
   // ---- rules/: pocketed balls and first contacts, the shot at rest, the end of a rack
   void holesTriggerOnEnter(int ballName);
@@ -91,8 +96,16 @@ class GameManager : public engine::Behaviour,
   FirstContact judgeFirstContact(int ballNumber) const;
   void updateScore(int val);
   void onBallStand();
+  void guiBallDisplay8BallInvoke();
+  void guiBallDisplayUk8BallInvoke();
+  void goToBallInHand();
+  void limitBallInHand();
+  void onClickPlaceCueOkBtn();
+  void onClickReplaceCueBtn();
+  void checkNineBallPlacementCollision();
   void calculateRacks();
   void scheduleGameOverWithNotif(const std::string& textVal);
+  void gameCompleteEvent();
   std::string formatInGameTime(int curTime) const;
 
   // ---- control/: aiming, the guide, the power and spin controls, the cue and the camera
@@ -135,6 +148,9 @@ class GameManager : public engine::Behaviour,
   engine::TaskHandle LerpFromTo(const Mat4& src, const Mat4& dest, float duration);
   static Mat4 MatrixLerp(const Mat4& from, const Mat4& to, float time);
   void setCameraLocalRotSmooth(float timeVal);
+
+  // ---- ai/: the computer's turn
+  void aiStart();
 
   // ---- ui/: screens, the back key, the message box, notifications, pause
   void menuSystemInit();
@@ -218,6 +234,8 @@ class GameManager : public engine::Behaviour,
   void pauseUnpauseGame();
   void quitToMainMenu();
   void startNewGame();
+  // ui/result_screen.cpp: the result screens' play-again button
+  void onClickPlayAgainBtn();
 
   // ---- storage/: the stored settings, players and statistics
   void loadSavedData();
@@ -246,6 +264,33 @@ class GameManager : public engine::Behaviour,
   void frameRestTest();
   void frameCueBallMeshSettling();
   void physicsStepScriptedContact();
+  void frameBallInHandDrag();  // rules/ball_in_hand.cpp
+
+  // The steps of onBallStand (rules/turn.cpp unless said), in the order they run. Those that
+  // may end the resolution return true when they did.
+  void standClearShot();
+  void standShowBallOnDisplay();
+  bool standEightBallDown();  // rules/pool.cpp
+  bool standNineBallDown();   // rules/pool.cpp
+  bool standSnookerSection();  // rules/snooker.cpp
+  void standSoloSection();     // rules/solo.cpp
+  bool standBreak();           // rules/pool.cpp
+  void standConfirmGroups();   // rules/pool.cpp
+  void standMissAndRail();     // rules/pool.cpp
+  void standTurnChange();
+  void standUkFreeShot();      // rules/pool.cpp
+  void standBallInHand();      // rules/ball_in_hand.cpp
+  void standHandOver();
+  void endRack(TURN winner, const std::string& text);
+  void prepareReRack();
+  bool humanAtTable() const;
+  const char* groupName(BALLS group) const;
+
+  // The end of a rack (rules/match_end.cpp, ui/result_screen.cpp).
+  void recordRackResult();
+  void bindResultScreen();
+  void fillResultScreen();
+  void fillSoloResultScreen();
 
   // Sections of the frame owned by control/.
   void frameAimingGate();     // aiming.cpp: the drag-cue gesture and tap to aim
@@ -280,7 +325,6 @@ class GameManager : public engine::Behaviour,
   // The interface's helpers (ui/).
   void backFromHelp();
   std::string pauseSummary() const;
-  void callByName(std::string_view operation);
   // binding.cpp, setup.cpp and settings.cpp
   void bindMenuScreens();
   void placeMarker(engine::Transform* marker, const std::string& underPath);

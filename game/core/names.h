@@ -16,9 +16,13 @@ void registerStartupNames(GameManagerNames& names);
 void registerRackNames(GameManagerNames& names);
 void registerShotNames(GameManagerNames& names);
 void registerContactNames(GameManagerNames& names);
+void registerMatchStartNames(GameManagerNames& names);
 // rules/
 void registerPocketingNames(GameManagerNames& names);
 void registerTurnNames(GameManagerNames& names);
+void registerPoolNames(GameManagerNames& names);
+void registerBallInHandNames(GameManagerNames& names);
+void registerMatchEndNames(GameManagerNames& names);
 // control/
 void registerAimingNames(GameManagerNames& names);
 void registerCueNames(GameManagerNames& names);
@@ -26,6 +30,8 @@ void registerSpinNames(GameManagerNames& names);
 void registerPowerNames(GameManagerNames& names);
 void registerCameraNames(GameManagerNames& names);
 void registerGuideNames(GameManagerNames& names);
+// ai/
+void registerAiTurnNames(GameManagerNames& names);
 // ui/
 void registerScreenNames(GameManagerNames& names);
 void registerMessageNames(GameManagerNames& names);
@@ -35,6 +41,7 @@ void registerSettingsNames(GameManagerNames& names);
 void registerHudButtonNames(GameManagerNames& names);
 void registerBackKeyNames(GameManagerNames& names);
 void registerPauseNames(GameManagerNames& names);
+void registerResultScreenNames(GameManagerNames& names);
 // storage/
 void registerStatisticsNames(GameManagerNames& names);
 

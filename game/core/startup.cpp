@@ -312,6 +312,8 @@ void GameManager::findUIObjectsAndComponents() {
     snookerScoresNameText[static_cast<std::size_t>(k)] = bindComponent<engine::Text>(p + "/Name");
   }
 
+  bindResultScreen();
+
   // Settings after binding: the match furniture starts hidden.
   for (engine::GameObject* o : {notificationObj, okBtnObj, placeCueBtnObj, spinBtnObj, powerValDisplayObj,
                                 bottomBlinkingTextObj, spinControlParentObj, guiBallDisplayObj})

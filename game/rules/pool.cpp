@@ -1,6 +1,9 @@
 // The pool rules: 8 ball, UK 8 ball (reds and yellows) and 9 ball.
+#include "engine/physics/rigidbody.h"
+#include "engine/platform/world.h"
 #include "engine/ui/graphics.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 
 namespace game {
 
@@ -17,6 +20,9 @@ void GameManager::potEightBall(int n) {
 // Every 9-ball pot counts. Potting the ball on moves it up to the lowest ball left, never past
 // the 9.
 void GameManager::potNineBall(int n) {
+  // The first pot of the shot remembers the ball on at the stroke: the rest of the shot may
+  // move it before the balls stop.
+  if (!ballPottedInThisTurn) nineBallTargetOnStroke = nineBallNextTarget;
   ballPottedInThisTurn = true;
   if (n - 1 == nineBallNextTarget) {
     int count = n - 1;
@@ -51,6 +57,169 @@ FirstContact GameManager::judgeEightBallContact(int n) const {
 // In 9 ball the cue ball must meet the lowest ball on the table first.
 FirstContact GameManager::judgeNineBallContact(int n) const {
   return n == nineBallNextTarget + 1 ? FirstContact::Legal : FirstContact::IllegalBallFoul;
+}
+
+namespace {
+bool onTable(const engine::GameObject* ball) { return ball && ball->activeSelf(); }
+}  // namespace
+
+// ---- at rest
+
+// 8 ball and UK 8 ball: the 8 decides the rack once the break stands. The striker wins with
+// his group settled and cleared and the cue ball on the table; any other 8 loses, whatever
+// else the shot did. An 8 on the break lays the rack again for the same breaker.
+bool GameManager::standEightBallDown() {
+  if (gameMode != GAME_MODE::EIGHT_BALL && gameMode != GAME_MODE::UK_EIGHT_BALL) return false;
+  if (onTable(ballsArray[7])) return false;
+  if (legalBreakDone) {
+    auto me = static_cast<std::size_t>(currentTurn);
+    bool cleared = ballsPottedArray[static_cast<std::size_t>(ballsAssignment[me])] == 7;
+    TURN opponent = currentTurn == TURN::PLAYER_1 ? TURN::PLAYER_2 : TURN::PLAYER_1;
+    endRack(ballsAssigned && cleared && !cueBallPotted ? currentTurn : opponent, "8 Ball Pocketed");
+    return true;
+  }
+  ballsReplaced = false;
+  showNotification("Re-racking...\n8 Ball Pocketed", 5.0f);
+  prepareReRack();
+  invoke("replaceAllBalls", 3.0f);
+  return true;
+}
+
+// 9 ball: the 9 down as the ball on wins unless the cue ball went too; down early it wins on
+// a clean shot; a fouled 9 comes back to its spot and the shot is resolved as any other. The
+// ball on is the one of the stroke, not where this shot's pots have moved it.
+bool GameManager::standNineBallDown() {
+  if (gameMode != GAME_MODE::NINE_BALL) return false;
+  engine::GameObject* nine = ballsArray[8];
+  if (onTable(nine)) return false;
+  TURN opponent = currentTurn == TURN::PLAYER_1 ? TURN::PLAYER_2 : TURN::PLAYER_1;
+  if (nineBallTargetOnStroke == 8) {
+    endRack(cueBallPotted ? opponent : currentTurn, "9 Ball Pocketed");
+    return true;
+  }
+  if (!cueBallPotted && !foulInThisTurn) {
+    endRack(currentTurn, "9 Ball Pocketed");
+    return true;
+  }
+  if (nine) {
+    nine->setActive(true);
+    nine->transform().setPosition(ballPositions[8]);
+    if (engine::Rigidbody* body = ballsRigidbodyArray[8]) {
+      body->setVelocity(Vec3::zero());
+      body->setConstraints(body->constraints() | engine::Rigidbody::FreezePositionY);
+    }
+  }
+  invoke("checkNineBallPlacementCollision", 0.2f);
+  return false;
+}
+
+// The break stands if it fouls, pockets a ball or sends four balls to a cushion; otherwise
+// the same player breaks again on a fresh rack.
+bool GameManager::standBreak() {
+  if (gameMode == GAME_MODE::SNOOKER || strikeCount < 1 || legalBreakDone) return false;
+  if (!foulInThisTurn && railHitCountInThisShot <= 3 && !ballPottedInThisTurn) {
+    ballsReplaced = false;
+    showNotification("You must pocket a ball or\ncause " + std::to_string(4) + " balls to hit the rail.", 5.0f);
+    prepareReRack();
+    invoke("replaceAllBalls", 3.0f);
+    return true;
+  }
+  legalBreakDone = true;
+  return false;
+}
+
+// A group given by this shot's first pot is settled by a clean shot and withdrawn by a foul.
+void GameManager::standConfirmGroups() {
+  if (!assignBallsScheduled) return;
+  if (!foulInThisTurn) {
+    ballsAssigned = true;
+    std::string group = groupName(ballsAssignment[static_cast<std::size_t>(currentTurn)]);
+    if (modeType == MODE_TYPE::SINGLE_PLAYER && currentTurn == TURN::PLAYER_2)
+      showNotification(playerNames[1] + " is on " + group, 4.0f);
+    else
+      showNotification("You are on " + group, 4.0f);
+  } else {
+    ballsAssigned = false;
+  }
+  assignBallsScheduled = false;
+}
+
+// After the break a shot without a legal pot must touch a ball and then a cushion (any ball,
+// the cue ball included); otherwise it is a foul, announced with the next notification.
+void GameManager::standMissAndRail() {
+  if (gameMode == GAME_MODE::SNOOKER || !legalBreakDone || ballPottedInThisTurn || foulInThisTurn) return;
+  if (!firstBallTouched) {
+    foulInThisTurn = true;
+    UK8BallFreeShotOn = false;
+    alertOptionalTextPrefix = "Missed!\n";
+  } else if (railHitCountInThisShot == 0 && !cueRailHit) {
+    foulInThisTurn = true;
+    UK8BallFreeShotOn = false;
+    alertOptionalTextPrefix = "Didn't Hit Rail\n";
+  }
+}
+
+// UK 8 ball: a foul gives the incoming player two visits, the first without first-contact
+// fouls. A visit of a free shot that pots nothing spends it and grants the second.
+void GameManager::standUkFreeShot() {
+  if (gameMode != GAME_MODE::UK_EIGHT_BALL) return;
+  const std::string& name = playerNames[static_cast<std::size_t>(currentTurn)];
+  if (!ballPottedInThisTurn && UK8BallFreeShotOn) {
+    UK8BallFreeShotOn = false;
+    showNotification(name + " is awarded a 2nd visit.", 3.0f);
+  }
+  UK8BallFirstFreeShot = false;
+  if (foulInThisTurn) {
+    UK8BallFreeShotOn = true;
+    UK8BallFirstFreeShot = true;
+    showNotification(name + " has two visits.", 3.0f);
+  }
+}
+
+const char* GameManager::groupName(BALLS group) const {
+  if (gameMode == GAME_MODE::UK_EIGHT_BALL) return group == BALLS::SOLID ? "Reds" : "Yellows";
+  return group == BALLS::SOLID ? "Solids" : "Stripes";
+}
+
+// ---- the ball-on displays
+
+// 8 ball: on an open table the picture walks every ball but the 8; with a group it walks the
+// player's balls still on the table, and shows the 8 once they are gone.
+void GameManager::guiBallDisplay8BallInvoke() {
+  int& i = guiBallIntToDisplay;
+  BALLS mine = ballsAssignment[static_cast<std::size_t>(currentTurn)];
+  if (!ballsAssigned) {
+    ++i;
+    if (i == 7) i = 8;
+    if (i > 14) i = 0;
+  } else if (ballsPottedArray[static_cast<std::size_t>(mine)] == 7) {
+    i = 7;
+  } else {
+    int first = mine == BALLS::SOLID ? 0 : 8;
+    int last = first + 6;
+    if (mine == BALLS::STRIPES && i <= 7) i = 8;
+    auto next = [&] { i = i + 1 > last || i + 1 < first ? first : i + 1; };
+    next();
+    for (int step = 0; step < 7 && !onTable(ballsArray[static_cast<std::size_t>(i)]); ++step) next();
+  }
+  if (guiBallDisplayImg) guiBallDisplayImg->texture = guiBallsTex[static_cast<std::size_t>(engine::clamp(i, 0, 23))];
+}
+
+// UK 8 ball: red or yellow by the player's group, the black once it is cleared; an open table
+// alternates red and yellow every second.
+void GameManager::guiBallDisplayUk8BallInvoke() {
+  int sprite;
+  BALLS mine = ballsAssignment[static_cast<std::size_t>(currentTurn)];
+  if (ballsAssigned)
+    sprite = ballsPottedArray[static_cast<std::size_t>(mine)] == 7 ? 21 : (mine == BALLS::SOLID ? 15 : 16);
+  else
+    sprite = 15 + static_cast<int>(world().clock().timeSinceLevelLoad()) % 2;
+  if (guiBallDisplayImg) guiBallDisplayImg->texture = guiBallsTex[static_cast<std::size_t>(sprite)];
+}
+
+void registerPoolNames(GameManagerNames& names) {
+  names.op("guiBallDisplay8BallInvoke", &GameManager::guiBallDisplay8BallInvoke)
+      .op("guiBallDisplayUk8BallInvoke", &GameManager::guiBallDisplayUk8BallInvoke);
 }
 
 }  // namespace game

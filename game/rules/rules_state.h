@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "engine/core/math.h"
 #include "game/core/enums.h"
 
 namespace game {
@@ -19,6 +20,7 @@ struct RulesState {
   std::array<BALLS, 2> ballsAssignment{BALLS::SOLID, BALLS::STRIPES};  // by TURN
   std::array<int, 2> ballsPottedArray{0, 0};                           // by BALLS; 7 = cleared
   int nineBallNextTarget = 0;         // index (number - 1) of the lowest ball on the table
+  int nineBallTargetOnStroke = 0;     // the ball on when the shot was struck (set by its first pot)
   bool UK8BallFreeShotOn = false;     // the player at the table is on a two-visit free shot
   bool UK8BallFirstFreeShot = false;  // first of those visits: no first-contact fouls
   int guiBallIntToDisplay = 0;
@@ -42,6 +44,12 @@ struct RulesState {
   int matrixLivesLeft = 0;
   std::array<int, 15> matrixBallsPottedArray{};  // ball numbers in the order pocketed
   bool bShowMatrixBallUiNums = false;
+
+  // ---- the end of a rack
+  bool rackResultRecorded = false;  // the decided rack's counts and best score are stored
+  bool rackNewBestScore = false;    // that solo score beat the stored best
+  engine::Vec3 ballInHandDragLast;  // the cloth point under the pointer in the last frame
+  bool ballInHandDragging = false;  // the pointer has been held over the cloth since then
 };
 
 }  // namespace game

@@ -45,4 +45,11 @@ FirstContact GameManager::judgeSnookerContact(int n) const {
   return legal ? FirstContact::Legal : FirstContact::IllegalBallFoul;
 }
 
+// ---- at rest: the snooker section of onBallStand
+//
+// The snooker issue fills this in: the striker's points or the opponent's penalty, the end of
+// the frame, re-spotting the colours and the next ball on. Until then a snooker shot goes on
+// to the turn change and ball in hand every mode shares, and never ends the frame here.
+bool GameManager::standSnookerSection() { return false; }
+
 }  // namespace game

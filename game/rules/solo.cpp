@@ -35,6 +35,14 @@ bool GameManager::frameSoloClocks() {
   return true;
 }
 
+// ---- at rest: the solo section of onBallStand
+//
+// The solo issue fills this in: a cleared rack is laid again, practice offers the cue ball
+// back, the matrix game ends on its last life or ball, the time-trial multiplier follows the
+// run. The resolution that follows it is shared: the player stays at the table and a
+// pocketed cue ball gives ball in hand.
+void GameManager::standSoloSection() {}
+
 std::string GameManager::formatInGameTime(int curTime) const {
   int minutes = curTime / 60;
   int seconds = curTime % 60;

@@ -82,16 +82,12 @@ void GameManager::showNotification(const std::string& msg, float timeout) {
 // The banner has slid out. The toss notification going opens play; then whatever waited
 // for the banner runs.
 void GameManager::onNotificationComplete() {
-  if (!bTossDone) callByName("gameStartAfterToss");
+  if (!bTossDone) gameStartAfterToss();
   if (!scheduledFunctionAfterNotif.empty()) {
     invoke(scheduledFunctionAfterNotif, 0.0f);
     scheduledFunctionAfterNotif.clear();
   }
 }
-
-// Runs an operation of the controller now, by name, for the match-start operations that
-// are defined with the rules (an unknown name is reported in the log).
-void GameManager::callByName(std::string_view operation) { world().registry().call(*this, operation); }
 
 void registerMessageNames(GameManagerNames& names) {
   names.op("messageBoxOnCancel", &GameManager::messageBoxOnCancel)

@@ -145,7 +145,7 @@ void GameManager::startNewGame() {
   playersRackWonArray = {0, 0};
   cancelInvoke("guiBallDisplay8BallInvoke");
   cancelInvoke("guiBallDisplayUk8BallInvoke");
-  callByName("startGame");
+  startGame();
 }
 
 void registerPauseNames(GameManagerNames& names) {

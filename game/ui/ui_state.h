@@ -126,6 +126,19 @@ struct UiState {
   engine::Transform* igSnookerTurnIndicator = nullptr;
   std::array<engine::Text*, 2> snookerScoresText{};
   std::array<engine::Text*, 2> snookerScoresNameText{};
+
+  // ---- interface bindings: the result screens
+  engine::Text* gmOverTitleText = nullptr;
+  std::array<engine::GameObject*, 2> gmOverAvatarObjs{};
+  std::array<engine::Text*, 2> gmOverNameTexts{};
+  engine::Transform* gmOverWinnerParentTrans = nullptr;  // the winner's badge
+  engine::GameObject* gmOverParticleStarLoopObj = nullptr;
+  engine::Text* gmOverRackText = nullptr;
+  std::array<engine::Text*, 2> gmOverBtnsText{};
+  std::array<engine::GameObject*, 2> gmOverNextAndAgainBtnImgs{};  // play again, next rack
+  engine::Text* gmOverSoloTitleText = nullptr;
+  engine::Text* gmOverSoloScoreText = nullptr;
+  engine::Text* gmOverSoloScoreBestText = nullptr;
 };
 
 }  // namespace game

@@ -35,6 +35,13 @@ class ControlsFixture : public GameFixture {
     gm->cameraSwitchMode(GM::CAMERA_MODE::NORMAL);
     showScreen("InGame");
     ASSERT_TRUE(framesUntil([&] { return gm->ballIsStanding; }, 200));
+    // The rules have just resolved whatever shot an earlier case left running: nothing it
+    // left pending (a re-rack after a break that did not stand, a ball in hand after a foul)
+    // carries over.
+    gm->cancelInvoke("replaceAllBalls");
+    gm->ballsReplaced = true;
+    gm->bBallInHand = false;
+    gm->setAllBallKinematic(false, 99);
     gm->bTossDone = true;
     gm->switchControls();
     gm->toggleSelectedCue(true);

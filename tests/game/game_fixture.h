@@ -54,6 +54,18 @@ class GameFixture : public ::testing::Test {
     game_.push({engine::InputEvent::Kind::PointerUp, 0, at, engine::Key::Unknown, {}});
     frames(1);
   }
+  // A press at `from`, a move to `to` in `steps` frames and a release there.
+  void drag(engine::Vec2 from, engine::Vec2 to, int steps = 10) {
+    game_.push({engine::InputEvent::Kind::PointerDown, 0, from, engine::Key::Unknown, {}});
+    frames(1);
+    for (int i = 1; i <= steps; ++i) {
+      float t = static_cast<float>(i) / static_cast<float>(steps);
+      game_.push({engine::InputEvent::Kind::PointerMove, 0, from + (to - from) * t, engine::Key::Unknown, {}});
+      frames(1);
+    }
+    game_.push({engine::InputEvent::Kind::PointerUp, 0, to, engine::Key::Unknown, {}});
+    frames(1);
+  }
   // Raw input handed to the next frame.
   void pushInput(const engine::InputEvent& event) { game_.push(event); }
   // Presses the button at `path` as a player would: a tap on the middle of its rectangle.

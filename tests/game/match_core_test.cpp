@@ -401,7 +401,8 @@ TEST_F(MatchCore, APocketedCueBallIsAFoulWithItsModesPenalty) {
       {Mode::TIME_TRIAL, 1.5f, 1.0f, "Scratch!\nCue Ball Pocketed"},
       {Mode::TIME_TRIAL, 1.0f, 1.0f, "Scratch!\nCue Ball Pocketed"},
       {Mode::TIME_TRIAL, 3.0f, 2.5f, "Scratch!\nCue Ball Pocketed"},
-      {Mode::UK_EIGHT_BALL, 1, 1, "Scratch!\nCue Ball Pocketed"},
+      // In UK 8 ball the rest that follows at once gives the opponent two visits and says so.
+      {Mode::UK_EIGHT_BALL, 1, 1, "Cathy has two visits."},
       {Mode::NINE_BALL, 1, 1, "Scratch!\nCue Ball Pocketed"},
       {Mode::SNOOKER, 1, 1, "Scratch!\nCue Ball Pocketed"},
       {Mode::PRACTICE, 1, 1, "Scratch!\nCue Ball Pocketed"},
