@@ -120,6 +120,7 @@ void GameManager::quitToMainMenu() {
   stopTheMatch();
 
   blurGameView(false);
+  if (gmOverParticleStarLoopObj) gmOverParticleStarLoopObj->setActive(false);
   switchScreen("MainMenu");
   gameNameIn();
 }
