@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -482,5 +483,54 @@ TEST_F(Menus, NamesShowAsTypedNeverAsMarkupAndTheLongestFitsWhereverTheyShow) {
   EXPECT_EQ(textOf("SelectAvatar/Title"), "Choose Avatar [ <b>&lt; ]");
 }
 
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+// Every control of the scene does something: a button when pressed, a slider, toggle or
+// input when changed.
+TEST_F(Menus, EveryControlOfTheSceneHasAHandler) {
+  std::vector<std::string> idle;
+  world().forEachObject([&](engine::GameObject& o) {
+    const std::string path = GM::getGameObjectPath(o);
+    for (auto* b : o.getComponents<engine::Button>())
+      if (b->onClick.persistentCalls().empty() && b->onPointerDown.persistentCalls().empty()) idle.push_back(path);
+    for (auto* t : o.getComponents<engine::Toggle>())
+      if (t->onValueChanged.persistentCalls().empty()) idle.push_back(path);
+    for (auto* s : o.getComponents<engine::Slider>())
+      if (s->onValueChanged.persistentCalls().empty()) idle.push_back(path);
+    for (auto* i : o.getComponents<engine::InputField>())
+      if (i->onValueChanged.persistentCalls().empty()) idle.push_back(path);
+  });
+  std::string list;
+  for (const std::string& p : idle) list += p + "\n";
+  EXPECT_TRUE(idle.empty()) << list;
+}
+
+// The debugging aids: the buttons that call an operation, with all their handlers, in the
+// log; every button for an empty name; an object's path from the root.
+TEST_F(Menus, TheDebuggingAidsListTheButtonsOfAnOperation) {
+  std::string logged;
+  auto old = engine::log::setSink([&](engine::log::Level, std::string_view m) { logged += m; });
+  gm->findMethodReferenceInScene("askResetStats");
+  const std::string one = logged;
+  logged.clear();
+  gm->findMethodReferenceInScene("");
+  const std::string all = logged;
+  logged.clear();
+  gm->findMethodReferenceInScene("noSuchOperation");
+  engine::log::setSink(old);
+
+  EXPECT_EQ(one,
+            "+ Button: Canvas/AllParent/Stats/ResetStatsBtn (2 onClick delegates): \n"
+            "----- onClick 0: cueBall.playButtonClickSound()\n"
+            "----- onClick 1: cueBall.askResetStats()\n\n");
+  EXPECT_NE(all.find(one), std::string::npos);
+  EXPECT_NE(all.find("+ Button: Canvas/AllParent/InGame/PauseBtn (1 onClick delegates): \n"), std::string::npos);
+  EXPECT_TRUE(logged.empty()) << "nothing is written when no button matches";
+  EXPECT_EQ(GM::getGameObjectPath(*gm->selectCueTitleText->gameObject().parent()), "Canvas/AllParent/SelectCue");
+  EXPECT_EQ(GM::consoleDebugText(), "Debug text output");
+}
 }  // namespace
 }  // namespace gametest

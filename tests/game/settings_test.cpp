@@ -32,6 +32,7 @@ class Settings : public GameFixture {
   void tab(int page) {
     press("TabGroup/TabBtn" + std::to_string(page));
     ASSERT_TRUE(framesUntil([] { return !GM::bAnimateGui; }, 600));
+    frames(60);  // the page comes in on its own, after the screen's elements
   }
   std::string textOf(const std::string& path) { return world().find(kPage + path)->getComponent<engine::Text>()->text; }
   engine::Material& cloth() { return *gm->tableTopBoardRenderer->sharedMaterial; }
