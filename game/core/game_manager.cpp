@@ -65,6 +65,10 @@ void GameManager::registerType(engine::Registry& registry) {
   registerAiTurnNames(names);
   registerScreenNames(names);
   registerMessageNames(names);
+  registerBindingNames(names);
+  registerSetupNames(names);
+  registerSettingsNames(names);
+  registerHudButtonNames(names);
   registerBackKeyNames(names);
   registerPauseNames(names);
   registerResultScreenNames(names);
