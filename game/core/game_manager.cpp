@@ -68,7 +68,6 @@ void GameManager::registerType(engine::Registry& registry) {
   registerBindingNames(names);
   registerSetupNames(names);
   registerSettingsNames(names);
-  registerHudButtonNames(names);
   registerBackKeyNames(names);
   registerPauseNames(names);
   registerResultScreenNames(names);

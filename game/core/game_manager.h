@@ -221,9 +221,6 @@ class GameManager : public engine::Behaviour,
   void changeTablePattern();
   void goToHighScores();
   void callbackResetGame();  // the hidden reset button's answer: the statistics are cleared
-  // hud_buttons.cpp: the matrix mode's hold-to-show numbers
-  void matrixBallNumBtnPointerDown();
-  void matrixBallNumBtnPointerUp();
   void messageBoxOk(const std::string& msg, const std::string& callback1);
   void messageBoxCancelYes(const std::string& msg, const std::string& callback1, const std::string& callback2,
                            const std::array<std::string, 2>& btnsText);

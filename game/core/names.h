@@ -40,7 +40,6 @@ void registerMessageNames(GameManagerNames& names);
 void registerBindingNames(GameManagerNames& names);
 void registerSetupNames(GameManagerNames& names);
 void registerSettingsNames(GameManagerNames& names);
-void registerHudButtonNames(GameManagerNames& names);
 void registerBackKeyNames(GameManagerNames& names);
 void registerPauseNames(GameManagerNames& names);
 void registerResultScreenNames(GameManagerNames& names);
