@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
+#include "game/platform/desktop_plugin.h"
 #include "game/register.h"
 
 #if __has_include("engine/platform/sdl_backend.h")
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   if (!backend && !options.headless) return fail("this build has no window backend; run with --headless");
   if (!backend) backend = std::make_unique<engine::HeadlessBackend>();
 
+  options.plugin = [] { return std::make_unique<game::DesktopPlugin>(); };
   engine::App app(options, game::registerGameTypes);
   return app.run(std::move(backend));
 }

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/plugin_bridge.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/scene_manager.h"
 #include "engine/ui/ui_system.h"
@@ -46,6 +47,7 @@ bool App::start(std::unique_ptr<Backend> backend) {
   world_ = std::make_unique<World>(config);
   world_->setAppVersion(BAIZE_VERSION);
   if (registerGameTypes_) registerGameTypes_(world_->registry());
+  if (options_.plugin) world_->setPlugin(options_.plugin());
 
   backend_ = std::move(backend);
   if (!backend_->start(*world_, options_)) {
@@ -60,6 +62,7 @@ bool App::start(std::unique_ptr<Backend> backend) {
   world_->prefs().open(dataDir + "/prefs.sqlite");
 
   world_->scenes().setSceneList(options_.scenes);
+  world_->scenes().setWaitForLoads(options_.headless);
   if (!world_->scenes().loadScene(options_.firstScene)) {
     log::error("start-up failed: the first scene did not load");
     return false;
@@ -91,6 +94,8 @@ bool App::frame() {
       lastPrefsFlush_ = clock.realTime();
     }
   }
+  // The platform plug-in's answers since the last frame, like input from outside.
+  w.plugin().deliverAnswers();
 
   // 2. Clocks.
   clock.beginFrame(step);

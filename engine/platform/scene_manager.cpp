@@ -57,6 +57,7 @@ struct SceneManager::Impl {
   std::vector<std::string> list;
   int active = -1;
   std::shared_ptr<BackgroundLoad> pending;
+  bool waitForLoads = false;
 
   bool validIndex(int index) const { return index >= 0 && index < static_cast<int>(list.size()); }
 
@@ -123,9 +124,12 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
   return load;
 }
 
+void SceneManager::setWaitForLoads(bool on) { impl_->waitForLoads = on; }
+
 void SceneManager::update() {
   auto load = impl_->pending;
-  if (!load || !load->parsed_.load(std::memory_order_acquire) || !load->allowSceneActivation) return;
+  if (!load || !load->allowSceneActivation) return;
+  if (!impl_->waitForLoads && !load->parsed_.load(std::memory_order_acquire)) return;
   load->join();
   impl_->pending.reset();
   if (!load->scene) {
