@@ -27,11 +27,13 @@ const char* const kUsage =
     "  --seed S           seed of the random generator (default 1)\n"
     "  --data-dir DIR     where preferences are kept (default $BAIZE_DATA_DIR,\n"
     "                     $XDG_DATA_HOME/baize or ~/.local/share/baize)\n"
-    "  --assets DIR       the asset folder (default: the build's)\n"
+    "  --assets DIR       the asset folder (default: ../share/baize beside the program\n"
+    "                     when installed, else the build's)\n"
     "  --scene PATH       start with this scene file (relative to the asset folder)\n"
     "  --screenshot FILE  write the last frame as PNG\n"
     "  --width W, --height H   window size in pixels (default 1280 x 720)\n"
     "  --fullscreen       start in fullscreen\n"
+    "  --verbose          also print the debug messages\n"
     "  --help             this text\n";
 
 template <class T>
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
       options.headless = true;
     } else if (arg == "--fullscreen" && !hasValue) {
       options.fullscreen = true;
+    } else if (arg == "--verbose" && !hasValue) {
+      engine::log::setMinLevel(engine::log::Level::Debug);
     } else if (takesValue("--frames")) {
       if (need()) return 1;
       auto n = number<long>(value);

@@ -8,6 +8,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/plugin_bridge.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/resources.h"
 #include "engine/platform/scene_manager.h"
 #include "engine/ui/ui_system.h"
 
@@ -40,7 +41,8 @@ bool App::start(std::unique_ptr<Backend> backend) {
     return false;
   }
   WorldConfig config;
-  config.assetDir = options_.assetDir.empty() ? std::string(BAIZE_ASSET_DIR) : options_.assetDir;
+  config.assetDir = options_.assetDir.empty() ? defaultAssetDir() : options_.assetDir;
+  log::debug("assets from " + config.assetDir);
   config.seed = options_.seed;
   config.screenWidth = options_.width;
   config.screenHeight = options_.height;

@@ -30,7 +30,7 @@ struct AppOptions {
   long frames = -1;             // stop after this many frames (-1: until quit)
   std::uint64_t seed = 1;
   std::string dataDir;          // "" = defaultDataDir()
-  std::string assetDir;         // "" = the build's asset folder
+  std::string assetDir;         // "" = defaultAssetDir(): installed beside the program, or the build's
   std::string screenshot;       // write a PNG of the last frame here
   int width = 1280;
   int height = 720;

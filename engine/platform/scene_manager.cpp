@@ -4,6 +4,7 @@
 #include "engine/platform/scene_manager.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -64,9 +65,13 @@ struct SceneManager::Impl {
   // Replaces the scene with a parsed one: the old scene's objects go (survivors stay), the
   // new one is built and activated.
   bool activate(int index, const ParsedScene& scene) {
+    const auto began = std::chrono::steady_clock::now();
     world.destroySceneObjects();
     SceneLoadResult r = buildScene(world, scene);
     world.clock().markLevelLoaded();
+    log::debug("scene " + list[static_cast<std::size_t>(index)] + " built in " +
+               std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) +
+               " s, at " + std::to_string(world.clock().realTime()) + " s of real time");
     if (!r.ok) {
       logErrors(r.errors);
       log::error("scene " + list[static_cast<std::size_t>(index)] + " was not loaded");
