@@ -58,7 +58,7 @@ struct SceneManager::Impl {
   std::vector<std::string> list;
   int active = -1;
   std::shared_ptr<BackgroundLoad> pending;
-  bool waitForLoads = false;
+  bool waitForBackgroundLoads = false;
 
   bool validIndex(int index) const { return index >= 0 && index < static_cast<int>(list.size()); }
 
@@ -69,15 +69,17 @@ struct SceneManager::Impl {
     world.destroySceneObjects();
     SceneLoadResult r = buildScene(world, scene);
     world.clock().markLevelLoaded();
-    log::debug("scene " + list[static_cast<std::size_t>(index)] + " built in " +
-               std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) +
-               " s, at " + std::to_string(world.clock().realTime()) + " s of real time");
     if (!r.ok) {
       logErrors(r.errors);
       log::error("scene " + list[static_cast<std::size_t>(index)] + " was not loaded");
       return false;
     }
     active = index;
+    // For --verbose: the frame of the hand-over and how long the main thread spent building.
+    log::debug("scene " + list[static_cast<std::size_t>(index)] + " active after frame " +
+               std::to_string(world.clock().frameCount()) + " (built in " +
+               std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) +
+               " s)");
     return true;
   }
 };
@@ -129,12 +131,13 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
   return load;
 }
 
-void SceneManager::setWaitForLoads(bool on) { impl_->waitForLoads = on; }
+void SceneManager::setWaitForBackgroundLoads(bool wait) { impl_->waitForBackgroundLoads = wait; }
 
 void SceneManager::update() {
   auto load = impl_->pending;
   if (!load || !load->allowSceneActivation) return;
-  if (!impl_->waitForLoads && !load->parsed_.load(std::memory_order_acquire)) return;
+  // Without waiting, the frame of the hand-over would depend on how fast the worker ran.
+  if (!impl_->waitForBackgroundLoads && !load->parsed_.load(std::memory_order_acquire)) return;
   load->join();
   impl_->pending.reset();
   if (!load->scene) {

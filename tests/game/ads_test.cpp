@@ -59,26 +59,32 @@ class Ads : public GameFixture {
 };
 
 TEST_F(Ads, ScreenChangesAskForOneInterstitialPerThirtySecondsOfGameTime) {
+  // A change request at this moment of game time; the menu animation carries on by itself.
+  auto change = [&](const char* screen) {
+    gm->switchScreen(screen);
+    frames(1);
+  };
   // The bridge was made by the start-up's first screen change; nothing is asked for in the
   // 30 s of game time after it.
   const double due = AdsManager::instance(world()).lastIntAdTime;
   EXPECT_NEAR(due, 30.0, 0.5);
-  showScreen("Stats");
+  change("Stats");
   playFor(due - 0.5 - gameTime());
-  showScreen("MainMenu");
-  showScreen("Settings");
+  change("MainMenu");
+  change("Settings");
   EXPECT_EQ(calls("ShowAdInt"), 0);
 
-  playFor(0.6);
-  showScreen("MainMenu");
+  playFor(due + 0.1 - gameTime());
+  change("MainMenu");
   EXPECT_EQ(calls("ShowAdInt"), 1);
+  const double asked = gameTime();
   // Two changes within 30 s: one request.
-  showScreen("Stats");
-  playFor(20);
-  showScreen("MainMenu");
+  change("Stats");
+  playFor(asked + 29.5 - gameTime());
+  change("MainMenu");
   EXPECT_EQ(calls("ShowAdInt"), 1);
-  playFor(10.1);
-  showScreen("Stats");
+  playFor(asked + 30.1 - gameTime());
+  change("Stats");
   EXPECT_EQ(calls("ShowAdInt"), 2);
   EXPECT_EQ(bridge_->calls.size(), 2u) << "nothing but interstitials was asked for";
 }

@@ -136,7 +136,7 @@ TEST_F(Loading, AFullBarWaitsForALoadThatIsSlowerAndTheSceneComesTheFrameAfterIt
   makeTheLoadSlow();
   start(1.0f);
   // A window's loop polls the load instead of waiting for it.
-  app_->world().scenes().setWaitForLoads(false);
+  app_->world().scenes().setWaitForBackgroundLoads(false);
   for (int i = 0; i < 300; ++i) app_->frame();
   EXPECT_FALSE(nextSceneShown());
   EXPECT_FLOAT_EQ(bar(), 1.0f) << "the bar is full and stays full";
