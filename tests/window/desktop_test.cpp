@@ -283,6 +283,7 @@ TEST_F(DesktopWindow, TheMouseClicksEscapeGoesBackAndTheWheelZooms) {
   click(centreOf("Canvas/AllParent/InGame/PauseBtn"));
   ASSERT_TRUE(settledOn("Pause"));
   EXPECT_TRUE(gm->bGamePaused);
+  frames(60);
   shot("desktop-pause");
   key(SDLK_ESCAPE);
   ASSERT_TRUE(settledOn("InGame"));
