@@ -52,6 +52,22 @@ std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p
 
 }  // namespace
 
+std::string assetDirFor(const std::string& executable, const std::string& buildDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!executable.empty()) {
+    fs::path installed = fs::path(executable).parent_path() / ".." / "share" / "baize";
+    if (fs::is_directory(installed / "scenes", ec)) return fs::weakly_canonical(installed, ec).string();
+  }
+  return buildDir;
+}
+
+std::string defaultAssetDir() {
+  std::error_code ec;
+  std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  return assetDirFor(ec ? std::string() : self, BAIZE_ASSET_DIR);
+}
+
 Resources::Resources(std::string assetDir) : assetDir_(std::move(assetDir)) {}
 
 std::shared_ptr<Texture> Resources::loadTexture(std::string_view path) {

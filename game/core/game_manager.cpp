@@ -54,6 +54,8 @@ void GameManager::registerType(engine::Registry& registry) {
   registerPoolNames(names);
   registerBallInHandNames(names);
   registerMatchEndNames(names);
+  registerSnookerNames(names);
+  registerSoloNames(names);
   registerAimingNames(names);
   registerCueNames(names);
   registerSpinNames(names);
@@ -63,6 +65,9 @@ void GameManager::registerType(engine::Registry& registry) {
   registerAiTurnNames(names);
   registerScreenNames(names);
   registerMessageNames(names);
+  registerBindingNames(names);
+  registerSetupNames(names);
+  registerSettingsNames(names);
   registerBackKeyNames(names);
   registerPauseNames(names);
   registerResultScreenNames(names);
