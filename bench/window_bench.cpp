@@ -155,6 +155,8 @@ int main(int argc, char** argv) {
   // the last 30 loading frames and those 60.
   double longest = 0;
   int afterHandover = -1;
+  std::string around;  // the frames from three before the hand-over to five after
+  int longestAt = 0;   // frames after the hand-over (negative: before it)
   double recent[30] = {};
   long loadingFrames = 0;
   while (afterHandover < 60) {
@@ -165,15 +167,24 @@ int main(int argc, char** argv) {
       recent[loadingFrames++ % 30] = ms;
       if (world.scenes().activeSceneIndex() == 1) {
         afterHandover = 0;
-        for (double r : recent) longest = std::max(longest, r);
+        for (long k = std::max(0L, loadingFrames - 30); k < loadingFrames; ++k)
+          if (recent[k % 30] > longest) {
+            longest = recent[k % 30];
+            longestAt = static_cast<int>(k - loadingFrames);
+          }
+        for (long k = std::max(0L, loadingFrames - 3); k < loadingFrames; ++k)
+          around += std::to_string(static_cast<int>(recent[k % 30])) + (k + 1 < loadingFrames ? "," : "|");
       }
       if (loadingFrames > 5000) {
         std::fprintf(stderr, "window_bench: the game scene never took over\n");
         return 1;
       }
     } else {
-      longest = std::max(longest, ms);
-      ++afterHandover;
+      if (ms > longest) {
+        longest = ms;
+        longestAt = afterHandover;
+      }
+      if (++afterHandover <= 5) around += std::to_string(static_cast<int>(ms)) + (afterHandover < 5 ? "," : "");
     }
   }
   GameManager* gm = game::findController(world);
@@ -181,7 +192,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_bench: no controller in the game scene\n");
     return 1;
   }
-  std::printf("startup_ms=%.1f handover_max_ms=%.1f loading_frames=%ld\n", startupMs, longest, loadingFrames);
+  std::printf("startup_ms=%.1f handover_max_ms=%.1f handover_max_at=%d loading_frames=%ld handover_frames_ms=%s\n",
+              startupMs, longest, longestAt, loadingFrames, around.c_str());
 #ifdef BAIZE_BENCH_ANTIALIASING
   std::printf("antialiasing=%s samples=%d\n", engine::antiAliasingName(backend->renderer().antiAliasing()),
               backend->renderer().samples());
