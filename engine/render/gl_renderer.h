@@ -40,6 +40,18 @@ struct RenderStats {
   int shadows = 0;
   int particles = 0;
   int uiBatches = 0;
+  int probeFaces = 0;  // faces of the reflection cube map drawn this frame
+};
+
+// The looks of the scene that cost something, each on by default; render_bench switches
+// them off one at a time to measure what each costs.
+struct RenderEffects {
+  bool fillLight = true;       // the second light
+  bool reflections = true;     // shiny materials reflect the probe's cube map
+  bool contactShadows = true;  // the dark core under each ball inside its soft blob
+  bool nap = true;             // the nap picture over the cloth
+  bool anisotropy = true;  // anisotropic filtering of materials that ask for it (off at start on a software renderer)
+  bool edgeShade = true;   // the cloth darkened where it meets the cushions
 };
 
 class GlRenderer {
@@ -66,6 +78,12 @@ class GlRenderer {
   int samples() const { return samples_; }
   AntiAliasing antiAliasing() const { return antiAliasing_; }
   bool softwareRenderer() const { return software_; }
+  const RenderEffects& effects() const { return effects_; }
+  void setEffects(const RenderEffects& e) { effects_ = e; }
+  // The anisotropy materials that ask for it are sampled with (1 = the GPU has none).
+  float anisotropy() const { return anisotropy_; }
+  // Whether the reflection probe's cube map is drawn and current.
+  bool hasReflection() const { return probe_.cube != 0 && !probe_.stale; }
 
  private:
   struct Program;
@@ -83,6 +101,22 @@ class GlRenderer {
   struct ViewEntry {
     std::weak_ptr<const Texture> owner;
     unsigned fbo = 0, depth = 0;
+  };
+  // What a pass draws from: the camera's view or one face of the reflection probe.
+  struct View {
+    Mat4 viewProj;
+    Vec3 position, right, up;
+    std::uint32_t excludeLayers = 0;  // renderers on these layers (or below them) are skipped
+    bool probe = false;               // a cube map face: no shadows, particles or reflections
+  };
+  // The reflection probe's cube map and what it was drawn from.
+  struct ProbeEntry {
+    unsigned cube = 0, depth = 0, fbo = 0;
+    int size = 0;
+    const void* owner = nullptr;  // the probe it was drawn for
+    std::uint64_t version = 0;    // the scene's materials version then
+    bool stale = true;            // drawn while a picture was missing: draw again
+    long retryFrame = 0;
   };
   struct MeshEntry {
     std::weak_ptr<const Mesh> owner;
@@ -103,9 +137,12 @@ class GlRenderer {
   static constexpr std::chrono::milliseconds kUploadBudget{6};
   const MeshEntry& meshFor(const std::shared_ptr<const Mesh>& mesh);
   void drawViews(World& world);
-  void drawScene(World& world, Camera& camera);
-  void drawMesh(const MeshRenderer& r);
+  static View viewOf(const Camera& camera);
+  void drawScene(World& world, const View& view);
+  void drawMesh(const MeshRenderer& r, const View& view);
   void drawShadows(World& world);
+  void setLights(World& world);
+  void updateProbe(World& world);
   void drawParticles(World& world, const Camera* camera, bool screenSpace, int width, int height);
   // From the scene's picture into `out` at `width` × `height`.
   void applyBlur(int downsample, float blurSize, int iterations, int width, int height, unsigned out);
@@ -121,6 +158,11 @@ class GlRenderer {
   bool windowDepth_ = false;  // the window's buffer has a depth buffer
   bool windowAlpha_ = false;  // ... and an alpha channel
   bool keepFrame_ = false;
+  RenderEffects effects_;
+  float anisotropy_ = 1.0f;
+  unsigned anisoSampler_ = 0;  // repeat, trilinear and anisotropic: the cloth at a slant
+  ProbeEntry probe_;
+  bool missingPicture_ = false;  // a drawn material's picture was not on the GPU yet
   std::unique_ptr<Program> mesh_, shadow_, particle_, ui_, copy_, blur_, fxaa_;
   // frame_: the kept frame; scene_: the scene for a pass that reads it; msaa_: the
   // multisampled scene; blurA_/B_: the blur's smaller pictures. Each made when first needed.
