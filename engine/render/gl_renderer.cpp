@@ -525,7 +525,19 @@ unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, s
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                texture->pixels().data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  if (texture->hasMipChain()) {
+    // Made on the loader's worker: only the upload is left.
+    const std::uint8_t* level = texture->mipChain().data();
+    int w = texture->width(), h = texture->height();
+    for (int i = 1; w > 1 || h > 1; ++i) {
+      w = std::max(1, w / 2);
+      h = std::max(1, h / 2);
+      glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+      level += static_cast<std::size_t>(w) * h * 4;
+    }
+  } else {
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
