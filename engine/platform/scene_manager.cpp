@@ -68,8 +68,8 @@ void collectPictureNames(const std::vector<ParsedObject>& objects, std::set<std:
   }
 }
 
-// Decodes (or, without pixels wanted, measures) every picture the scene names and makes
-// its mipmaps, on the worker, through its own reader.
+// Decodes (or, without pixels wanted, measures) every picture the scene names, with its
+// mipmaps, on the worker, through its own reader.
 std::vector<std::pair<std::string, std::shared_ptr<Texture>>> loadScenePictures(const ParsedScene& scene,
                                                                                 Resources& reader) {
   std::set<std::string> names;
@@ -88,10 +88,7 @@ std::vector<std::pair<std::string, std::shared_ptr<Texture>>> loadScenePictures(
   std::vector<std::pair<std::string, std::shared_ptr<Texture>>> out;
   for (const std::string& name : names)
     if (reader.hasPicture(name))
-      if (auto t = reader.loadTexture(name)) {
-        t->buildMipChain();  // here, so the main thread only uploads
-        out.emplace_back(name, std::move(t));
-      }
+      if (auto t = reader.loadTexture(name)) out.emplace_back(name, std::move(t));
   return out;
 }
 
