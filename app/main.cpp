@@ -1,6 +1,7 @@
 // baize: the game. Parses the command line, picks the backend and runs the loop.
 #include <charconv>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
+#include "game/platform/scenario.h"
 #include "game/register.h"
 
 #if __has_include("engine/platform/sdl_backend.h")
@@ -28,6 +30,8 @@ const char* const kUsage =
     "                     $XDG_DATA_HOME/baize or ~/.local/share/baize)\n"
     "  --assets DIR       the asset folder (default: the build's)\n"
     "  --scene PATH       start with this scene file (relative to the asset folder)\n"
+    "  --scenario FILE    set up a match from FILE, play its shots and print one JSON line per\n"
+    "                     shot (headless; takes only --seed and --assets; see docs/scenario.md)\n"
     "  --screenshot FILE  write the last frame as PNG\n"
     "  --width W, --height H   window size in pixels (default 1280 x 720)\n"
     "  --fullscreen       start in fullscreen\n"
@@ -50,6 +54,8 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   engine::AppOptions options;
+  std::string scenario;
+  bool otherThanScenario = false;  // an option the scenario runner does not take
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::string_view value;
@@ -76,11 +82,13 @@ int main(int argc, char** argv) {
       options.headless = true;
     } else if (arg == "--fullscreen" && !hasValue) {
       options.fullscreen = true;
+      otherThanScenario = true;
     } else if (takesValue("--frames")) {
       if (need()) return 1;
       auto n = number<long>(value);
       if (!n || *n < 0) return fail("--frames wants a count of frames, not '" + std::string(value) + "'");
       options.frames = *n;
+      otherThanScenario = true;
     } else if (takesValue("--seed")) {
       if (need()) return 1;
       auto s = number<std::uint64_t>(value);
@@ -91,24 +99,43 @@ int main(int argc, char** argv) {
       auto n = number<int>(value);
       if (!n || *n < 1 || *n > 16384) return fail(std::string(arg) + " wants a size in pixels, not '" + std::string(value) + "'");
       (arg == "--width" ? options.width : options.height) = *n;
+      otherThanScenario = true;
     } else if (takesValue("--data-dir")) {
       if (need()) return 1;
       options.dataDir = value;
+      otherThanScenario = true;
     } else if (takesValue("--assets")) {
       if (need()) return 1;
       options.assetDir = value;
     } else if (takesValue("--screenshot")) {
       if (need()) return 1;
       options.screenshot = value;
+      otherThanScenario = true;
     } else if (takesValue("--scene")) {
       if (need()) return 1;
       // The demo scene takes the game scene's place in the list, so reloading index 1 works.
       options.scenes.resize(2);
       options.scenes[1] = value;
       options.firstScene = 1;
+      otherThanScenario = true;
+    } else if (takesValue("--scenario")) {
+      if (need()) return 1;
+      scenario = value;
     } else {
       return fail("unknown option '" + std::string(argv[i]) + "'");
     }
+  }
+
+  if (!scenario.empty()) {
+    // A scenario plays on a fresh store and its own frames, always without a window.
+    if (otherThanScenario) return fail("--scenario takes only --headless, --seed and --assets");
+    // Standard error is for a refusal and for faults, not for the scene-load notes.
+    engine::log::setMinLevel(engine::log::Level::Warning);
+    game::ScenarioRunOptions run;
+    run.file = scenario;
+    run.seed = options.seed;
+    run.assetDir = options.assetDir;
+    return game::runScenario(run, std::cout, std::cerr);
   }
 
   std::unique_ptr<engine::Backend> backend;

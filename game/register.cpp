@@ -5,6 +5,8 @@
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
 #include "game/platform/loading_handler.h"
+#include "game/ui/element_animators.h"
+#include "game/ui/field_bindings.h"
 #include "game/ui/message_box.h"
 #include "game/ui/notification.h"
 
@@ -20,6 +22,16 @@ void registerGameTypes(engine::Registry& registry) {
   uiAnimatorSpinControl::registerType(registry);
   uiAnimatorPowerMeter::registerType(registry);
   LoadingHandler::registerType(registry);
+  uiAnimator::registerType(registry);
+  uiBobAnim::registerType(registry);
+  uiPingPongAnim::registerType(registry);
+  uiTabAnimate::registerType(registry);
+  settingsArrowAnim::registerType(registry);
+  settingsSwitchGroup::registerType(registry);
+  blinkingText::registerType(registry);
+  rotateObject::registerType(registry);
+  setTextFromVariable::registerType(registry);
+  toggleOnEnabled::registerType(registry);
 }
 
 }  // namespace game

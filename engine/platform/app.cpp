@@ -60,6 +60,7 @@ bool App::start(std::unique_ptr<Backend> backend) {
   world_->prefs().open(dataDir + "/prefs.sqlite");
 
   world_->scenes().setSceneList(options_.scenes);
+  world_->scenes().setWaitForBackgroundLoads(options_.headless);
   if (!world_->scenes().loadScene(options_.firstScene)) {
     log::error("start-up failed: the first scene did not load");
     return false;

@@ -57,6 +57,7 @@ struct SceneManager::Impl {
   std::vector<std::string> list;
   int active = -1;
   std::shared_ptr<BackgroundLoad> pending;
+  bool waitForBackgroundLoads = false;
 
   bool validIndex(int index) const { return index >= 0 && index < static_cast<int>(list.size()); }
 
@@ -72,6 +73,8 @@ struct SceneManager::Impl {
       return false;
     }
     active = index;
+    log::info("scene " + list[static_cast<std::size_t>(index)] + " active after frame " +
+              std::to_string(world.clock().frameCount()));
     return true;
   }
 };
@@ -123,9 +126,13 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
   return load;
 }
 
+void SceneManager::setWaitForBackgroundLoads(bool wait) { impl_->waitForBackgroundLoads = wait; }
+
 void SceneManager::update() {
   auto load = impl_->pending;
-  if (!load || !load->parsed_.load(std::memory_order_acquire) || !load->allowSceneActivation) return;
+  if (!load || !load->allowSceneActivation) return;
+  // Without waiting, the frame of the hand-over would depend on how fast the worker ran.
+  if (!impl_->waitForBackgroundLoads && !load->parsed_.load(std::memory_order_acquire)) return;
   load->join();
   impl_->pending.reset();
   if (!load->scene) {

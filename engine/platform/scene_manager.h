@@ -40,6 +40,10 @@ class SceneManager {
   std::shared_ptr<AsyncLoad> loadSceneAsync(int index);
   // Called once per frame by the app loop: activates a finished background load if allowed.
   void update();
+  // Headless runs wait at the hand-over: once activation is allowed, update() blocks until
+  // the worker has parsed the scene, so the new scene comes at the same frame on every run
+  // whatever the machine's speed. Windowed runs never block (the frame goes on drawing).
+  void setWaitForBackgroundLoads(bool wait);
 
  private:
   struct Impl;

@@ -353,7 +353,7 @@ double SdlBackend::frameStep() {
   double step = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
   // A hidden window runs on the fixed step so a screenshot run is reproducible.
-  return headless_ ? fixedStep_ : step;
+  return headless_ || settings_.fixedStep ? fixedStep_ : step;
 }
 
 void SdlBackend::render(World& world) {

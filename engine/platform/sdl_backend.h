@@ -31,6 +31,8 @@ struct SdlSettings {
   int samples = 4;     // multisampling of the 3D scene; 0 = off
   bool sound = true;   // open the sound device (a missing device is not an error)
   bool allowGles = true;  // false goes straight to desktop GL 3.3 core (the fallback path)
+  bool fixedStep = false;  // every frame advances the options' frame step, whatever the clock
+                           // says (tests in a window run on game time, like headless ones)
 };
 
 class SdlBackend : public Backend {

@@ -53,7 +53,16 @@ std::shared_ptr<const Mesh> RenderScene::meshFromScene(const SceneValue& v) {
   }
   std::string shape = v.at("shape").asString();
   auto num = [&](std::string_view key, float fallback) { return v.has(key) ? v.at(key).asFloat() : fallback; };
-  auto count = [&](std::string_view key, int fallback) { return v.has(key) ? v.at(key).asInt() : fallback; };
+  // Rings and segments: a few hundred a side is finer than anything on the table needs, and
+  // a count from a broken file must not ask for billions of vertices.
+  constexpr int kMaxMeshCount = 256;
+  auto count = [&](std::string_view key, int fallback) {
+    if (!v.has(key)) return fallback;
+    int n = v.at(key).asInt();
+    if (n <= kMaxMeshCount) return n;
+    v.at(key).fail(std::string(key) + " must be at most " + std::to_string(kMaxMeshCount));
+    return fallback;
+  };
   auto vec = [&](std::string_view key, Vec3 fallback) { return v.has(key) ? v.at(key).asVec3() : fallback; };
   Mesh m;
   if (shape == "sphere") m = Mesh::sphere(num("radius", 0.5f), count("rings", 16), count("segments", 32));

@@ -2,10 +2,13 @@
 #include "engine/platform/app.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,10 @@ TEST_F(CommandLineTest, StartUpFaultsExitNonZeroWithAMessage) {
       {"NegativeSeed", "{}", {"--seed", "-1"}, {"--seed wants a non-negative integer, not '-1'"}},
       {"MissingValue", "{}", {"--data-dir"}, {"--data-dir needs a value"}},
       {"BadWidth", "{}", {"--width", "0"}, {"--width wants a size in pixels"}},
+      {"ScenarioWithWindowOptions",
+       "{}",
+       {"--scenario", "s.json"},
+       {"--scenario takes only --headless, --seed and --assets"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,6 +127,56 @@ TEST_F(CommandLineTest, StartUpFaultsExitNonZeroWithAMessage) {
     EXPECT_LT(r.exitCode, 128) << "ended by a signal:\n" << r.output;
     for (const char* e : c.expected) EXPECT_NE(r.output.find(e), std::string::npos) << e << "\n" << r.output;
   }
+}
+
+// Busy processes that keep every core loaded while they live.
+class BusyMachine {
+ public:
+  explicit BusyMachine(int count) {
+    for (int i = 0; i < count; ++i) {
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+  }
+  ~BusyMachine() {
+    for (pid_t pid : pids_) ::kill(pid, SIGKILL);
+    for (pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+  }
+  BusyMachine(const BusyMachine&) = delete;
+  BusyMachine& operator=(const BusyMachine&) = delete;
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
+// The frame after which the game scene took over from the loading scene, or -1.
+long gameSceneFrame(const std::string& output) {
+  std::smatch m;
+  static const std::regex line("scene scenes/game\\.json active after frame (\\d+)");
+  return std::regex_search(output, m, line) ? std::stol(m[1]) : -1;
+}
+
+// The real loading scene fills its bar for two seconds of frame time while the game scene is
+// read on a worker; headless, the loop waits for the worker at the hand-over, so the main
+// menu comes at the same frame however fast the machine runs.
+TEST(HeadlessRun, TheMainMenuComesAtTheSameFrameOnEveryRunAlsoOnABusyMachine) {
+  TempDir data("headless_data");
+  auto run = [&] {
+    ProcessResult r = runBaize({"--headless", "--frames", "400", "--data-dir", data.str()});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return gameSceneFrame(r.output);
+  };
+  long first = run();
+  // 0.5 bar units a second at 1/60 s a frame: full after 120 frames, then the hand-over.
+  EXPECT_GE(first, 120);
+  EXPECT_LE(first, 125);
+  EXPECT_EQ(run(), first);
+  BusyMachine busy(8);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(run(), first) << "run " << i << " beside busy processes";
 }
 
 // In process: the loop counts its frames, stops when asked, and takes the seed.

@@ -6,12 +6,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "engine/core/log.h"
-#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/scene_manager.h"
+#include "engine/platform/world.h"
 
 using namespace engine;
 
@@ -240,6 +241,29 @@ TEST_F(SceneFileTest, TemplatesSubstituteTypedValuesTextAndOverrides) {
   EXPECT_NE(world_->find("label_blue"), nullptr);
 }
 
+// A repeat may walk a table of values, each a record read by "${var.key}" or "${var.0}",
+// and a template may be chosen by a variable.
+TEST_F(SceneFileTest, RepeatsWalkTablesAndTemplatesMayBeChosenByAVariable) {
+  auto r = load(R"({
+    "templates": {
+      "ball": { "name": "${n}", "position": "${pos}", "children": [ { "template": "${mesh}" } ] },
+      "plain": { "name": "mesh", "components": [ { "type": "Probe", "count": "${n}" } ] },
+      "striped": { "name": "mesh", "components": [ { "type": "Probe", "label": "stripe ${n}" } ] }
+    },
+    "objects": [
+      { "repeat": { "var": "b", "values": [ { "n": 1, "pos": [1, 0, 0] }, { "n": 9, "pos": [2, 0, 0] } ] },
+        "template": "ball", "args": { "n": "${b.n}", "pos": "${b.pos}", "mesh": "plain" } },
+      { "repeat": { "var": "s", "values": [ [10, "striped", [[3]]] ] },
+        "template": "ball", "args": { "n": "${s.0}", "pos": [0, "${s.2.0.0}", 0], "mesh": "${s.1}" } }
+    ]})");
+  ASSERT_TRUE(r.ok) << joined(r);
+  EXPECT_EQ(rootNames(), (std::vector<std::string>{"1", "9", "10"}));
+  EXPECT_EQ(world_->find("9")->transform().position(), Vec3(2, 0, 0));
+  EXPECT_EQ(world_->find("9/mesh")->getComponent<Probe>()->count, 9);
+  EXPECT_EQ(world_->find("10")->transform().position(), Vec3(0, 3, 0));
+  EXPECT_EQ(world_->find("10/mesh")->getComponent<Probe>()->label, "stripe 10");
+}
+
 TEST_F(SceneFileTest, SectionsAreHandedToTheirLoaders) {
   EXPECT_TRUE(load(R"({"palette": {"felt": "#0a0"}, "objects": []})").ok);
   auto r = load(R"({"palette": {"felt": "green"}, "objects": []})");
@@ -336,11 +360,218 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"TemplateUsesItself",
                   "{\"templates\": {\"t\": {\"template\": \"t\"}}, \"objects\": [{\"template\": \"t\"}]}",
                   "templates nest too deeply"},
+        FaultCase{"MissingKeyOfAValue",
+                  "{\"objects\": [{\"repeat\": {\"var\": \"b\", \"values\": [{\"n\": 1}]}, \"name\": "
+                  "\"${b.m}\"}]}",
+                  "t.json /objects/0/name: no value for ${b.m} [b={\"n\":1}]"},
+        FaultCase{"IndexBeyondAValue",
+                  "{\"objects\": [{\"repeat\": {\"var\": \"b\", \"values\": [[1, 2]]}, \"name\": \"x${b.2}\"}]}",
+                  "t.json /objects/0/name: no value for ${b.2} [b=[1,2]]"},
+        FaultCase{"TemplateNamedByAVariableThatIsNotAString",
+                  "{\"objects\": [{\"repeat\": {\"var\": \"t\", \"values\": [3]}, \"template\": \"${t}\"}]}",
+                  "t.json /objects/0/template: expected a template name, found an integer [t=3]"},
         FaultCase{"RepeatWithoutRange", OBJ("{\"repeat\": {\"var\": \"k\"}, \"name\": \"b\"}"),
                   "t.json /objects/1/repeat: \"from\" and \"to\" must be integers"},
         FaultCase{"UnknownSection", "{\"shaders\": {}, \"objects\": []}",
                   "t.json /shaders: unknown section 'shaders'"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// ---- hostile files: every one is a fault with its path, never a crash, a hang or a flood ----
+
+// `count` copies of `open`, then `middle`, then `count` copies of `close`.
+std::string nested(const std::string& open, const std::string& middle, const std::string& close, int count) {
+  std::string s;
+  s.reserve((open.size() + close.size()) * count + middle.size());
+  for (int i = 0; i < count; ++i) s += open;
+  s += middle;
+  for (int i = 0; i < count; ++i) s += close;
+  return s;
+}
+
+// An array of `count` zeros.
+std::string zeros(int count) {
+  std::string s = "[0";
+  for (int i = 1; i < count; ++i) s += ",0";
+  return s + "]";
+}
+
+struct HostileCase {
+  const char* name;
+  std::function<std::string()> scene;
+  const char* expected;  // must appear in one of the errors
+};
+
+class SceneFileHostile : public SceneFileTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(SceneFileHostile, IsAFaultWithItsPathAndBuildsNothing) {
+  const HostileCase& c = GetParam();
+  auto r = load(c.scene());
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(joined(r).find(c.expected), std::string::npos) << "errors were:\n"
+                                                           << joined(r).substr(0, 1000) << "...\n"
+                                                           << (r.errors.empty() ? "" : r.errors.back());
+  // A limit reached stops the expansion: a few faults (at most 100 and why it stopped), not
+  // one for every entry beyond it.
+  EXPECT_LE(r.errors.size(), 101u) << joined(r).substr(0, 2000);
+  world_->endFrame();
+  EXPECT_TRUE(world_->roots().empty());
+  EXPECT_TRUE(Probe::events.empty());
+}
+
+// Far deeper than any stack survives when walked recursively (children overflowed at about
+// 9,300 levels, arrays in a value at 17,000, in a section at 47,600).
+constexpr int kVeryDeep = 100000;
+
+std::vector<HostileCase> hostileCases() {
+  return {
+      HostileCase{"NumberTooLargeForADouble",
+                  [] { return std::string(R"({"objects": [{"name": "a", "position": [0, 1e400, 0]}]})"); },
+                  "t.json /objects/0/position/1: invalid JSON: number overflow parsing '1e400'"},
+      HostileCase{"NegativeNumberTooLargeInASection",
+                  [] { return std::string(R"({"palette": {"felt": -1e400}, "objects": []})"); },
+                  "t.json /palette/felt: invalid JSON: number overflow parsing '-1e400'"},
+      HostileCase{"NumberTooLargeForAFloat",
+                  [] { return std::string(R"({"objects": [{"name": "a", "position": [0, 0, 1e300]}]})"); },
+                  "t.json /objects/0/position/2: number out of range"},
+      HostileCase{
+          "IntegerBeyondSixtyFourBits",
+          [] {
+            return std::string(
+                R"({"objects": [{"name": "a", "components": [{"type": "Probe", "count": 18446744073709551615}]}]})");
+          },
+          "t.json /objects/0/components/0/count: integer out of range"},
+      HostileCase{
+          "DeepChildren",
+          [] { return "{\"objects\": [" + nested("{\"name\": \"a\", \"children\": [", "", "]}", kVeryDeep) + "]}"; },
+          "t.json /objects/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0"},
+      HostileCase{
+          "DeepChildrenSayWhy",
+          [] { return "{\"objects\": [" + nested("{\"name\": \"a\", \"children\": [", "", "]}", kVeryDeep) + "]}"; },
+          "arrays and objects nest too deeply (more than 128 levels)"},
+      HostileCase{"DeepArraysInASetting",
+                  [] {
+                    return "{\"objects\": [{\"name\": \"a\", \"components\": [{\"type\": \"Probe\", \"list\": " +
+                           nested("[", "", "]", kVeryDeep) + "}]}]}";
+                  },
+                  "t.json /objects/0/components/0/list/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"},
+      HostileCase{"DeepArraysInASection",
+                  [] { return "{\"palette\": " + nested("[", "", "]", kVeryDeep) + ", \"objects\": []}"; },
+                  "t.json /palette/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"},
+      HostileCase{"DeepObjectsAtTheTop", [] { return nested("{\"x\": ", "1", "}", kVeryDeep); },
+                  "t.json /x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x/x"},
+      // Closing brackets in strings and comments close nothing, and a line comment ends at a
+      // carriage return as well as at a line feed.
+      HostileCase{"DeepArraysAfterClosingBracketsInAStringAndAComment",
+                  [] {
+                    return "{\"objects\": [{\"name\": \"" + std::string(200, ']') + "\"}], /* " +
+                           std::string(200, '}') + " */ \"palette\": " + nested("[", "", "]", 200) + "}";
+                  },
+                  "t.json /palette/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"},
+      HostileCase{"DeepArraysAfterALineCommentEndedByACarriageReturn",
+                  [] { return "{\"objects\": [] // ]]]]\r, \"palette\": " + nested("[", "", "]", 200) + "}"; },
+                  "t.json /palette/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"},
+      HostileCase{
+          "TemplateContainingItselfAsAChild",
+          [] {
+            return std::string(
+                R"({"templates": {"t": {"name": "a", "children": [{"template": "t"}]}}, "objects": [{"template": "t"}]})");
+          },
+          "/children: objects nest too deeply (more than 64 levels of children"},
+      HostileCase{
+          "TemplateArgumentsNestingValuesTooDeeply",
+          [] {
+            // Each instance wraps the value in 100 more arrays.
+            return "{\"templates\": {\"t\": {\"template\": \"u\", \"args\": {\"v\": " +
+                   nested("[", "\"${v}\"", "]", 100) +
+                   "}}, \"u\": {\"name\": \"a\", \"components\": [{\"type\": \"Probe\", \"label\": \"${v}\"}]}}, "
+                   "\"objects\": [{\"template\": \"t\", \"args\": {\"v\": " +
+                   nested("[", "", "]", 100) + "}}]}";
+          },
+          "values nest too deeply (more than 128 levels) with ${v}"},
+      HostileCase{
+          "RepeatAcrossTheWholeIntegerRange",
+          [] {
+            return std::string(
+                R"({"objects": [{"repeat": {"var": "k", "from": -9223372036854775808, "to": 9223372036854775807}, "name": "b${k}"}]})");
+          },
+          "t.json /objects/0/repeat: too many repetitions (18446744073709551615 + 1; at most 10001)"},
+      HostileCase{
+          "RepeatToBeyondSixtyFourBits",
+          [] {
+            return std::string(
+                R"({"objects": [{"repeat": {"var": "k", "from": 0, "to": 18446744073709551615}, "name": "b${k}"}]})");
+          },
+          "t.json /objects/0/repeat/to: integer out of range"},
+      HostileCase{"AMeshOfBillionsOfVertices",
+                  [] {
+                    return std::string(
+                        R"({"objects": [{"name": "a", "components": [{"type": "MeshRenderer",
+                            "mesh": {"shape": "roundedBox", "segments": 2000000000}}]}]})");
+                  },
+                  "t.json /objects/0/components/0/mesh/segments: segments must be at most 256"},
+      HostileCase{
+          "NestedRepeatsAskingForAHundredMillionObjects",
+          [] {
+            return std::string(
+                R"({"objects": [{"repeat": {"var": "i", "from": 1, "to": 10000}, "name": "row${i}", "children": [
+                                {"repeat": {"var": "j", "from": 1, "to": 10000}, "name": "c${j}"}]}]})");
+          },
+          "the scene expands to more than 100000 entries"},
+      HostileCase{
+          "NestedRepeatsOfAFaultyEntry",
+          [] {
+            return std::string(
+                R"({"objects": [{"repeat": {"var": "i", "from": 1, "to": 10000}, "name": "row${i}", "children": [
+                                {"repeat": {"var": "j", "from": 1, "to": 10000}, "template": "missing"}]}]})");
+          },
+          "t.json /objects/0/children/0/template: more than 100 faults; expansion stops here"},
+      HostileCase{"ALargeArgumentRepeatedTenThousandTimes",
+                  [] {
+                    return R"({"templates": {"t": {"name": "a", "children": [
+                                  {"repeat": {"var": "k", "from": 0, "to": 10000}, "name": "c${k}",
+                                   "components": [{"type": "Probe", "list": "${big}"}]}]}},
+                                 "objects": [{"template": "t", "args": {"big": )" +
+                           zeros(100000) + "}}]}";
+                  },
+                  "the scene expands to more than 4000000 values"},
+      HostileCase{"TextDoubledByATemplateUsingItself",
+                  [] {
+                    return R"({"templates": {"t": {"template": "t", "args": {"s": "${s}${s}"}}},
+                                 "objects": [{"template": "t", "args": {"s": ")" +
+                           std::string(1 << 20, 'x') + "\"}}]}";
+                  },
+                  "the scene expands to more than 4000000 values"}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SceneFileHostile, ::testing::ValuesIn(hostileCases()),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Bounds at the very ends of the integer range still count exactly.
+TEST_F(SceneFileTest, RepeatBoundsAtTheIntegerLimitsCountExactly) {
+  auto r = load(R"({"objects": [
+      {"repeat": {"var": "k", "from": 9223372036854775806, "to": 9223372036854775807}, "name": "top${k}"},
+      {"repeat": {"var": "k", "from": -9223372036854775808, "to": -9223372036854775808}, "name": "bottom${k}"},
+      {"repeat": {"var": "k", "from": 2, "to": 1}, "name": "none${k}"},
+      {"name": 18446744073709551615}]})");
+  ASSERT_TRUE(r.ok) << joined(r);
+  EXPECT_EQ(rootNames(), (std::vector<std::string>{"top9223372036854775806", "top9223372036854775807",
+                                                   "bottom-9223372036854775808", "18446744073709551615"}));
+}
+
+// The limits leave room: a scene as deep as the limits allow still builds.
+TEST_F(SceneFileTest, NestingJustWithinTheLimitsBuilds) {
+  // 62 objects with children and a leaf: 127 JSON levels with the top object and the
+  // "objects" array.
+  std::string deep =
+      "{\"objects\": [" + nested("{\"name\": \"a\", \"children\": [", "{\"name\": \"leaf\"}", "]}", 62) + "]}";
+  auto r = load(deep);
+  ASSERT_TRUE(r.ok) << joined(r);
+  std::string path = "a";
+  for (int i = 1; i < 62; ++i) path += "/a";
+  EXPECT_NE(world_->find(path + "/leaf"), nullptr);
+}
 
 TEST_F(SceneFileTest, EveryFaultIsReportedNotJustTheFirst) {
   auto r = load(R"({"objects": [
@@ -536,6 +767,28 @@ TEST_F(SceneFileTest, BackgroundLoadReadsIncludesAndBuildsOnTheMainThread) {
   world_->endFrame();
   EXPECT_EQ(rootNames(), (std::vector<std::string>{"table", "Canvas", "1", "2"}));
   EXPECT_EQ(world_->find("Canvas")->getComponent<Probe>()->target, world_->find("table"));
+}
+
+// Headless runs wait at the hand-over: the first update after activation is allowed takes the
+// new scene, however far the worker has got; before that nothing waits.
+TEST_F(SceneFileTest, AWaitingSceneManagerHandsOverAtTheFirstUpdateActivationIsAllowed) {
+  write("scenes/loading.json", R"({"objects": [{"name": "loader"}]})");
+  write("scenes/game.json", R"({"objects": [{"repeat": {"var": "n", "from": 1, "to": 300}, "name": "${n}"}]})");
+  SceneManager& scenes = world_->scenes();
+  scenes.setSceneList({"scenes/loading.json", "scenes/game.json"});
+  scenes.setWaitForBackgroundLoads(true);
+  ASSERT_TRUE(scenes.loadScene(0));
+  auto load = scenes.loadSceneAsync(1);
+  load->allowSceneActivation = false;
+  scenes.update();
+  EXPECT_FALSE(load->isDone());
+  load->allowSceneActivation = true;
+  scenes.update();
+  ASSERT_TRUE(load->isDone());
+  EXPECT_FALSE(load->failed());
+  EXPECT_EQ(scenes.activeSceneIndex(), 1);
+  world_->endFrame();
+  EXPECT_EQ(rootNames().size(), 300u);
 }
 
 TEST_F(SceneFileTest, BackgroundLoadWithAMissingIncludeFailsAndKeepsTheCurrentScene) {

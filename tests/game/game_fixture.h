@@ -37,10 +37,11 @@ class GameFixture : public ::testing::Test {
   bool framesUntil(Pred done, int limit = 3000) {
     return game_.framesUntil(done, limit);
   }
-  // Switches to a screen through the menu system and waits for the change to finish.
+  // Switches to a screen through the menu system and waits until it has arrived.
   void showScreen(const std::string& name) {
     gm->switchScreen(name);
-    ASSERT_TRUE(framesUntil([&] { return GM::curScreen == name && !GM::bAnimateGui; }, 600));
+    ASSERT_TRUE(framesUntil(
+        [&] { return GM::curScreen == name && !GM::bAnimateGui && GM::btnAnimValue == gm->btnAnimTarget; }, 600));
   }
   // Presses and releases a key over the next frame.
   void pressKey(engine::Key key) {

@@ -13,6 +13,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
+#include "game/core/game_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/platform/loading_handler.h"
@@ -59,6 +60,11 @@ class UiScene : public ::testing::Test {
   UiScene() : world_(WorldConfig{BAIZE_ASSET_DIR, 1, 854, 480}) { game::registerGameTypes(world_.registry()); }
 
   void SetUp() override {
+    // The interface as it stands once every screen has arrived: the element animators place
+    // their elements by the shared menu value when they are first shown.
+    game::GameManager::resetClassState();
+    game::GameManager::btnAnimValue = 0;
+    game::GameManager::gameNamePos = 0;
     // The whole game scene: the buttons of the interface are bound to the controller on "cueBall".
     SceneLoadResult r = loadSceneFile(world_, "scenes/game.json");
     ASSERT_TRUE(r.ok) << joined(r.errors);

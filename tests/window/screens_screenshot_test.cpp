@@ -19,6 +19,8 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/game_manager.h"
+#include "game/ui/element_animators.h"
 #include "window_fixture.h"
 
 using namespace engine;
@@ -45,6 +47,10 @@ class ScreensShot : public ::testing::Test, protected WindowSession {
     config.screenHeight = height;
     open(Display::Offscreen, width, height, config, /*gameTypes=*/true);
     if (!ready) return;
+    // Every screen drawn as it stands once arrived: the element animators place their
+    // elements by the shared menu value when they are first shown.
+    game::GameManager::btnAnimValue = 0;
+    game::GameManager::gameNamePos = 0;
     SceneLoadResult r = loadSceneFile(*world, "scenes/game.json");
     std::string errors;
     for (const std::string& e : r.errors) errors += e + "\n";
@@ -178,6 +184,8 @@ class ScreensShot : public ::testing::Test, protected WindowSession {
 
   void showOnly(const std::string& screen) {
     for (const char* s : kScreens) at(s).setActive(s == screen);
+    // Tab pages and their arrows as they stand once they have come in.
+    comeIn(at(screen));
     // The title banner is in on the menus it belongs to.
     bool title = screen == "MainMenu" || screen == "ModeTypeSelect";
     at("Title").setActive(title);
@@ -189,6 +197,16 @@ class ScreensShot : public ::testing::Test, protected WindowSession {
       viewFrom("cameraInGameParent", 34);
     else
       viewFrom("cameraMainMenuParent");
+  }
+
+  static void comeIn(GameObject& o) {
+    if (auto* tab = o.getComponent<game::uiTabAnimate>()) {
+      tab->comingAnimValue = tab->comingAnimTarget;
+      if (auto* group = o.getComponent<CanvasGroup>(); group && tab->forGroup) group->alpha = 1;
+      Vec3 s = o.transform().localScale();
+      if (!tab->forGroup) o.transform().setLocalScale({1, s.y, s.z});
+    }
+    for (Transform* c : o.transform().children()) comeIn(c->gameObject());
   }
 
   // Renders with the interface and writes the picture.

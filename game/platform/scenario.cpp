@@ -1,0 +1,487 @@
+// The scenario runner: read and check the whole file first, then start the game scene
+// headless, set up the match and the table, and play the shots one by one, writing a line for
+// each once the rules have resolved it.
+#include "game/platform/scenario.h"
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/platform/world.h"
+#include "game/core/ball_behaviours.h"
+#include "game/core/game_manager.h"
+#include "game/platform/headless_game.h"
+#include "game/platform/scenario_file.h"
+#include "game/ui/notification.h"
+
+namespace game {
+
+namespace {
+
+using Json = ScenarioJson;
+
+// maxSeconds of game time have run out.
+struct OutOfTime {};
+
+// ---- the output --------------------------------------------------------------------------
+
+// One line with the spacing of the documented format: ", " between items, ": " after keys.
+void writeLine(std::string& s, const Json& j) {
+  if (j.is_object()) {
+    s += '{';
+    bool first = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (!first) s += ", ";
+      first = false;
+      s += Json(it.key()).dump();
+      s += ": ";
+      writeLine(s, it.value());
+    }
+    s += '}';
+  } else if (j.is_array()) {
+    s += '[';
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      if (i) s += ", ";
+      writeLine(s, j[i]);
+    }
+    s += ']';
+  } else {
+    s += j.dump();
+  }
+}
+
+// Engine floats printed to a fixed number of decimals, so a line reads the same on every
+// machine that runs the same steps.
+double rounded(double v, double scale) {
+  double r = std::round(v * scale) / scale;
+  return r == 0.0 ? 0.0 : r;
+}
+
+// ---- watching the shot in play -----------------------------------------------------------
+
+// What the runner learns while the balls run: the first object ball the cue ball met, the
+// balls that dropped, a pocketed cue ball and every banner text. Polled at each physics step,
+// at each contact of the cue ball and pocket entry, and after the updates, so texts shown and
+// replaced within one frame are still seen.
+struct ShotWatch {
+  GameManager* gm = nullptr;
+  bool inShot = false;
+  bool scripted = false;  // the stroke's cast found a ball: the first contact is that ball
+  int scriptedTarget = 0;
+  int lastBallContact = 0;
+  int firstTouch = 0;
+  std::vector<int> pocketed;
+  std::array<bool, 21> onTableAtStroke{};
+  bool cuePocketed = false;
+  std::vector<std::string> notifications;
+  std::string lastText;
+  float lastBannerTarget = 0;
+
+  void beginShot() {
+    inShot = true;
+    scripted = gm->checkPhysicsStepBallTouch;
+    scriptedTarget = scripted && gm->firstTargetBallToHit ? gm->ballNumberOf(*gm->firstTargetBallToHit) : 0;
+    lastBallContact = firstTouch = 0;
+    pocketed.clear();
+    cuePocketed = false;
+    for (std::size_t i = 0; i < onTableAtStroke.size(); ++i)
+      onTableAtStroke[i] = gm->ballsArray[i] && gm->ballsArray[i]->activeSelf();
+  }
+
+  void poll() {
+    // The banner: a new text, or the same text shown again after it began to leave.
+    const std::string& text = notificationScript::notifText;
+    float target = gm->notifScriptComp ? gm->notifScriptComp->notifAnimTarget : 0.0f;
+    if (!text.empty() && (text != lastText || (lastBannerTarget == 1.0f && target == 0.0f)))
+      notifications.push_back(text);
+    lastText = text;
+    lastBannerTarget = target;
+    if (!inShot) return;
+
+    if (gm->cueBallPotted) cuePocketed = true;
+    if (!firstTouch && gm->firstBallTouched && !gm->checkPhysicsStepBallTouch)
+      firstTouch = scripted ? scriptedTarget : lastBallContact;
+    for (std::size_t i = 0; i < onTableAtStroke.size(); ++i) {
+      int n = static_cast<int>(i) + 1;
+      if (onTableAtStroke[i] && !gm->ballsArray[i]->activeSelf() &&
+          std::find(pocketed.begin(), pocketed.end(), n) == pocketed.end())
+        pocketed.push_back(n);
+    }
+  }
+
+  void cueBallContact(const engine::Collision& c) {
+    if (!inShot || !c.collider || c.collider->gameObject().tag() != "ballTag") return;
+    lastBallContact = gm->ballNumberOf(c.collider->gameObject());
+    // The controller hears the contact first (it is the cue ball's first behaviour).
+    if (!firstTouch && !scripted && gm->firstBallTouched) firstTouch = lastBallContact;
+  }
+
+  void cueBallTrigger(const engine::Collider& other) {
+    if (inShot && other.gameObject().name() == "holesTrigger" && !gm->bGameOver) cuePocketed = true;
+  }
+};
+
+class ScenarioProbe : public engine::Behaviour {
+ public:
+  ShotWatch* watch = nullptr;
+  bool onCueBall = false;
+  void fixedUpdate() override { watch->poll(); }
+  void update() override { watch->poll(); }
+  void lateUpdate() override { watch->poll(); }
+  void onCollisionEnter(const engine::Collision& c) override {
+    if (onCueBall) watch->cueBallContact(c);
+    watch->poll();
+  }
+  void onTriggerEnter(engine::Collider& other) override {
+    if (onCueBall) watch->cueBallTrigger(other);
+    watch->poll();
+  }
+};
+
+// ---- the run -----------------------------------------------------------------------------
+
+// Scheduled calls of the rules that must have run before the table is ready for a shot.
+constexpr std::array<const char*, 4> kPendingRuleCalls{"replaceAllBalls", "checkNineBallPlacementCollision",
+                                                       "snookerNonKinematicAfterReSpot",
+                                                       "setCueBallNonKinematicInvoke"};
+
+class Runner {
+ public:
+  Runner(const Scenario& s, std::ostream& out) : s_(s), out_(out) {}
+
+  // Starts the game scene; false when it did not start.
+  bool start(const ScenarioRunOptions& options) {
+    HeadlessGameOptions o;
+    o.assetDir = options.assetDir;
+    o.seed = options.seed;
+    if (!game_.start(o)) return false;
+    gm_ = &game_.controller();
+    watch_.gm = gm_;
+    attachProbes();
+    return true;
+  }
+
+  // Plays the file; throws ScenarioRefused or OutOfTime.
+  void play() {
+    setUpMatch();
+    for (std::size_t i = 0; i < s_.shots.size(); ++i) playShot(s_.shots[i], static_cast<int>(i) + 1);
+    settle();
+  }
+
+  void writeLastLine(const char* result) {
+    Json j;
+    j["result"] = result;
+    j["gameTime"] = rounded(gameTime(), 1000.0);
+    j["winner"] = winner();
+    j["state"] = stateJson();
+    emit(j);
+  }
+
+ private:
+  engine::World& world() { return game_.world(); }
+  double gameTime() { return world().clock().gameTime(); }
+
+  void attachProbes() {
+    auto& cue = gm_->gameObject().addComponent<ScenarioProbe>();
+    cue.watch = &watch_;
+    cue.onCueBall = true;
+    // The pocket triggers: a ball that drops is seen in the event that took it off the table.
+    std::function<void(engine::Transform&)> visit = [&](engine::Transform& t) {
+      if (auto* h = t.gameObject().getComponent<holesTrigger>(); h && !h->onlyForSound)
+        t.gameObject().addComponent<ScenarioProbe>().watch = &watch_;
+      for (engine::Transform* c : t.children()) visit(*c);
+    };
+    for (engine::GameObject* root : world().roots()) visit(root->transform());
+  }
+
+  // One frame; the game-time cap holds across the whole run.
+  void step() {
+    game_.frames(1);
+    ++framesRun_;
+    watch_.poll();
+    // Frames count too, in case the game time stood still (a paused game).
+    if (gameTime() >= s_.maxSeconds || framesRun_ > (s_.maxSeconds + 60.0) * 60.0) throw OutOfTime{};
+  }
+  template <class Pred>
+  void stepUntil(Pred done) {
+    while (!done()) step();
+  }
+
+  engine::GameObject* ball(int n) const { return gm_->ballsArray[static_cast<std::size_t>(n - 1)]; }
+  engine::Rigidbody* body(int n) const { return gm_->ballsRigidbodyArray[static_cast<std::size_t>(n - 1)]; }
+
+  // ---- the match and the table
+
+  void setUpMatch() {
+    // A fresh store: the control choice and the help screen are behind this player.
+    gm_->userSelControlDone = true;
+    gm_->playingFirstMatch = false;
+    // The names the set-up screens would have asked for.
+    gm_->playerNames = {"Player 1", "Player 2"};
+    gm_->gameMode = s_.mode;
+    gm_->modeType = s_.modeType;
+    gm_->aiDifficulty = s_.difficulty;
+    gm_->snookerRedsSelected = s_.reds;
+    gm_->racksSelected = s_.racksSelected;
+    beginRack(s_.breaker);
+    placeBalls();
+    for (const auto& [field, value] : s_.state) field->set(gm_, value);
+    watch_.notifications.clear();
+  }
+
+  // Lays a rack as a new match or the next rack does, and opens play for `breaker` without
+  // the toss and its notification: the breaker has the cue ball in hand behind the line.
+  void beginRack(TURN breaker) {
+    gm_->startGame();
+    // startGame leads to the table; the rest test runs once there before the toss.
+    stepUntil([&] { return GameManager::curScreen == "InGame" && !GameManager::bAnimateGui && gm_->ballIsStanding; });
+    // What doToss would do, but with the file's breaker and without its notification.
+    gm_->cancelInvoke("doToss");
+    gm_->bTossAnnounced = true;
+    GameManager::currentTurn = breaker;
+    gm_->playingFirstMatch = false;
+    gm_->switchControls();
+    gm_->gameStartAfterToss();
+    breakInHand_ = gm_->bBallInHand;
+  }
+
+  void placeBalls() {
+    std::vector<int> moved;
+    for (const auto& [n, at] : s_.balls) {
+      if (n == 0) {
+        Vec3 p = gm_->thisTransform->position();
+        gm_->thisTransform->setPosition({at.x, p.y, at.y});
+        gm_->cueBody()->setVelocity(Vec3::zero());
+        if (gm_->cueParentObjTransform) gm_->cueParentObjTransform->setPosition(gm_->thisTransform->position());
+      } else {
+        Vec3 p = ball(n)->transform().position();
+        ball(n)->transform().setPosition({at.x, p.y, at.y});
+        if (body(n)) body(n)->setVelocity(Vec3::zero());
+      }
+      moved.push_back(n);
+    }
+    for (int n : s_.off) {
+      ball(n)->setActive(false);
+      if (engine::Rigidbody* b = body(n)) b->setConstraints(b->constraints() | engine::Rigidbody::FreezePositionY);
+    }
+    for (int n : moved)
+      if (int other = ballTouching(n); other >= 0)
+        refuseScenario("\"balls\": " + ballName(n) + " lies on " + ballName(other));
+  }
+
+  static std::string ballName(int n) { return n == 0 ? "the cue ball" : "ball " + std::to_string(n); }
+  Vec3 positionOf(int n) const { return n == 0 ? gm_->thisTransform->position() : ball(n)->transform().position(); }
+  bool onTable(int n) const { return n == 0 || (ball(n) && ball(n)->activeSelf()); }
+
+  // Another ball on the table closer than a ball's width to ball `n` (0 the cue ball), or -1.
+  int ballTouching(int n) const {
+    Vec3 p = positionOf(n);
+    for (int other = 0; other <= GameManager::TOTAL_SNOOKER_BALLS_COUNT; ++other) {
+      if (other == n || !onTable(other)) continue;
+      Vec3 q = positionOf(other);
+      float dx = p.x - q.x, dz = p.z - q.z;
+      if (std::sqrt(dx * dx + dz * dz) < 1.0f - 1e-3f) return other;
+    }
+    return -1;
+  }
+
+  // The shot has ended: the rest test has resolved it, or the match ended while the balls
+  // ran (the time trial's clock) and they have stopped without it.
+  bool shotOver() const {
+    if (gm_->ballIsStanding) return true;
+    if (!gm_->bGameOver || gm_->cueBody()->speed() > GameManager::BALL_STANDING_VEL) return false;
+    for (int n = 1; n <= GameManager::TOTAL_SNOOKER_BALLS_COUNT; ++n)
+      if (onTable(n) && body(n) && body(n)->speed() > GameManager::BALL_STANDING_VEL) return false;
+    return true;
+  }
+
+  // Waits for what the rules still have scheduled (a re-rack, a re-spot) and for the rest.
+  void settle() {
+    stepUntil([&] {
+      if (!gm_->ballsReplaced || !shotOver()) return false;
+      for (const char* call : kPendingRuleCalls)
+        if (gm_->isInvoking(call)) return false;
+      return true;
+    });
+  }
+
+  // A decided rack ends the match unless more racks are to be played.
+  bool matchDecided() const {
+    if (s_.modeType == MODE_TYPE::SOLO) return true;
+    int length = gm_->racksToPlay[static_cast<std::size_t>(s_.racksSelected)];
+    return length == 1 || gm_->racksPlayed >= length;
+  }
+
+  // ---- the shots
+
+  void playShot(const ScenarioShot& shot, int number) {
+    settle();
+    if (gm_->bGameOver) {
+      if (matchDecided()) refuseShot(number, "the match has ended");
+      // The next rack of a longer match, broken by the winner of the last, once its banner has gone.
+      stepUntil([&] { return notificationScript::notifText.empty() && gm_->scheduledFunctionAfterNotif.empty(); });
+      beginRack(gm_->gameWinner);
+    }
+    if (s_.modeType == MODE_TYPE::SINGLE_PLAYER && GameManager::currentTurn == TURN::PLAYER_2)
+      refuseShot(number, "the computer (PLAYER_2) is at the table, and the computer opponent cannot play yet");
+    if (shot.kind == ScenarioShot::Kind::PlaceCue)
+      placeCue(shot, number);
+    else
+      stroke(shot, number);
+    breakInHand_ = false;
+  }
+
+  void placeCue(const ScenarioShot& shot, int number) {
+    if (!gm_->bBallInHand) refuseShot(number, "there is no ball in hand to place");
+    Vec3 p = gm_->thisTransform->position();
+    gm_->thisTransform->setPosition({shot.point.x, p.y, shot.point.y});
+    // The drag's own limit keeps the ball where the rules allow it (behind the line at the break).
+    gm_->limitBallInHand();
+    if (int other = ballTouching(0); other >= 0) refuseShot(number, "the cue ball would lie on " + ballName(other));
+    TURN player = GameManager::currentTurn;
+    step();
+    gm_->onClickPlaceCueOkBtn();
+    step();
+    Vec3 at = gm_->thisTransform->position();
+    Json j;
+    j["shot"] = number;
+    j["player"] = turnName(player);
+    j["placeCue"] = Json::array({rounded(at.x, 1e4), rounded(at.z, 1e4)});
+    finishLine(j);
+  }
+
+  void stroke(const ScenarioShot& shot, int number) {
+    if (gm_->bBallInHand) {
+      // The break's ball in hand is taken where the cue ball stands when the file does not place it.
+      if (!breakInHand_)
+        refuseShot(number, "ball in hand is pending: place the cue ball first with {\"placeCue\": [x, z]}");
+      gm_->onClickPlaceCueOkBtn();
+      step();
+    }
+    Vec3 cue = gm_->thisTransform->position();
+    float yaw = shot.yaw;
+    if (shot.aim != ScenarioShot::Aim::Yaw) {
+      Vec3 target;
+      if (shot.aim == ScenarioShot::Aim::Ball) {
+        if (!onTable(shot.ball)) refuseShot(number, "ball " + std::to_string(shot.ball) + " is not on the table");
+        target = positionOf(shot.ball);
+      } else {
+        target = {shot.point.x, cue.y, shot.point.y};
+      }
+      float dx = target.x - cue.x, dz = target.z - cue.z;
+      if (std::sqrt(dx * dx + dz * dz) < 1e-3f) refuseShot(number, "aims at the cue ball itself");
+      // A yaw of 0 looks along +z, 90 along +x.
+      yaw = std::atan2(dx, dz) * 180.0f / 3.14159265358979f;
+    }
+    aimCue(cue, yaw);
+    gm_->spinValues = shot.spin;
+    step();  // the guide follows the aim
+    TURN player = GameManager::currentTurn;
+    gm_->hitTheBall(static_cast<float>(shot.power));
+    watch_.beginShot();
+    stepUntil([&] { return shotOver(); });
+    watch_.inShot = false;
+
+    Json j;
+    j["shot"] = number;
+    j["player"] = turnName(player);
+    j["power"] = shot.power;
+    j["firstTouch"] = watch_.firstTouch ? Json(watch_.firstTouch) : Json(nullptr);
+    j["pocketed"] = watch_.pocketed;
+    j["cuePocketed"] = watch_.cuePocketed;
+    j["foul"] = gm_->foulInThisTurn;
+    finishLine(j);
+  }
+
+  // Turns the cue to `yaw` as the player's aim does: the aim turns the cue every frame to
+  // its own value, so that value is set with it.
+  void aimCue(Vec3 cue, float yaw) {
+    gm_->inputToRotValue.x = gm_->inputToRotTarget.x = yaw;
+    gm_->inputToRotVel.x = 0.0f;
+    gm_->inputValues = {};
+    gm_->cueParentObjTransform->setPosition(cue);
+    gm_->cueParentObjTransform->setRotation(engine::Quat::euler(0.0f, yaw, 0.0f));
+  }
+
+  // The part every shot line ends with: the banners, the winner, the state and the balls.
+  void finishLine(Json& j) {
+    j["notifications"] = watch_.notifications;
+    watch_.notifications.clear();
+    j["winner"] = winner();
+    j["state"] = stateJson();
+    Json balls = Json::object();
+    for (int n = 0; n <= GameManager::TOTAL_SNOOKER_BALLS_COUNT; ++n) {
+      if (!onTable(n)) continue;
+      Vec3 p = positionOf(n);
+      balls[n == 0 ? std::string("cue") : std::to_string(n)] = Json::array({rounded(p.x, 1e4), rounded(p.z, 1e4)});
+    }
+    j["balls"] = balls;
+    emit(j);
+  }
+
+  Json winner() const { return gm_->bGameOver ? Json(turnName(gm_->gameWinner)) : Json(nullptr); }
+
+  Json stateJson() const {
+    Json state = Json::object();
+    for (const StateField& f : scenarioStateFields()) state[f.name] = f.get(*gm_);
+    return state;
+  }
+
+  void emit(const Json& j) {
+    std::string line;
+    writeLine(line, j);
+    out_ << line << '\n';
+    out_.flush();
+  }
+
+  const Scenario& s_;
+  std::ostream& out_;
+  ShotWatch watch_;  // outlives the game, whose probes point at it
+  HeadlessGame game_;
+  GameManager* gm_ = nullptr;
+  bool breakInHand_ = false;  // the ball in hand pending is the break's
+  long framesRun_ = 0;
+};
+
+}  // namespace
+
+int runScenario(const ScenarioRunOptions& options, std::ostream& out, std::ostream& err) {
+  std::string where = "scenario " + options.file + ": ";
+  Scenario scenario;
+  try {
+    std::ifstream in(options.file, std::ios::binary);
+    if (!in) refuseScenario("cannot read the file");
+    std::stringstream text;
+    text << in.rdbuf();
+    scenario = parseScenario(text.str());
+  } catch (const ScenarioRefused& r) {
+    err << where << r.message << '\n';
+    return kScenarioRefused;
+  }
+
+  Runner runner(scenario, out);
+  if (!runner.start(options)) {
+    err << where << "the game scene did not start\n";
+    return kScenarioStartFailed;
+  }
+  try {
+    runner.play();
+  } catch (const ScenarioRefused& r) {
+    err << where << r.message << '\n';
+    return kScenarioRefused;
+  } catch (const OutOfTime&) {
+    runner.writeLastLine("maxSeconds");
+    return kScenarioOutOfTime;
+  }
+  runner.writeLastLine("played");
+  return kScenarioPlayed;
+}
+
+}  // namespace game

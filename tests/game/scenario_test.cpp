@@ -1,0 +1,371 @@
+// The scenario runner through the real binary: the files in tests/scenarios played to their
+// lines and the rules' outcomes they show, files and shots of every kind it refuses, the
+// game-time cap, and the same bytes on every run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+struct ScenarioRun {
+  int exitCode = -1;
+  std::string out;  // standard output: the lines
+  std::string err;  // standard error: the refusal
+  std::vector<Json> lines;
+};
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class Scenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("baize-scenario-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  static std::string file(const std::string& name) { return std::string(BAIZE_SCENARIO_DIR) + "/" + name; }
+
+  ScenarioRun run(const std::string& scenario, const std::vector<std::string>& extra = {}) {
+    fs::path errFile = dir_ / "stderr.txt";
+    std::string command = quoted(BAIZE_BINARY) + " --headless --scenario " + quoted(scenario);
+    for (const std::string& a : extra) command += " " + quoted(a);
+    command += " 2>" + quoted(errFile.string()) + " </dev/null";
+    ScenarioRun r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+    int status = ::pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream in(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(in), {});
+    // Standard output holds JSON objects, one a line, and nothing else.
+    std::size_t start = 0;
+    while (start < r.out.size()) {
+      std::size_t end = r.out.find('\n', start);
+      EXPECT_NE(end, std::string::npos) << "the output ends without a newline:\n" << r.out;
+      if (end == std::string::npos) break;
+      Json line = Json::parse(r.out.substr(start, end - start), nullptr, false);
+      EXPECT_TRUE(line.is_object()) << "not a JSON object: " << r.out.substr(start, end - start);
+      r.lines.push_back(line);
+      start = end + 1;
+    }
+    return r;
+  }
+
+  ScenarioRun runText(const std::string& text) {
+    fs::path f = dir_ / "scenario.json";
+    std::ofstream(f, std::ios::binary) << text;
+    return run(f.string());
+  }
+
+  fs::path dir_;
+};
+
+std::vector<std::string> keysOf(const Json& object) {
+  std::vector<std::string> keys;
+  for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
+  return keys;
+}
+
+// ---- what the balls did -------------------------------------------------------------------
+
+struct FirstShotCase {
+  const char* file;
+  Json firstTouch;
+  std::vector<int> pocketed;
+  bool cuePocketed;
+  std::vector<std::string> notificationsFrom;  // the first banners of the shot, in order
+};
+
+TEST_F(Scenario, TheFirstShotLineSaysWhatTheBallsDid) {
+  const std::vector<FirstShotCase> cases{
+      // Ball 1 struck full: the break's push sends the 8, laid in line with a corner, down.
+      {"eight_on_break.json", 1, {8}, false, {}},
+      // Straight into the corner pocket without touching a ball.
+      {"scratch.json", nullptr, {}, true, {"Scratch!\nCue Ball Pocketed"}},
+      // A yaw of 90 looks along +x, where nothing lies: the cue ball comes back off the cushion
+      // onto ball 1.
+      {"off_the_cushion.json", 1, {}, false, {}},
+      // The 9 into the corner, drawn back so the cue ball stays up.
+      {"nine_ball_win.json", 9, {9}, false, {}},
+  };
+  for (const FirstShotCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScenarioRun r = run(file(c.file));
+    ASSERT_FALSE(r.lines.empty()) << r.err;
+    const Json& shot = r.lines.front();
+    EXPECT_EQ(shot["shot"], 1);
+    EXPECT_EQ(shot["player"], "PLAYER_1");
+    EXPECT_EQ(shot["firstTouch"], c.firstTouch);
+    EXPECT_EQ(shot["pocketed"], Json(c.pocketed));
+    EXPECT_EQ(shot["cuePocketed"], c.cuePocketed);
+    if (c.cuePocketed) EXPECT_EQ(shot["foul"], true);
+    ASSERT_GE(shot["notifications"].size(), c.notificationsFrom.size());
+    for (std::size_t i = 0; i < c.notificationsFrom.size(); ++i)
+      EXPECT_EQ(shot["notifications"][i], c.notificationsFrom[i]);
+    // The balls still on the table, the cue ball first; pocketed balls are not among them.
+    ASSERT_TRUE(shot["balls"].contains("cue"));
+    EXPECT_EQ(keysOf(shot["balls"]).front(), "cue");
+    for (int n : c.pocketed) EXPECT_FALSE(shot["balls"].contains(std::to_string(n)));
+  }
+}
+
+TEST_F(Scenario, LinesFollowThePublishedFormat) {
+  ScenarioRun r = run(file("eight_on_break.json"));
+  ASSERT_GE(r.lines.size(), 2u) << r.err;
+  const std::vector<std::string> stateKeys{
+      "currentTurn",      "bBallInHand",       "legalBreakDone",     "strikeCount",         "ballsAssigned",
+      "ballsAssignment",  "ballsPottedArray",  "nineBallNextTarget", "playersRackWonArray", "racksPlayed",
+      "snookerScoresVal", "snookerTargetBall", "scoreValue",         "ttCurrentTime",       "ttScoreMultiplier",
+      "matrixLivesLeft",  "UK8BallFreeShotOn", "bGameOver"};
+  const Json& shot = r.lines.front();
+  EXPECT_EQ(keysOf(shot), (std::vector<std::string>{"shot", "player", "power", "firstTouch", "pocketed", "cuePocketed",
+                                                    "foul", "notifications", "winner", "state", "balls"}));
+  EXPECT_EQ(keysOf(shot["state"]), stateKeys);
+  // Enumerations by name, the multiplier a float.
+  EXPECT_EQ(shot["state"]["ballsAssignment"], Json::array({"SOLID", "STRIPES"}));
+  EXPECT_TRUE(shot["state"]["ttScoreMultiplier"].is_number_float());
+  // Spaced as the documentation shows it.
+  EXPECT_EQ(
+      r.out.rfind("{\"shot\": 1, \"player\": \"PLAYER_1\", \"power\": 0.5, \"firstTouch\": 1, \"pocketed\": [8], ", 0),
+      0u)
+      << r.out;
+  const Json& last = r.lines.back();
+  EXPECT_EQ(keysOf(last), (std::vector<std::string>{"result", "gameTime", "winner", "state"}));
+  EXPECT_EQ(last["result"], "played");
+  EXPECT_EQ(keysOf(last["state"]), stateKeys);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(Scenario, OneFileAndSeedGiveTheSameBytes) {
+  ScenarioRun a = run(file("eight_on_break.json"), {"--seed", "3"});
+  ScenarioRun b = run(file("eight_on_break.json"), {"--seed", "3"});
+  ASSERT_FALSE(a.out.empty()) << a.err;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(a.exitCode, b.exitCode);
+}
+
+TEST_F(Scenario, RunningOutOfGameTimeEndsWithExitCodeThree) {
+  // A full-power break runs longer than the two seconds allowed.
+  ScenarioRun r = run(file("max_seconds.json"));
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  ASSERT_EQ(r.lines.size(), 1u) << r.out;
+  const Json& last = r.lines.back();
+  EXPECT_EQ(last["result"], "maxSeconds");
+  EXPECT_GE(last["gameTime"].get<double>(), 2.0);
+  EXPECT_LT(last["gameTime"].get<double>(), 2.1);
+  EXPECT_TRUE(last.contains("state"));
+}
+
+TEST_F(Scenario, AClockRunningOutWhileTheBallsRunEndsTheShotWhenTheyStop) {
+  // One second on the time-trial clock: it runs out during the break, and the rest test that
+  // resolves a shot no longer runs.
+  ScenarioRun r = runText(R"({"mode": "TIME_TRIAL", "state": {"ttCurrentTime": 1},
+                              "shots": [{"ball": 1, "power": 0.7}, {"ball": 1, "power": 0.7}]})");
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("shot 2: the match has ended"), std::string::npos) << r.err;
+  ASSERT_EQ(r.lines.size(), 1u) << r.out;
+  EXPECT_EQ(r.lines[0]["state"]["bGameOver"], true);
+  EXPECT_EQ(r.lines[0]["notifications"], Json::array({"Time's Up!"}));
+}
+
+// ---- refusals -----------------------------------------------------------------------------
+
+struct RefusalCase {
+  const char* name;
+  std::string file;
+  std::string message;
+};
+
+TEST_F(Scenario, BadFilesAndUnplayableShotsAreRefusedWithExitCodeTwo) {
+  const std::string shot = R"("shots": [{"ball": 1, "power": 0.5}])";
+  const std::vector<RefusalCase> cases{
+      {"MalformedJson", R"({"mode": "EIGHT_BALL", "shots": [)", "not valid JSON: parse error at line 1"},
+      {"NotAnObject", "[1, 2]", "the file must hold one JSON object"},
+      {"UnknownKey", R"({"mode": "EIGHT_BALL", "shotz": []})", R"(unknown key "shotz")"},
+      {"UnknownShotKey", R"({"mode": "EIGHT_BALL", "shots": [{"ball": 1, "power": 0.5, "powr": 1}]})",
+       R"(shot 1: unknown key "powr")"},
+      {"NoMode", R"({"shots": []})", R"("mode" is required)"},
+      {"UnknownMode", R"({"mode": "EIGHT"})", R"("mode": unknown name "EIGHT")"},
+      {"UnknownModeType", R"({"mode": "EIGHT_BALL", "modeType": "THREE_PLAYER"})",
+       R"("modeType": unknown name "THREE_PLAYER")"},
+      {"SoloModeForTwo", R"({"mode": "PRACTICE", "modeType": "TWO_PLAYER"})", R"("modeType": PRACTICE is played SOLO)"},
+      {"UnknownField", R"({"mode": "EIGHT_BALL", "state": {"foo": 1}})", R"("state": unknown field "foo")"},
+      {"FieldOfWrongType", R"({"mode": "EIGHT_BALL", "state": {"strikeCount": "four"}})",
+       R"("state" "strikeCount" must be an integer from 0 to 1000)"},
+      {"GroupNotAName", R"({"mode": "EIGHT_BALL", "state": {"ballsAssignment": ["SOLID", 1]}})",
+       R"("state" "ballsAssignment" must be two of SOLID, STRIPES)"},
+      {"RedsNotANumber", R"({"mode": "SNOOKER", "reds": "three"})", R"("reds" must be an integer from 1 to 15)"},
+      {"RacksNotOffered", R"({"mode": "EIGHT_BALL", "racks": 2})", R"("racks" must be 1, 3 or 5)"},
+      {"PowerNotANumber", R"({"mode": "EIGHT_BALL", "shots": [{"ball": 1, "power": "hard"}]})",
+       R"(shot 1: "power" must be a number from 0 to 1)"},
+      {"PowerOutOfRange", R"({"mode": "EIGHT_BALL", "shots": [{"ball": 1, "power": 0.5}, {"yaw": 10, "power": 1.5}]})",
+       R"(shot 2: "power" must be a number from 0 to 1, not 1.5)"},
+      {"SpinOutOfRange", R"({"mode": "EIGHT_BALL", "shots": [{"ball": 1, "power": 0.5, "spin": [0, 2]}]})",
+       R"(shot 1: "spin" must be [x, y], each from -1 to 1)"},
+      {"TwoAims", R"({"mode": "EIGHT_BALL", "shots": [{"ball": 1, "yaw": 3, "power": 0.5}]})",
+       R"(shot 1: a stroke aims with exactly one of "ball", "yaw" and "aimAt")"},
+      {"BallTheModeHasNot", R"({"mode": "NINE_BALL", "balls": {"12": [0, 0]}})",
+       R"("balls": NINE_BALL has no ball 12 (it has balls 1 to 9))"},
+      {"RedOutsideTheRack", R"({"mode": "SNOOKER", "reds": 6, "shots": [{"ball": 7, "power": 1}]})",
+       R"(shot 1: "ball": SNOOKER has no ball 7 (it has reds 1 to 6 and colours 16 to 21))"},
+      {"NotABallKey", R"({"mode": "EIGHT_BALL", "balls": {"03": [0, 0]}})", R"("balls": unknown key "03")"},
+      {"OffTheCloth", R"({"mode": "EIGHT_BALL", "balls": {"3": [14, 0]}})", R"("balls" "3": [14, 0] is off the cloth)"},
+      {"AimOffTheCloth", R"({"mode": "EIGHT_BALL", "shots": [{"aimAt": [0, 30], "power": 0.5}]})",
+       R"(shot 1: "aimAt": [0, 30] is off the cloth)"},
+      {"BallOnBall", R"({"mode": "EIGHT_BALL", "balls": {"cue": [0, 0], "1": [0.3, 0]}})",
+       R"("balls": the cue ball lies on ball 1)"},
+      {"ComputerVisit", R"({"mode": "EIGHT_BALL", "shots": [{"computer": true}]})",
+       R"(shot 1: {"computer": true}: the computer opponent cannot play yet)"},
+      {"ComputerBreaks", R"({"mode": "EIGHT_BALL", "modeType": "SINGLE_PLAYER", "breaker": "PLAYER_2"})",
+       R"("breaker": PLAYER_2 is the computer in SINGLE_PLAYER)"},
+      {"AimAtABallOffTheTable", R"({"mode": "EIGHT_BALL", "off": [5], "shots": [{"ball": 5, "power": 0.5}]})",
+       "shot 1: ball 5 is not on the table"},
+      {"ShotAfterTheEnd", R"({"mode": "EIGHT_BALL", "state": {"bGameOver": true}, )" + shot + "}",
+       "shot 1: the match has ended"},
+      // The break's ball in hand may be placed once.
+      {"PlacementWithoutBallInHand",
+       R"({"mode": "EIGHT_BALL", "shots": [{"placeCue": [0, -15]}, {"placeCue": [1, -15]}]})",
+       "shot 2: there is no ball in hand to place"},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScenarioRun r = runText(c.file);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << "expected: " << c.message << "\nstderr:\n" << r.err;
+    EXPECT_EQ(r.err.find("scenario "), 0u) << r.err;
+  }
+  ScenarioRun missing = run((dir_ / "nowhere.json").string());
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("nowhere.json: cannot read the file"), std::string::npos) << missing.err;
+}
+
+// ---- rules outcomes ---------------------------------------------------------
+
+TEST_F(Scenario, EightBallOnBreakReracksSameBreaker) {
+  ScenarioRun r = run(file("eight_on_break.json"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u) << r.out;
+  const Json& first = r.lines[0];
+  EXPECT_EQ(first["pocketed"], Json::array({8}));
+  EXPECT_EQ(first["notifications"], Json::array({"Re-racking...\n8 Ball Pocketed"}));
+  EXPECT_EQ(first["winner"], nullptr);
+  EXPECT_EQ(first["state"]["currentTurn"], "PLAYER_1");
+  EXPECT_EQ(first["state"]["legalBreakDone"], false);
+  // The rack is laid again and the same player breaks it.
+  const Json& second = r.lines[1];
+  EXPECT_EQ(second["player"], "PLAYER_1");
+  EXPECT_EQ(second["state"]["strikeCount"], 1);
+}
+
+TEST_F(Scenario, AScratchGivesTheOpponentBallInHand) {
+  ScenarioRun r = run(file("scratch.json"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 4u) << r.out;
+  const Json& scratch = r.lines[0];
+  EXPECT_EQ(scratch["foul"], true);
+  ASSERT_GE(scratch["notifications"].size(), 2u) << scratch.dump();
+  EXPECT_EQ(scratch["notifications"][0], "Scratch!\nCue Ball Pocketed");
+  EXPECT_EQ(scratch["notifications"].back(), "Player 2 to Play");
+  EXPECT_EQ(scratch["state"]["currentTurn"], "PLAYER_2");
+  EXPECT_EQ(scratch["state"]["bBallInHand"], true);
+  // Player 2 places the cue ball anywhere after the break, then plays from there.
+  const Json& place = r.lines[1];
+  EXPECT_EQ(place["player"], "PLAYER_2");
+  EXPECT_EQ(place["placeCue"], Json::array({0.0, 0.0}));
+  EXPECT_EQ(place["state"]["bBallInHand"], false);
+  EXPECT_EQ(r.lines[2]["player"], "PLAYER_2");
+  EXPECT_EQ(r.lines[2]["firstTouch"], 1);
+}
+
+TEST_F(Scenario, TheBreaksBallInHandStaysBehindTheLine) {
+  // Placed beyond the line, the cue ball is held on it as the player's drag holds it.
+  ScenarioRun r = runText(R"({"mode": "EIGHT_BALL", "shots": [{"placeCue": [2, 0]}, {"ball": 1, "power": 0.5}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u) << r.out;
+  EXPECT_EQ(r.lines[0]["placeCue"], Json::array({2.0, -13.25}));
+  EXPECT_EQ(r.lines[0]["state"]["bBallInHand"], false);
+  EXPECT_EQ(r.lines[1]["firstTouch"], 1);
+  EXPECT_EQ(r.lines[1]["state"]["strikeCount"], 1);
+}
+
+TEST_F(Scenario, NineBallPottedAsTheBallOnWinsTheRack) {
+  ScenarioRun r = run(file("nine_ball_win.json"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 2u) << r.out;
+  const Json& win = r.lines[0];
+  EXPECT_EQ(win["pocketed"], Json::array({9}));
+  EXPECT_EQ(win["winner"], "PLAYER_1");
+  EXPECT_EQ(win["state"]["bGameOver"], true);
+  bool announced = false;
+  for (const Json& n : win["notifications"]) announced = announced || n == "9 Ball Pocketed";
+  EXPECT_TRUE(announced) << win["notifications"].dump();
+  EXPECT_EQ(r.lines[1]["winner"], "PLAYER_1");
+}
+
+TEST_F(Scenario, ALongerMatchGoesOnWithTheNextRackBrokenByTheWinner) {
+  ScenarioRun r = runText(
+      R"({"mode": "NINE_BALL", "racks": 3, "off": [1, 2, 3, 4, 5, 6, 7, 8], "balls": {"9": [-10, -22.5], "cue": [-6.685, -18.755]},
+          "state": {"legalBreakDone": true, "strikeCount": 2, "nineBallNextTarget": 8},
+          "shots": [{"ball": 9, "power": 0.4, "spin": [0, -0.6]}, {"ball": 1, "power": 0.6}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u) << r.out;
+  EXPECT_EQ(r.lines[0]["winner"], "PLAYER_1");
+  EXPECT_EQ(r.lines[0]["state"]["playersRackWonArray"], Json::array({1, 0}));
+  // Rack 2: laid afresh, broken by the winner of rack 1; the match is not decided yet.
+  const Json& next = r.lines[1];
+  EXPECT_EQ(next["player"], "PLAYER_1");
+  EXPECT_EQ(next["state"]["strikeCount"], 1);
+  EXPECT_EQ(next["state"]["racksPlayed"], 1);
+  EXPECT_EQ(next["state"]["bGameOver"], false);
+  EXPECT_EQ(next["winner"], nullptr);
+}
+
+TEST_F(Scenario, ShotsTheStateReachedCannotTakeAreRefused) {
+  const std::vector<RefusalCase> cases{
+      {"StrokeWhileBallInHand",
+       R"({"mode": "EIGHT_BALL", "balls": {"cue": [-9, -21]}, "state": {"legalBreakDone": true, "strikeCount": 3},
+           "shots": [{"aimAt": [-11.4, -24.2], "power": 0.3}, {"ball": 1, "power": 0.2}]})",
+       "shot 2: ball in hand is pending"},
+      {"StrokeWhileTheComputerIsAtTheTable",
+       R"({"mode": "EIGHT_BALL", "modeType": "SINGLE_PLAYER", "state": {"legalBreakDone": true, "strikeCount": 3},
+           "shots": [{"yaw": 180, "power": 0.05}, {"ball": 1, "power": 0.5}]})",
+       "shot 2: the computer (PLAYER_2) is at the table"},
+      {"PlacementOntoABall", R"({"mode": "EIGHT_BALL", "balls": {"1": [0, -15]}, "shots": [{"placeCue": [0.3, -15]}]})",
+       "shot 1: the cue ball would lie on ball 1"},
+      {"ShotAfterTheWin",
+       R"({"mode": "NINE_BALL", "off": [1, 2, 3, 4, 5, 6, 7, 8], "balls": {"9": [-10, -22.5], "cue": [-6.685, -18.755]},
+           "state": {"legalBreakDone": true, "strikeCount": 2, "nineBallNextTarget": 8},
+           "shots": [{"ball": 9, "power": 0.4, "spin": [0, -0.6]}, {"yaw": 0, "power": 0.5}]})",
+       "shot 2: the match has ended"},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScenarioRun r = runText(c.file);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << "expected: " << c.message << "\nstderr:\n" << r.err;
+  }
+}
+
+}  // namespace
