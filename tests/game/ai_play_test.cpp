@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/physics/collider.h"
 #include "engine/ui/controls.h"
+#include "game/platform/scenario.h"
 #include "table_setup.h"
 
 namespace gametest {
@@ -332,6 +335,51 @@ TEST_F(AiPlay, EveryModeIsPlayedToItsResultAtEveryStrength) {
       EXPECT_GT(r.computerShots, 0);
     }
   }
+}
+
+// The scenario runner plays the computer's visit: every stroke from its turn until the table
+// passes back or the rack is decided, a line each, the same bytes on every run.
+std::vector<nlohmann::ordered_json> scenarioLines(const std::string& file, std::uint64_t seed, std::string& out) {
+  std::ostringstream o, e;
+  int code = game::runScenario({std::string(BAIZE_SCENARIO_DIR) + "/" + file, seed, ""}, o, e);
+  EXPECT_EQ(code, game::kScenarioPlayed) << e.str();
+  out = o.str();
+  std::vector<nlohmann::ordered_json> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));
+  return lines;
+}
+
+TEST(AiScenario, TheComputerPlaysItsVisitInAScenario) {
+  // Two balls left, each near a pocket: the computer places the cue ball, pots the 1, then
+  // the 9, and wins.
+  std::string out;
+  auto lines = scenarioLines("computer_visit.json", 3, out);
+  ASSERT_EQ(lines.size(), 3u) << out;
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lines[i]["shot"], 1);
+    EXPECT_EQ(lines[i]["stroke"], i + 1);
+    EXPECT_EQ(lines[i]["player"], "PLAYER_2");
+    EXPECT_EQ(lines[i]["foul"], false);
+  }
+  EXPECT_EQ(lines[0]["pocketed"], nlohmann::ordered_json::array({1}));
+  EXPECT_EQ(lines[1]["pocketed"], nlohmann::ordered_json::array({9}));
+  EXPECT_EQ(lines[1]["winner"], "PLAYER_2");
+  EXPECT_EQ(lines[2]["result"], "played");
+  std::string again;
+  scenarioLines("computer_visit.json", 3, again);
+  EXPECT_EQ(again, out);
+
+  // The computer breaks a rack: at 0.8 from behind the line; the visit ends when the table
+  // passes to player 1.
+  lines = scenarioLines("computer_break.json", 1, out);
+  ASSERT_GE(lines.size(), 2u) << out;
+  EXPECT_EQ(lines[0]["stroke"], 1);
+  EXPECT_EQ(lines[0]["power"], 0.8);
+  EXPECT_EQ(lines[0]["state"]["strikeCount"], 1);
+  const auto& last = lines[lines.size() - 2];
+  EXPECT_TRUE(last["state"]["currentTurn"] == "PLAYER_1" || !last["winner"].is_null()) << last.dump();
 }
 
 }  // namespace
