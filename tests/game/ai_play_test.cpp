@@ -38,6 +38,7 @@ struct RackRecord {
   int potsOfAimedBall = 0;  // those that pocketed the ball aimed at
   int computerFouls = 0;
   int computerPots = 0;  // object balls the computer's strokes pocketed
+  int computerVisits = 0;
 };
 
 class AiPlay : public TableFixture {
@@ -55,7 +56,7 @@ class AiPlay : public TableFixture {
     if (HasFatalFailure()) return r;
 
     bool computerShot = false, pocketShot = false, cushionShot = false;
-    bool setAngleBefore = false, reboundBefore = false, cueAnimBefore = false;
+    bool setAngleBefore = false, reboundBefore = false, cueAnimBefore = false, playingBefore = false;
     int aimed = -1;
     int pottedBefore = 0;
     bool waitingForRest = false;
@@ -74,6 +75,8 @@ class AiPlay : public TableFixture {
       bool setAngleNow = gm->isInvoking("aiSetAngle");
       bool cueAnimNow = gm->isInvoking("aiAnimateCue");
       bool reboundNow = gm->isInvoking("aiReboundTurningInvoke");
+      if (gm->aiPlaying && !playingBefore) ++r.computerVisits;
+      playingBefore = gm->aiPlaying;
       if (gm->aiPlaying && cueAnimNow && !cueAnimBefore) {
         pocketShot = setAngleBefore && !plainHitAim();
         cushionShot = reboundBefore && gm->aiReboundTargetFound;
@@ -169,7 +172,7 @@ class AiPlay : public TableFixture {
     float yaw;
     float power;
   };
-  static constexpr float kHandError = 0.75f;  // degrees either side
+  static constexpr float kHandError = 0.4f;  // degrees either side
   std::mt19937 hand_;
 
   std::vector<int> legalBalls(Mode mode) {
@@ -286,12 +289,12 @@ TEST_F(AiPlay, Statistics) {
   if (!env) GTEST_SKIP() << "set BAIZE_AI_STATS to the number of racks per mode and strength";
   const int racks = std::max(1, std::atoi(env));
   const char* only = std::getenv("BAIZE_AI_STATS_MODE");  // e.g. "9 ball"
-  std::printf("%-10s %-7s %6s %9s %10s %9s %10s %10s %10s %8s\n", "mode", "level", "racks", "finished", "pot share",
-              "fouls/rk", "med shots", "cpu shots", "cpu pots", "cpu won");
+  std::printf("%-10s %-7s %6s %9s %10s %9s %10s %10s %10s %10s %8s\n", "mode", "level", "racks", "finished",
+              "pot share", "fouls/rk", "med shots", "cpu shots", "cpu pots", "pots/visit", "cpu won");
   for (const ModeCase& m : kModes) {
     if (only && std::string(only) != m.name) continue;
     for (Strength s : kStrengths) {
-      int finished = 0, attempts = 0, pots = 0, fouls = 0, won = 0, cpuPots = 0;
+      int finished = 0, attempts = 0, pots = 0, fouls = 0, won = 0, cpuPots = 0, visits = 0;
       std::vector<int> shots, cpuShots;
       for (int i = 0; i < racks; ++i) {
         SetUp();
@@ -304,14 +307,16 @@ TEST_F(AiPlay, Statistics) {
         pots += r.potsOfAimedBall;
         fouls += r.computerFouls;
         cpuPots += r.computerPots;
+        visits += r.computerVisits;
         won += r.winner == TURN::PLAYER_2 ? 1 : 0;
         shots.push_back(r.shots);
         cpuShots.push_back(r.computerShots);
       }
       auto perRack = [&](int v) { return finished ? static_cast<double>(v) / finished : 0.0; };
-      std::printf("%-10s %-7s %6d %9d %9.1f%% %9.2f %10.1f %10.1f %10.2f %7.0f%%\n", m.name, strengthName(s), racks,
-                  finished, attempts ? 100.0 * pots / attempts : 0.0, perRack(fouls), median(shots), median(cpuShots),
-                  perRack(cpuPots), 100.0 * perRack(won));
+      std::printf("%-10s %-7s %6d %9d %9.1f%% %9.2f %10.1f %10.1f %10.2f %10.2f %7.0f%%\n", m.name, strengthName(s),
+                  racks, finished, attempts ? 100.0 * pots / attempts : 0.0, perRack(fouls), median(shots),
+                  median(cpuShots), perRack(cpuPots), visits ? static_cast<double>(cpuPots) / visits : 0.0,
+                  100.0 * perRack(won));
       std::fflush(stdout);
     }
   }
