@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
+#include "game/platform/desktop_plugin.h"
 #include "game/platform/scenario.h"
 #include "game/register.h"
 
@@ -28,13 +29,15 @@ const char* const kUsage =
     "  --seed S           seed of the random generator (default 1)\n"
     "  --data-dir DIR     where preferences are kept (default $BAIZE_DATA_DIR,\n"
     "                     $XDG_DATA_HOME/baize or ~/.local/share/baize)\n"
-    "  --assets DIR       the asset folder (default: the build's)\n"
+    "  --assets DIR       the asset folder (default: ../share/baize beside the program\n"
+    "                     when installed, else the build's)\n"
     "  --scene PATH       start with this scene file (relative to the asset folder)\n"
     "  --scenario FILE    set up a match from FILE, play its shots and print one JSON line per\n"
     "                     shot (headless; takes only --seed and --assets; see docs/scenario.md)\n"
     "  --screenshot FILE  write the last frame as PNG\n"
     "  --width W, --height H   window size in pixels (default 1280 x 720)\n"
     "  --fullscreen       start in fullscreen\n"
+    "  --verbose          also print the debug messages\n"
     "  --help             this text\n";
 
 template <class T>
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
   engine::AppOptions options;
   std::string scenario;
   bool otherThanScenario = false;  // an option the scenario runner does not take
+  bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::string_view value;
@@ -83,6 +87,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--fullscreen" && !hasValue) {
       options.fullscreen = true;
       otherThanScenario = true;
+    } else if (arg == "--verbose" && !hasValue) {
+      verbose = true;
+      engine::log::setMinLevel(engine::log::Level::Debug);
     } else if (takesValue("--frames")) {
       if (need()) return 1;
       auto n = number<long>(value);
@@ -130,7 +137,7 @@ int main(int argc, char** argv) {
     // A scenario plays on a fresh store and its own frames, always without a window.
     if (otherThanScenario) return fail("--scenario takes only --headless, --seed and --assets");
     // Standard error is for a refusal and for faults, not for the scene-load notes.
-    engine::log::setMinLevel(engine::log::Level::Warning);
+    if (!verbose) engine::log::setMinLevel(engine::log::Level::Warning);
     game::ScenarioRunOptions run;
     run.file = scenario;
     run.seed = options.seed;
@@ -146,6 +153,7 @@ int main(int argc, char** argv) {
   if (!backend && !options.headless) return fail("this build has no window backend; run with --headless");
   if (!backend) backend = std::make_unique<engine::HeadlessBackend>();
 
+  options.plugin = [] { return std::make_unique<game::DesktopPlugin>(); };
   engine::App app(options, game::registerGameTypes);
   return app.run(std::move(backend));
 }

@@ -4,6 +4,7 @@
 #include "game/control/animators.h"
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
+#include "game/platform/external_message.h"
 #include "game/platform/loading_handler.h"
 #include "game/ui/element_animators.h"
 #include "game/ui/field_bindings.h"
@@ -22,6 +23,7 @@ void registerGameTypes(engine::Registry& registry) {
   uiAnimatorSpinControl::registerType(registry);
   uiAnimatorPowerMeter::registerType(registry);
   LoadingHandler::registerType(registry);
+  ExternalMessage::registerType(registry);
   uiAnimator::registerType(registry);
   uiBobAnim::registerType(registry);
   uiPingPongAnim::registerType(registry);

@@ -4,9 +4,11 @@
 #include <SDL_mixer.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/core/audio_clip.h"
 #include "engine/core/log.h"
+#include "engine/core/quiet_stderr.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene_value.h"
 #include "engine/platform/world.h"
@@ -100,13 +102,19 @@ AudioSystem::~AudioSystem() = default;
 
 bool AudioSystem::openDevice() {
   if (hasDevice()) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log::warn(std::string("no sound device (") + SDL_GetError() + "); playing silently");
-    return false;
+  std::string failure;
+  {
+    // ALSA above all writes a screenful to the terminal on a machine with no sound card.
+    QuietStderr quiet("the sound libraries");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      failure = SDL_GetError();
+    } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+      failure = Mix_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    log::warn(std::string("no sound device (") + Mix_GetError() + "); playing silently");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!failure.empty()) {
+    log::warn("no sound device, playing without sound (" + failure + ")");
     return false;
   }
   Mix_AllocateChannels(16);

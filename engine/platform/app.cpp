@@ -6,7 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/platform/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/plugin_bridge.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/resources.h"
 #include "engine/platform/scene_manager.h"
 #include "engine/ui/ui_system.h"
 
@@ -39,13 +41,15 @@ bool App::start(std::unique_ptr<Backend> backend) {
     return false;
   }
   WorldConfig config;
-  config.assetDir = options_.assetDir.empty() ? std::string(BAIZE_ASSET_DIR) : options_.assetDir;
+  config.assetDir = options_.assetDir.empty() ? defaultAssetDir() : options_.assetDir;
+  log::debug("assets from " + config.assetDir);
   config.seed = options_.seed;
   config.screenWidth = options_.width;
   config.screenHeight = options_.height;
   world_ = std::make_unique<World>(config);
   world_->setAppVersion(BAIZE_VERSION);
   if (registerGameTypes_) registerGameTypes_(world_->registry());
+  if (options_.plugin) world_->setPlugin(options_.plugin());
 
   backend_ = std::move(backend);
   if (!backend_->start(*world_, options_)) {
@@ -92,6 +96,8 @@ bool App::frame() {
       lastPrefsFlush_ = clock.realTime();
     }
   }
+  // The platform plug-in's answers since the last frame, like input from outside.
+  w.plugin().deliverAnswers();
 
   // 2. Clocks.
   clock.beginFrame(step);

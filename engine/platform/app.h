@@ -5,6 +5,7 @@
 // event system, (5) updates, due scheduled calls, frame tasks, late updates, (6) draw the
 // scene and the interface, end-of-frame callbacks, present; then destroyed objects are
 // freed, a finished background scene load is activated and changed preferences are saved.
+// Answers of the platform plug-in are delivered to their receiver right after the input.
 // Behaviours hear a loss or gain of the window's focus after the input is polled
 // (onApplicationPause; the store is saved after a loss) and the close in shutdown()
 // (onApplicationQuit, then the store is saved).
@@ -22,13 +23,14 @@ namespace engine {
 
 class World;
 class Registry;
+class PluginBridge;
 
 struct AppOptions {
   bool headless = false;        // no window: null screen and speaker, fixed frame step
   long frames = -1;             // stop after this many frames (-1: until quit)
   std::uint64_t seed = 1;
   std::string dataDir;          // "" = defaultDataDir()
-  std::string assetDir;         // "" = the build's asset folder
+  std::string assetDir;         // "" = defaultAssetDir(): installed beside the program, or the build's
   std::string screenshot;       // write a PNG of the last frame here
   int width = 1280;
   int height = 720;
@@ -36,6 +38,9 @@ struct AppOptions {
   double frameStep = 1.0 / 60.0;  // headless frame step in seconds
   std::vector<std::string> scenes = {"scenes/loading.json", "scenes/game.json"};
   int firstScene = 0;
+  // Makes the platform plug-in, installed before the first scene loads; empty = the
+  // engine's bridge, which only logs.
+  std::function<std::unique_ptr<PluginBridge>()> plugin;
 };
 
 // What the loop needs from a screen: events in, frames out.

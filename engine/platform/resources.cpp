@@ -5,6 +5,7 @@
 #include "engine/platform/resources.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -49,6 +50,22 @@ std::uint32_t le32(const unsigned char* p) {
 std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
+
+std::string assetDirFor(const std::string& executable, const std::string& buildDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!executable.empty()) {
+    fs::path installed = fs::path(executable).parent_path() / ".." / "share" / "baize";
+    if (fs::is_directory(installed / "scenes", ec)) return fs::weakly_canonical(installed, ec).string();
+  }
+  return buildDir;
+}
+
+std::string defaultAssetDir() {
+  std::error_code ec;
+  std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  return assetDirFor(ec ? std::string() : self, BAIZE_ASSET_DIR);
+}
 
 Resources::Resources(std::string assetDir) : assetDir_(std::move(assetDir)) {}
 

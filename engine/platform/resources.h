@@ -30,6 +30,12 @@ class Resources {
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
 };
 
+// Where the program's assets are when no --assets is given: the installed folder beside the
+// program, <bin>/../share/baize, when it has a scenes folder; otherwise the build's own folder.
+std::string defaultAssetDir();
+// The same choice for a program at `executable`, with `buildDir` as the fallback.
+std::string assetDirFor(const std::string& executable, const std::string& buildDir);
+
 // Decoders, also used by tests and tools: PNG via stb_image, WAV (PCM 8/16-bit).
 std::shared_ptr<Texture> decodePng(const std::string& file, std::string name);
 std::shared_ptr<AudioClip> decodeWav(const std::string& file, std::string name);

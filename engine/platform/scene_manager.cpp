@@ -4,6 +4,7 @@
 #include "engine/platform/scene_manager.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -64,6 +65,7 @@ struct SceneManager::Impl {
   // Replaces the scene with a parsed one: the old scene's objects go (survivors stay), the
   // new one is built and activated.
   bool activate(int index, const ParsedScene& scene) {
+    const auto began = std::chrono::steady_clock::now();
     world.destroySceneObjects();
     SceneLoadResult r = buildScene(world, scene);
     world.clock().markLevelLoaded();
@@ -73,8 +75,11 @@ struct SceneManager::Impl {
       return false;
     }
     active = index;
-    log::info("scene " + list[static_cast<std::size_t>(index)] + " active after frame " +
-              std::to_string(world.clock().frameCount()));
+    // For --verbose: the frame of the hand-over and how long the main thread spent building.
+    log::debug("scene " + list[static_cast<std::size_t>(index)] + " active after frame " +
+               std::to_string(world.clock().frameCount()) + " (built in " +
+               std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) +
+               " s)");
     return true;
   }
 };

@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -11,6 +13,9 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/core/quiet_stderr.h"
+#include "engine/core/texture.h"
+#include "engine/platform/resources.h"
 #include "engine/platform/world.h"
 #include "engine/ui/ui_system.h"
 
@@ -74,16 +79,42 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
   world_ = &world;
   headless_ = options.headless;
   fixedStep_ = options.frameStep > 0 ? options.frameStep : 1.0 / 60.0;
-  // No window system at all: draw through EGL with SDL's offscreen driver.
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+  // No window system at all: draw through EGL with SDL's offscreen driver. The same when
+  // the display named cannot be reached, unless a video driver was asked for by name.
+  const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  std::string noDisplay;
+  if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    noDisplay = "no display (DISPLAY is not set)";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  }
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    log::error(std::string("the window system could not be started: ") + SDL_GetError());
+  bool started;
+  std::string why;
+  {
+    // A display that cannot be reached sets the window-system libraries talking.
+    QuietStderr quiet("the window system");
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!started) why = SDL_GetError();
+    if (!started && !driverChosen && noDisplay.empty()) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+      started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+      if (!started) why = SDL_GetError();
+    }
+  }
+  if (!started) {
+    log::error("the window system could not be started: " + why);
     return false;
   }
   videoStarted_ = true;
+  // A game meant to be seen that is not says so, once.
+  if (!options.headless && std::string_view(videoDriver()) == "offscreen") {
+    const char* display = std::getenv("DISPLAY");
+    if (noDisplay.empty())
+      noDisplay = driverChosen ? std::string("SDL_VIDEODRIVER chose it")
+                               : "the display " + std::string(display ? display : "") + " cannot be opened";
+    log::warn(noDisplay + ": drawing offscreen, no window is shown");
+  }
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -105,7 +136,7 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    window_ = SDL_CreateWindow("Baize", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
                                flags);
     if (!window_) {
       lastError = SDL_GetError();
@@ -129,7 +160,7 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
   if (settings_.vsync && SDL_GL_SetSwapInterval(1) != 0) log::info("vsync not available");
   if (!settings_.vsync) SDL_GL_SetSwapInterval(0);
   fullscreen_ = options.fullscreen;
-  log::info(std::string("window: ") + videoDriver() + ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+  log::debug(std::string("window: ") + videoDriver() + ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   renderer_ = std::make_unique<GlRenderer>();
   if (!renderer_->init(gles_, settings_.samples)) {
@@ -137,10 +168,29 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
     return false;
   }
   updateSize();
+  setIcon(world);
   SDL_StartTextInput();
   if (settings_.sound && !options.headless) world.audio().openDevice();
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
+}
+
+// The window's icon is the generated picture "UI/icon"; an asset folder without it (a test's
+// own) keeps the window manager's default.
+void SdlBackend::setIcon(World& world) {
+  std::error_code ec;
+  if (!window_ || !std::filesystem::exists(world.resources().assetDir() + "/" + kIconPicture + ".png", ec)) {
+    log::debug("no window icon in " + world.resources().assetDir());
+    return;
+  }
+  auto icon = world.resources().loadTexture(kIconPicture);
+  if (!icon) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon->pixels().data()),
+                                                            icon->width(), icon->height(), 32, icon->width() * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 void SdlBackend::stop() {

@@ -8,8 +8,11 @@
 // pointer. Positions are pixels from the
 // bottom-left of the drawable area (high-DPI aware). F11 and Alt+Enter toggle fullscreen.
 //
-// With no X server (no DISPLAY) SDL's "offscreen" video driver is used, which draws through
-// EGL without any window system; screenshots work the same way there.
+// With no X server (no DISPLAY, or one that cannot be reached) SDL's "offscreen" video driver
+// is used, which draws through EGL without any window system; screenshots work the same way
+// there. A run meant to show a window says so in one warning.
+//
+// The window is titled "Baize" and carries the generated icon (kIconPicture).
 #pragma once
 
 #include <cstdint>
@@ -37,6 +40,9 @@ struct SdlSettings {
 
 class SdlBackend : public Backend {
  public:
+  static constexpr const char* kWindowTitle = "Baize";
+  static constexpr const char* kIconPicture = "UI/icon";
+
   explicit SdlBackend(SdlSettings settings = {});
   ~SdlBackend() override;
 
@@ -66,6 +72,7 @@ class SdlBackend : public Backend {
 
  private:
   void updateSize();
+  void setIcon(World& world);
   Vec2 fromWindow(int x, int y) const;
   int pointerForFinger(std::int64_t finger, bool create);
   void pinchMove(std::vector<InputEvent>& events, InputEvent::Kind kind);

@@ -24,7 +24,7 @@ World::World(WorldConfig config) : scheduler_(registry_, clock_), random_(config
   render_ = std::make_unique<RenderScene>(*this);
   audio_ = std::make_unique<AudioSystem>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
-  plugin_ = std::make_unique<NullPluginBridge>();
+  setPlugin(nullptr);
   registerEngineTypes(registry_);
 }
 
@@ -37,7 +37,11 @@ World::~World() {
 }
 
 void World::setPlugin(std::unique_ptr<PluginBridge> plugin) {
-  plugin_ = plugin ? std::move(plugin) : std::make_unique<NullPluginBridge>();
+  if (!plugin) plugin = std::make_unique<NullPluginBridge>();
+  plugin->world_ = this;
+  // The receiver object told the old bridge who it is; the new one answers to it too.
+  if (plugin_ && plugin->receiver_.objectName.empty()) plugin->receiver_ = plugin_->receiver_;
+  plugin_ = std::move(plugin);
 }
 
 GameObject& World::constructObject(std::string name, GameObject* parent) {

@@ -68,6 +68,8 @@ class World {
   Prefs& prefs() { return *prefs_; }
   SceneManager& scenes() { return *scenes_; }
   PluginBridge& plugin() { return *plugin_; }
+  // Replaces the platform plug-in (nullptr: the engine's logging one); the receiver of
+  // answers set on the old one carries over.
   void setPlugin(std::unique_ptr<PluginBridge> plugin);
 
   const std::string& appVersion() const { return appVersion_; }

@@ -8,6 +8,7 @@
 
 #include "engine/platform/world.h"
 #include "engine/render/render_scene.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 
@@ -38,6 +39,10 @@ void GameManager::refitCameraToScreen() {
   screenWidth = static_cast<float>(s.width);
   screenHeight = static_cast<float>(s.height);
   screenMul = screenWidth / SCREEN_REF_WIDTH;
+  // The canvas keeps its height and takes the window's aspect; touches on the interface are
+  // placed by its size.
+  if (engine::GameObject* canvas = world().find("Canvas"))
+    if (auto* c = canvas->getComponent<engine::Canvas>()) canvasSize = c->canvasRect();
   bool top = cameraObjTransform->parent() == cameraTopParentObjTransform;
   cameraObjCamera->resetProjectionMatrix();
   cameraMatrixInit();

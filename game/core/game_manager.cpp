@@ -54,6 +54,8 @@ void GameManager::registerType(engine::Registry& registry) {
   registerPoolNames(names);
   registerBallInHandNames(names);
   registerMatchEndNames(names);
+  registerSnookerNames(names);
+  registerSoloNames(names);
   registerAimingNames(names);
   registerCueNames(names);
   registerSpinNames(names);
@@ -66,6 +68,9 @@ void GameManager::registerType(engine::Registry& registry) {
   registerAiStrokeNames(names);
   registerScreenNames(names);
   registerMessageNames(names);
+  registerBindingNames(names);
+  registerSetupNames(names);
+  registerSettingsNames(names);
   registerBackKeyNames(names);
   registerPauseNames(names);
   registerResultScreenNames(names);

@@ -107,6 +107,15 @@ class GameManager : public engine::Behaviour,
   void scheduleGameOverWithNotif(const std::string& textVal);
   void gameCompleteEvent();
   std::string formatInGameTime(int curTime) const;
+  // snooker.cpp: the score panel and re-spotting the colours
+  void snookerGiveScorePoints(int toPlayer, int val);
+  void snookerGivePenaltyPoints(int val);
+  void snookerReSpotColorBall(int loopStart);
+  void snookerNonKinematicAfterReSpot();
+  // solo.cpp: the next rack and the matrix numbers' hold button
+  void soloModesNextRack();
+  void matrixBallNumBtnPointerDown();
+  void matrixBallNumBtnPointerUp();
 
   // ---- control/: aiming, the guide, the power and spin controls, the cue and the camera
   // aiming.cpp
@@ -186,6 +195,55 @@ class GameManager : public engine::Behaviour,
   void gameNameOut();
   void blurGameView(bool val);
   engine::GameObject* screenObject(const std::string& name) const;
+  // binding.cpp: the menus' elements, and the debugging aids that print the buttons' handlers
+  void findMethodReferenceInScene(const std::string& methodToFind);
+  static std::string getGameObjectPath(const engine::GameObject& obj);
+  static std::string consoleDebugText();
+  // setup.cpp: the mode, the opponent, reds, racks, level, names, avatars, cues and the
+  // first control choice
+  void setGameMode(int val);
+  void setModeType(int val);
+  void setSnookerRedsCount(int val);
+  void onRackSelected(int val);
+  void onAiLevelSelected(int val);
+  void onPlayerNameInputChange1(const std::string& val);
+  void onPlayerNameInputChange2(const std::string& val);
+  void onPlayerSoloNameInputChange(const std::string& val);
+  void applyPlayerNamesInputData();
+  void goToSelectAvatar(int val);
+  void onAvatarSelected(int val);
+  void goToSelectCue(int val);
+  void onCueSelected(int val);
+  void onClickPauseCueBtn();  // the pause menu's cue button: the player at the table
+  void goToIndivisualControlSelection();
+  void onClickSelControlBtns(int val);
+  void onClickSelControlContinue();
+  void onClickStartGameBtn();
+  void playButtonClickSound();
+  // settings.cpp: the settings screen and the rules pages
+  void goToSettings();
+  void settingsInit();
+  void switchSettingsGroup(int val);
+  void switchRulesGroup(int val);
+  void onClickTableSelection();
+  void onClickPatternSelection();
+  void onClickGuideSelection();
+  void onClickControlSelection(int val);
+  void onClickHandModeSelect(int val);
+  void onSensitivitySliderValueChange(float val);
+  void onSoundEnabledToggle(bool val);
+  void onAutoAimToggle(bool val);
+  void onDontGoToTopBallInHandToggle(bool val);
+  void onPinchZoomEnabledToggle(bool val);
+  void onRedGuideEnabledToggle(bool val);
+  void onTapToAimToggle(bool val);
+  void onMusicSliderValueChange(float val);
+  void onMusicSliderInGameValueChange(float val);
+  void setMusicVol(float val);
+  void changeTableTexture();
+  void changeTablePattern();
+  void goToHighScores();
+  void callbackResetGame();  // the hidden reset button's answer: the statistics are cleared
   void messageBoxOk(const std::string& msg, const std::string& callback1);
   void messageBoxCancelYes(const std::string& msg, const std::string& callback1, const std::string& callback2,
                            const std::array<std::string, 2>& btnsText);
@@ -256,6 +314,15 @@ class GameManager : public engine::Behaviour,
   void prepareReRack();
   bool humanAtTable() const;
   const char* groupName(BALLS group) const;
+  // The snooker section's steps and helpers (rules/snooker.cpp).
+  void snookerScoreTheShot();
+  void snookerReSpotAfterShot();
+  void snookerNextBallOn();
+  void snookerShowTurnIndicator();
+  Vec3 snookerFreeSpotFor(int index);
+  // The time trial's run and multiplier at rest (rules/solo.cpp).
+  void standTimeTrialMultiplier();
+  void emptyTimeTrialRun();
 
   // The end of a rack (rules/match_end.cpp, ui/result_screen.cpp).
   void recordRackResult();
@@ -313,6 +380,15 @@ class GameManager : public engine::Behaviour,
   // The interface's helpers (ui/).
   void backFromHelp();
   std::string pauseSummary() const;
+  // binding.cpp, setup.cpp and settings.cpp
+  void bindMenuScreens();
+  void placeMarker(engine::Transform* marker, const std::string& underPath);
+  void showSettingsControl(int player);
+  void showSettingsGuide();
+  void showNameError(engine::GameObject* mark, const std::string& text);
+  void showAvatar(engine::Image* image, int avatar);
+  bool screenChangePending() const;
+  void stopTheMatch();  // pause.cpp: everything a quit leaves behind is cancelled or stopped
 
   // Start-up's binding helpers (core/startup.cpp).
   void bindFailure(const std::string& path) const;

@@ -149,6 +149,7 @@ void GameManager::startGame() {
   activateBalls(true);
   UK8BallFreeShotOn = UK8BallFirstFreeShot = false;
   cancelInvoke();
+  snookerHandOverAfterReSpot = false;  // its release was cancelled with the rest
 
   // 12. The balls' look, and the ball-on display of the 8-ball modes.
   applyBallAppearance();
@@ -200,9 +201,7 @@ void GameManager::doToss() {
       text += playerNames[static_cast<std::size_t>(currentTurn)] + " has won the toss\nand will break first.";
     }
     showNotification(text, 5.0f);
-    auto now = static_cast<std::size_t>(currentTurn);
-    if (gameMode == GAME_MODE::SNOOKER && igSnookerTurnIndicator && snookerScoresText[now])
-      igSnookerTurnIndicator->setParent(&snookerScoresText[now]->transform(), false);
+    if (gameMode == GAME_MODE::SNOOKER) snookerShowTurnIndicator();
   } else {
     currentTurn = TURN::PLAYER_1;
     if (gameMode == GAME_MODE::PRACTICE)

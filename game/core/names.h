@@ -23,6 +23,8 @@ void registerTurnNames(GameManagerNames& names);
 void registerPoolNames(GameManagerNames& names);
 void registerBallInHandNames(GameManagerNames& names);
 void registerMatchEndNames(GameManagerNames& names);
+void registerSnookerNames(GameManagerNames& names);
+void registerSoloNames(GameManagerNames& names);
 // control/
 void registerAimingNames(GameManagerNames& names);
 void registerCueNames(GameManagerNames& names);
@@ -38,6 +40,9 @@ void registerAiStrokeNames(GameManagerNames& names);
 // ui/
 void registerScreenNames(GameManagerNames& names);
 void registerMessageNames(GameManagerNames& names);
+void registerBindingNames(GameManagerNames& names);
+void registerSetupNames(GameManagerNames& names);
+void registerSettingsNames(GameManagerNames& names);
 void registerBackKeyNames(GameManagerNames& names);
 void registerPauseNames(GameManagerNames& names);
 void registerResultScreenNames(GameManagerNames& names);

@@ -53,6 +53,11 @@ T* GameManager::bindComponent(const std::string& path) {
   }
   return c;
 }
+// The kinds the interface's binding code (ui/) binds beside those bound here.
+template engine::Text* GameManager::bindComponent<engine::Text>(const std::string&);
+template engine::Image* GameManager::bindComponent<engine::Image>(const std::string&);
+template engine::Slider* GameManager::bindComponent<engine::Slider>(const std::string&);
+template engine::InputField* GameManager::bindComponent<engine::InputField>(const std::string&);
 
 // Values taken when the controller is made: the screen as it is now and the version text.
 void GameManager::awake() {
@@ -118,8 +123,9 @@ void GameManager::start() {
   showGuideWithType(GUIDE_TYPE::NO);
   if (ballInHandIndicatorObj) ballInHandIndicatorObj->setActive(false);
   activateBalls(false);
-  // 15. The controls of the player at the table.
+  // 15. The controls of the player at the table, and the settings screen filled.
   switchControls();
+  settingsInit();
   // 16. Ball pictures.
   engine::Resources& res = w.resources();
   for (int i = 0; i < 24; ++i)
@@ -314,6 +320,9 @@ void GameManager::findUIObjectsAndComponents() {
     if (o) o->setActive(false);
   if (guiScoreDisplayText) guiScoreDisplayText->gameObject().setActive(false);
   if (guiRightSideText) guiRightSideText->gameObject().setActive(false);
+
+  // The menus' elements, with the markers on the stored choices (ui/binding.cpp).
+  bindMenuScreens();
 }
 
 void registerStartupNames(GameManagerNames& names) {

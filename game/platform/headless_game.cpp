@@ -5,9 +5,12 @@
 #include <atomic>
 #include <filesystem>
 
+#include "engine/platform/plugin_bridge.h"
+#include "engine/platform/scene_manager.h"
 #include "engine/platform/world.h"
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
+#include "game/platform/ads_manager.h"
 #include "game/register.h"
 #include "game/ui/message_box.h"
 #include "game/ui/notification.h"
@@ -30,6 +33,7 @@ bool HeadlessGame::start(const HeadlessGameOptions& options) {
   GameManager::resetClassState();
   notificationScript::resetClassState();
   messageBoxScript::resetClassState();
+  AdsManager::resetClassState();
 
   engine::AppOptions o;
   o.headless = true;
@@ -45,13 +49,18 @@ bool HeadlessGame::start(const HeadlessGameOptions& options) {
   o.seed = options.seed;
   o.width = options.width;
   o.height = options.height;
-  o.scenes = {"scenes/game.json"};
+  if (!options.throughLoadingScene) o.scenes = {"scenes/game.json"};
   o.firstScene = 0;
+  o.plugin = options.plugin;
   app_ = std::make_unique<engine::App>(o, registerGameTypes);
   auto backend = std::make_unique<engine::HeadlessBackend>();
   backend_ = backend.get();
   if (!app_->start(std::move(backend))) return false;
   app_->frame();
+  // The loading bar takes two seconds; a game scene that never comes is a failed start.
+  if (options.throughLoadingScene &&
+      !framesUntil([&] { return app_->world().scenes().activeSceneIndex() == 1; }, 600))
+    return false;
   controller_ = findController(app_->world());
   return controller_ != nullptr;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,11 @@ struct HeadlessGameOptions {
   std::uint64_t seed = 7;
   int width = 1280;
   int height = 720;
+  // Start as the program does, in the loading scene, and step until the game scene has
+  // taken over (false: the game scene at once).
+  bool throughLoadingScene = false;
+  // The platform plug-in; empty = the engine's bridge, which only logs.
+  std::function<std::unique_ptr<engine::PluginBridge>()> plugin;
 };
 
 class HeadlessGame {

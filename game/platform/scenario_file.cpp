@@ -138,6 +138,7 @@ const std::vector<StateField>& scenarioStateFields() {
          if (g) g->snookerTargetBall = v.get<int>();
          return "";
        }},
+      intField("snookerRedPottedCount", &RulesState::snookerRedPottedCount, 0, 15),
       intField("scoreValue", &RulesState::scoreValue, 0, 1000000),
       intField("ttCurrentTime", &RulesState::ttCurrentTime, 0, 100000),
       {"ttScoreMultiplier", [](const GameManager& g) { return Json(static_cast<double>(g.ttScoreMultiplier)); },
@@ -147,7 +148,20 @@ const std::vector<StateField>& scenarioStateFields() {
          if (g) g->ttScoreMultiplier = v.get<float>();
          return "";
        }},
+      intField("ttBackToBackPots", &RulesState::ttBackToBackPots, 0, 15),
+      intField("ttCurrentRackNum", &RulesState::ttCurrentRackNum, 0, 1000),
       intField("matrixLivesLeft", &RulesState::matrixLivesLeft, 0, 100),
+      {"matrixBallsPottedArray", [](const GameManager& g) { return Json(g.matrixBallsPottedArray); },
+       [](GameManager* g, const Json& v) -> std::string {
+         const char* want = "must be 15 ball numbers from 0 to 15 (0: no ball yet)";
+         if (!v.is_array() || v.size() != 15) return want;
+         for (const Json& e : v)
+           if (!isInteger(e) || e.get<long long>() < 0 || e.get<long long>() > 15) return want;
+         if (g)
+           for (std::size_t i = 0; i < 15; ++i) g->matrixBallsPottedArray[i] = v[i].get<int>();
+         return "";
+       }},
+      intField("practiceCurRackNum", &RulesState::practiceCurRackNum, 0, 1000),
       boolField("UK8BallFreeShotOn", &RulesState::UK8BallFreeShotOn),
       boolField("bGameOver", &MatchState::bGameOver),
   };

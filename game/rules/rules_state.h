@@ -32,6 +32,7 @@ struct RulesState {
   int snookerPointsCurShot = 0;
   int snookerNominatedBall = 1;  // value of the colour played for; 1 = none yet
   std::array<int, 2> snookerScoresVal{0, 0};
+  bool snookerHandOverAfterReSpot = false;  // the table is handed over when a re-spot frees the balls
 
   // ---- solo modes
   int scoreValue = 0;

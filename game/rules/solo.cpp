@@ -1,6 +1,8 @@
 // The solo modes: the time trial against its clock, the matrix sequence and its lives, and
 // practice without an end.
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <string>
 
 #include "engine/platform/world.h"
@@ -8,8 +10,18 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 
 namespace game {
+
+namespace {
+// The shortest text that reads back as the same float: 1, 1.5, 2.3.
+std::string shortestText(float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+}  // namespace
 
 // The time-trial clock and the matrix number labels over the balls. The clock ends the match
 // in the first frame it shows less than one second, also after a penalty took it below zero.
@@ -17,7 +29,8 @@ bool GameManager::frameSoloClocks() {
   if (bTossDone && gameMode == GAME_MODE::TIME_TRIAL) {
     float elapsed = gameTime() - static_cast<float>(ttGameStartTime);
     int remaining = static_cast<int>(static_cast<float>(ttCurrentTime) - elapsed);
-    if (guiRightSideText) guiRightSideText->setText(formatInGameTime(remaining));
+    // A penalty can take the clock below zero; it shows 0:00 then.
+    if (guiRightSideText) guiRightSideText->setText(formatInGameTime(std::max(remaining, 0)));
     if (remaining < 1) {
       scheduleGameOverWithNotif("Time's Up!");
       return false;
@@ -36,12 +49,84 @@ bool GameManager::frameSoloClocks() {
 }
 
 // ---- at rest: the solo section of onBallStand
-//
-// The solo issue fills this in: a cleared rack is laid again, practice offers the cue ball
-// back, the matrix game ends on its last life or ball, the time-trial multiplier follows the
-// run. The resolution that follows it is shared: the player stays at the table and a
-// pocketed cue ball gives ball in hand.
-void GameManager::standSoloSection() {}
+
+// A cleared rack is laid again in practice and the time trial; practice offers the cue ball
+// back once the rack has seen a shot; the matrix game ends on its last life or its last
+// ball; the time-trial multiplier follows the run. The player stays at the table, and a
+// pocketed cue ball gives ball in hand (the shared resolution that follows).
+void GameManager::standSoloSection() {
+  if (ballsPottedCount == TOTAL_POOL_BALLS_COUNT) {
+    if (gameMode == GAME_MODE::PRACTICE) {
+      ++practiceCurRackNum;
+      soloModesNextRack();
+    } else if (gameMode == GAME_MODE::TIME_TRIAL) {
+      ++ttCurrentRackNum;
+      soloModesNextRack();
+    }
+  }
+  if (gameMode == GAME_MODE::PRACTICE && strikeCount >= 1) {
+    canRePlaceCueBall = true;
+    if (placeCueBtnObj) placeCueBtnObj->setActive(true);
+  }
+  // The game is over, but this rest still hands the table over as any other.
+  if (gameMode == GAME_MODE::MATRIX && (matrixLivesLeft < 1 || ballsPottedCount == TOTAL_POOL_BALLS_COUNT))
+    scheduleGameOverWithNotif("Game Over");
+  if (gameMode == GAME_MODE::TIME_TRIAL) standTimeTrialMultiplier();
+}
+
+// A shot without a pot ends the run: the run adds half a point per ball to the multiplier,
+// or, with no run, the multiplier drops half a point (never below 1). A run of six pays out
+// at once. (A pocketed cue ball already broke the run and cost half a point as it dropped.)
+void GameManager::standTimeTrialMultiplier() {
+  if (!ballPottedInThisTurn) {
+    if (ttBackToBackPots >= 1)
+      ttScoreMultiplier += 0.5f * static_cast<float>(ttBackToBackPots);
+    else
+      ttScoreMultiplier = std::max(ttScoreMultiplier - 0.5f, 1.0f);
+    emptyTimeTrialRun();
+  }
+  if (ttBackToBackPots >= 6) {
+    ttScoreMultiplier += 0.5f * static_cast<float>(ttBackToBackPots);
+    emptyTimeTrialRun();
+  }
+  ttScoreMultiplier = std::floor(ttScoreMultiplier * 10.0f) / 10.0f;
+  if (guiScoreMultiplierText) guiScoreMultiplierText->setText("x" + shortestText(ttScoreMultiplier));
+}
+
+void GameManager::emptyTimeTrialRun() {
+  ttBackToBackPots = 0;
+  for (engine::Image* ring : ttBallsDisplayImgs)
+    if (ring) ring->texture = guiBallsTex[guiBallEmptyRingIndex];
+}
+
+// A fresh rack with the cue ball on its spot, facing the rack; the score, the clock, the run
+// and the multiplier carry over.
+void GameManager::soloModesNextRack() {
+  if (!sceneBound_) return;
+  resetCueBallToStart();
+  foulInThisTurn = false;
+  cueBallPotted = false;
+  replaceAllBalls();
+  resetCueAndCamDirection(-1);
+  updateGuide();
+  if (gameMode == GAME_MODE::PRACTICE)
+    showNotification("Rack: " + std::to_string(practiceCurRackNum + 1), 3.0f);
+  else if (gameMode == GAME_MODE::TIME_TRIAL)
+    showNotification("Rack: " + std::to_string(ttCurrentRackNum + 1), 3.0f);
+}
+
+// The matrix numbers float over the balls while the button is held.
+void GameManager::matrixBallNumBtnPointerDown() {
+  if (!sceneBound_) return;
+  bShowMatrixBallUiNums = true;
+  if (matrixBallNumsParent) matrixBallNumsParent->setActive(true);
+}
+
+void GameManager::matrixBallNumBtnPointerUp() {
+  if (!sceneBound_) return;
+  bShowMatrixBallUiNums = false;
+  if (matrixBallNumsParent) matrixBallNumsParent->setActive(false);
+}
 
 std::string GameManager::formatInGameTime(int curTime) const {
   int minutes = curTime / 60;
@@ -85,6 +170,12 @@ void GameManager::potMatrix(int n) {
   }
   if (n <= 15 && matrixBallNumsRects[static_cast<std::size_t>(n - 1)])
     matrixBallNumsRects[static_cast<std::size_t>(n - 1)]->gameObject().setActive(false);
+}
+
+void registerSoloNames(GameManagerNames& names) {
+  names.op("soloModesNextRack", &GameManager::soloModesNextRack)
+      .op("matrixBallNumBtnPointerDown", &GameManager::matrixBallNumBtnPointerDown)
+      .op("matrixBallNumBtnPointerUp", &GameManager::matrixBallNumBtnPointerUp);
 }
 
 }  // namespace game

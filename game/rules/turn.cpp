@@ -29,6 +29,8 @@ void GameManager::onBallStand() {
   standTurnChange();
   standUkFreeShot();
   standBallInHand();
+  // A re-spot holds every ball still for a moment; its release hands the table over.
+  if (snookerHandOverAfterReSpot && !bBallInHand) return;
   standHandOver();
 }
 
@@ -60,8 +62,7 @@ void GameManager::standTurnChange() {
   } else {
     aiBallsPottedInThisTurn = 0;
   }
-  if (gameMode == GAME_MODE::SNOOKER && igSnookerTurnIndicator && snookerScoresText[now])
-    igSnookerTurnIndicator->setParent(&snookerScoresText[now]->transform(), false);
+  if (gameMode == GAME_MODE::SNOOKER) snookerShowTurnIndicator();
 }
 
 // The cue goes to the ball. Without a ball in hand a human gets the cue, the guide and the

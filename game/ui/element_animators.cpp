@@ -63,7 +63,14 @@ void uiAnimator::applyAlphaAndScale(float v) {
 void uiAnimator::onEnable() {
   // The designed place is taken once: later activations find the element where its last
   // leave animation put it, and the arrive animation brings it back.
-  if (designTaken_) return;
+  if (designTaken_) {
+    // Shown while nothing animates (a tab page): rest where the shared value puts it.
+    if (!UiState::bAnimateGui) {
+      wasAnimating_ = true;
+      update();
+    }
+    return;
+  }
   designTaken_ = true;
   const float v = animValue();
   applyAlphaAndScale(v);

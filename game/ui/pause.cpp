@@ -1,10 +1,12 @@
 // Pausing and resuming a match, leaving it for the main menu, and starting it again.
 #include <string>
 
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/world.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/ui/notification.h"
 
 namespace game {
 
@@ -50,7 +52,16 @@ std::string GameManager::pauseSummary() const {
   return text + modeLine;
 }
 
+// A change of screen has been asked for and has not happened yet.
+bool GameManager::screenChangePending() const {
+  return screenToGoAfterMenuAnim != "null" || !whatToDoAfterMenuAnim.empty();
+}
+
+// Pausing only ever pauses. A second press while the pause screen is on its way, a press
+// while another screen change is pending, or one after the rack is decided (its result
+// screen is coming) is ignored.
 void GameManager::pauseGameFunction() {
+  if (bGamePaused || bGameOver || screenChangePending()) return;
   pauseStatsText = pauseSummary();
   switchScreen("Pause");
   pauseUnpauseGame();
@@ -75,7 +86,8 @@ void GameManager::pauseUnpauseGame() {
   bool humanTurn = modeType != MODE_TYPE::SINGLE_PLAYER || currentTurn == TURN::PLAYER_1;
   if (humanTurn) {
     switchControls();
-    if (ballIsStanding && !bBallInHand && !spinSetOn && bTossDone) showPowerMeter(true);
+    // Not while a re-rack is pending: a stroke then would be re-racked under the moving balls.
+    if (ballIsStanding && !bBallInHand && !spinSetOn && bTossDone && ballsReplaced) showPowerMeter(true);
   }
   // The stick and the guide come back only to a table at rest (a rolling shot brings them
   // back itself when it stops).
@@ -106,13 +118,27 @@ void GameManager::quitToMainMenu() {
   showGuideWithType(GUIDE_TYPE::NO);
   if (bottomBlinkingTextObj) bottomBlinkingTextObj->setActive(false);
 
-  cancelInvoke("guiBallDisplay8BallInvoke");
-  cancelInvoke("guiBallDisplayUk8BallInvoke");
-  cancelInvoke("doToss");
+  stopTheMatch();
 
   blurGameView(false);
+  if (gmOverParticleStarLoopObj) gmOverParticleStarLoopObj->setActive(false);
   switchScreen("MainMenu");
   gameNameIn();
+}
+
+// Nothing of the match left may act on the menu: every scheduled call of the controller
+// (the computer's steps, a re-rack, the toss, the ball-on displays...) is cancelled, the
+// banner and what waited for it are dropped, and the cue ball stops where it cannot score.
+void GameManager::stopTheMatch() {
+  cancelInvoke();
+  scheduledFunctionAfterNotif.clear();
+  alertOptionalTextPrefix.clear();
+  if (notifScriptComp) notifScriptComp->cancelInvoke();
+  notificationScript::notifText.clear();
+  if (notificationObj) notificationObj->setActive(false);
+  for (engine::Rigidbody* b : ballsRigidbodyArray)
+    if (b) b->setVelocity(Vec3::zero());
+  resetCueBallToStart();
 }
 
 // A new match from its first rack: the rack score starts again from 0 - 0.

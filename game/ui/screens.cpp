@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/platform/ads_manager.h"
 
 namespace game {
 
@@ -37,7 +38,7 @@ void GameManager::switchScreen(std::string targetScreen) {
     engine::log::warn("switchScreen: \"" + targetScreen + "\" is not a screen");
     return;
   }
-  // (Every change request will also ask the ad bridge for an interstitial once it exists.)
+  AdsManager::instance(world()).OnShowInterstitial();
   if (btnAnimValue == 1.0f) btnAnimValue = 0.0f;
   btnAnimTarget = 1.0f;
   screenToGoAfterMenuAnim = std::move(targetScreen);

@@ -18,6 +18,8 @@ class Text;
 class Image;
 class RectTransform;
 class ParticleSystem;
+class Slider;
+class InputField;
 }  // namespace engine
 
 namespace game {
@@ -60,6 +62,43 @@ struct UiState {
   std::array<std::shared_ptr<engine::Texture>, 24> guiBallsTex{};
   std::shared_ptr<engine::Texture> tableTexture, tablePatternTexture;
   std::shared_ptr<engine::Texture> soundOnImage, soundOffImage;  // scene settings
+
+  // ---- interface bindings: the settings screen (its four pages and their tabs)
+  std::array<engine::Image*, 2> settingsControlImgs{};
+  std::array<engine::Text*, 2> settingsControlTexts{};
+  std::array<engine::Text*, 2> settingsHandModeTexts{};
+  engine::Text* settingsTableText = nullptr;
+  engine::Text* settingsTablePatternText = nullptr;
+  engine::Image* settingsGuideImg = nullptr;
+  engine::Text* settingsGuideText = nullptr;
+  engine::Slider* settingsSensitivitySlider = nullptr;
+  engine::Transform* settingsSelectedTabArrowTrans = nullptr;
+  std::array<engine::GameObject*, 4> settingsGroupsArray{};
+  std::array<engine::Transform*, 4> settingsTabBtnsTransArray{};
+  // ---- interface bindings: the first control choice (the third entry stays empty)
+  engine::Transform* selControlSelectedTrans = nullptr;
+  std::array<engine::Transform*, 3> selControlBtnsTransArr{};
+  // ---- interface bindings: the rules pages and their tabs
+  engine::Transform* rulesSelectedTabArrowTrans = nullptr;
+  std::array<engine::GameObject*, 6> rulesGroupsArray{};
+  std::array<engine::Transform*, 6> rulesTabBtnsTransArray{};
+  // ---- interface bindings: the name screens, the titles and the cue choice
+  std::array<engine::InputField*, 2> enterNamePlayerTexts{};
+  std::array<engine::GameObject*, 2> enterNamePlayerTextErrors{};
+  std::array<engine::Image*, 2> enterNameAvatars{};
+  engine::Transform* rackSelectedObjTrans = nullptr;
+  engine::Transform* aiLevelSelectedObjTrans = nullptr;
+  engine::GameObject* indivisualControlBtnObj = nullptr;  // per-player controls, two players only
+  engine::GameObject* enterNameSkillGroup = nullptr;      // the computer's level, against it only
+  engine::Image* enterSoloNameAvatarImg = nullptr;
+  engine::InputField* enterSoloNamePlayerText = nullptr;
+  engine::GameObject* enterSoloNamePlayerError = nullptr;
+  engine::Text* enterSoloNameTitle = nullptr;
+  engine::Text* modeTypeTitleText = nullptr;
+  engine::Text* selectAvatarTitleText = nullptr;
+  engine::Text* selectCueTitleText = nullptr;
+  engine::Transform* selectCueSelectedObjTrans = nullptr;
+  std::array<engine::Transform*, 5> selectCueBtnObjsTrans{};
 
   // ---- interface bindings: touch feedback, the banner, buttons and the match displays
   engine::RectTransform* uiTouchParticleRectTrans = nullptr;

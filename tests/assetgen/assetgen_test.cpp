@@ -105,7 +105,8 @@ std::vector<PictureSpec> expectedPictures() {
                                                                           {"iconHome", 128, 128},
                                                                           {"notification", 512, 128},
                                                                           {"title", 1024, 256},
-                                                                          {"background", 1024, 512}})
+                                                                          {"background", 1024, 512},
+                                                                          {"icon", 256, 256}})
     p.push_back({std::string("UI/") + name, w, h, kDesign});
   for (int i = 0; i <= 3; ++i) p.push_back({num("GuideTypes/", i), 256, 160, kDesign});
   for (int i = 0; i <= 1; ++i) p.push_back({num("ControlTypes/", i), 256, 160, kDesign});

@@ -166,7 +166,7 @@ long gameSceneFrame(const std::string& output) {
 TEST(HeadlessRun, TheMainMenuComesAtTheSameFrameOnEveryRunAlsoOnABusyMachine) {
   TempDir data("headless_data");
   auto run = [&] {
-    ProcessResult r = runBaize({"--headless", "--frames", "400", "--data-dir", data.str()});
+    ProcessResult r = runBaize({"--headless", "--frames", "400", "--verbose", "--data-dir", data.str()});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return gameSceneFrame(r.output);
   };

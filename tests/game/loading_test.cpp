@@ -9,10 +9,17 @@
 #include <thread>
 #include <chrono>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/platform/world.h"
 #include "engine/platform/app.h"
 #include "engine/platform/scene_manager.h"
 #include "engine/ui/controls.h"
+#include "game/core/game_manager.h"
+#include "game/platform/ads_manager.h"
+#include "game/platform/headless_game.h"
 #include "game/platform/loading_handler.h"
 #include "game/register.h"
 
@@ -31,8 +38,31 @@ class Loading : public ::testing::Test {
     std::ofstream(dir_ / "scenes/next.json") << R"({"objects": [{"name": "nextSceneMarker"}]})";
   }
   void TearDown() override {
+    releaseSlowLoad();
     app_.reset();
     fs::remove_all(dir_);
+  }
+  // The next scene's file becomes a pipe: the background load blocks reading it until
+  // finishSlowLoad writes the scene into it, however many frames pass.
+  void makeTheLoadSlow() {
+    fs::remove(dir_ / "scenes/next.json");
+    ASSERT_EQ(::mkfifo((dir_ / "scenes/next.json").c_str(), 0600), 0);
+    slow_ = true;
+  }
+  void finishSlowLoad() {
+    int fd = ::open((dir_ / "scenes/next.json").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    std::string scene = R"({"objects": [{"name": "nextSceneMarker"}]})";
+    ASSERT_EQ(::write(fd, scene.data(), scene.size()), static_cast<ssize_t>(scene.size()));
+    ::close(fd);
+    slow_ = false;
+  }
+  // A test that stopped half-way must not leave the worker blocked on the pipe.
+  void releaseSlowLoad() {
+    if (!slow_) return;
+    int fd = ::open((dir_ / "scenes/next.json").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    slow_ = false;
   }
   void start(float maxValue) {
     std::ofstream(dir_ / "scenes/first.json") << R"({"objects": [
@@ -78,6 +108,7 @@ class Loading : public ::testing::Test {
 
   std::unique_ptr<engine::App> app_;
   fs::path dir_;
+  bool slow_ = false;
 };
 
 TEST_F(Loading, TheBarFillsForTwoSecondsBeforeTheGameSceneTakesOver) {
@@ -99,6 +130,60 @@ TEST_F(Loading, ABarThatEndsShortOfFullStillLetsTheGameIn) {
   start(0.5f);
   waitForParse();
   EXPECT_GT(framesUntilNextScene(300), 0) << "bar " << bar();
+}
+
+TEST_F(Loading, AFullBarWaitsForALoadThatIsSlowerAndTheSceneComesTheFrameAfterItEnds) {
+  makeTheLoadSlow();
+  start(1.0f);
+  // A window's loop polls the load instead of waiting for it.
+  app_->world().scenes().setWaitForBackgroundLoads(false);
+  for (int i = 0; i < 300; ++i) app_->frame();
+  EXPECT_FALSE(nextSceneShown());
+  EXPECT_FLOAT_EQ(bar(), 1.0f) << "the bar is full and stays full";
+  finishSlowLoad();
+  waitForParse();
+  EXPECT_EQ(framesUntilNextScene(5), 1);
+}
+
+TEST_F(Loading, AHeadlessRunChangesSceneInTheFrameTheBarIsFullWhateverTheLoadsSpeed) {
+  // The headless loop waits for the load once the bar lets it in, so a slow machine shows
+  // the same frames as a fast one. The load finishes (on another thread) only after the
+  // bar is full.
+  makeTheLoadSlow();
+  start(1.0f);
+  int frames = 0;
+  while (bar() < 0.99f && frames < 200) {
+    app_->frame();
+    ++frames;
+  }
+  std::thread writer([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    finishSlowLoad();
+  });
+  int more = framesUntilNextScene(5);
+  writer.join();
+  EXPECT_NEAR(1 + frames + more, 100, 2);
+  EXPECT_EQ(more, 2) << "the frame that fills the bar, then the one that lets the scene in";
+}
+
+// The program's own scenes: the loading scene, then the game scene two seconds later, with
+// the plug-in's receiver carried over and the main menu arriving.
+TEST(ProgramStart, TheGameSceneTakesOverAfterTwoSecondsAndKeepsTheReceiver) {
+  game::HeadlessGame game;
+  game::HeadlessGameOptions o;
+  o.throughLoadingScene = true;
+  ASSERT_TRUE(game.start(o));
+  engine::World& w = game.world();
+  EXPECT_EQ(w.scenes().activeSceneIndex(), 1);
+  EXPECT_NEAR(w.clock().gameTime(), 2.0, 0.05) << "the bar's two seconds at the fixed frame step";
+  EXPECT_EQ(w.find("LoadingHandler"), nullptr);
+  EXPECT_EQ(w.find("Canvas/LoadingScreen"), nullptr);
+  engine::GameObject* receiver = w.find("ExternalMessage");
+  ASSERT_NE(receiver, nullptr);
+  EXPECT_NE(w.find("cueBall"), nullptr);
+  // The receiver was made with the loading scene: the first interstitial is 30 s from then.
+  EXPECT_NEAR(game::AdsManager::instance(w).lastIntAdTime, 30.0, 0.05);
+  EXPECT_TRUE(game.framesUntil([] { return game::GameManager::curScreen == "MainMenu" && !game::GameManager::bAnimateGui; }, 300));
 }
 
 }  // namespace

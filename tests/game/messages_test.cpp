@@ -208,9 +208,14 @@ TEST_F(Messages, ThePauseSummaryNamesTheRackThePlayerAndWhatIsOn) {
     gm->ballsPottedArray = {c.pottedOfMine, 0};
     gm->nineBallNextTarget = 3;
     gm->practiceCurRackNum = 2;
+    gm->bGameOver = false;  // the time trial's clock, never started here, ends it at once
     gm->pauseGameFunction();
     EXPECT_EQ(GM::pauseStatsText, c.text);
+    // Back at the table before the next pause: a pause asked for while a screen change is
+    // pending is ignored.
     gm->pauseUnpauseGame();
+    gm->switchScreen("InGame");
+    ASSERT_TRUE(framesUntil([&] { return gm->screenToGoAfterMenuAnim == "null" && !GM::bAnimateGui; }, 600));
   }
 }
 

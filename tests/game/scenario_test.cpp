@@ -135,10 +135,12 @@ TEST_F(Scenario, LinesFollowThePublishedFormat) {
   ScenarioRun r = run(file("eight_on_break.json"));
   ASSERT_GE(r.lines.size(), 2u) << r.err;
   const std::vector<std::string> stateKeys{
-      "currentTurn",      "bBallInHand",       "legalBreakDone",     "strikeCount",         "ballsAssigned",
-      "ballsAssignment",  "ballsPottedArray",  "nineBallNextTarget", "playersRackWonArray", "racksPlayed",
-      "snookerScoresVal", "snookerTargetBall", "scoreValue",         "ttCurrentTime",       "ttScoreMultiplier",
-      "matrixLivesLeft",  "UK8BallFreeShotOn", "bGameOver"};
+      "currentTurn",           "bBallInHand",       "legalBreakDone",   "strikeCount",
+      "ballsAssigned",         "ballsAssignment",   "ballsPottedArray", "nineBallNextTarget",
+      "playersRackWonArray",   "racksPlayed",       "snookerScoresVal", "snookerTargetBall",
+      "snookerRedPottedCount", "scoreValue",        "ttCurrentTime",    "ttScoreMultiplier",
+      "ttBackToBackPots",      "ttCurrentRackNum",  "matrixLivesLeft",  "matrixBallsPottedArray",
+      "practiceCurRackNum",    "UK8BallFreeShotOn", "bGameOver"};
   const Json& shot = r.lines.front();
   EXPECT_EQ(keysOf(shot), (std::vector<std::string>{"shot", "player", "power", "firstTouch", "pocketed", "cuePocketed",
                                                     "foul", "notifications", "winner", "state", "balls"}));
@@ -367,6 +369,68 @@ TEST_F(Scenario, ShotsTheStateReachedCannotTakeAreRefused) {
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << "expected: " << c.message << "\nstderr:\n" << r.err;
   }
+}
+
+// Snooker's final sequence: the blue on and potted stays down and moves the ball on to the
+// pink; a stroke that touches nothing costs the value of the colour the cue pointed at.
+TEST_F(Scenario, ASnookerFileShowsTheFrameScoresAndTheBallOn) {
+  ScenarioRun r = run(file("snooker_colours.json"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u) << r.out;
+  const Json& blue = r.lines[0];
+  EXPECT_EQ(blue["pocketed"], Json::array({19}));
+  EXPECT_EQ(blue["foul"], false);
+  EXPECT_EQ(blue["state"]["snookerScoresVal"], Json::array({25, 24}));
+  EXPECT_EQ(blue["state"]["snookerTargetBall"], 6);
+  EXPECT_EQ(blue["state"]["snookerRedPottedCount"], 1);
+  EXPECT_EQ(blue["state"]["currentTurn"], "PLAYER_1");
+  EXPECT_FALSE(blue["balls"].contains("19")) << "the colour on stays down in the final sequence";
+  const Json& miss = r.lines[1];
+  EXPECT_EQ(miss["firstTouch"], nullptr);
+  EXPECT_EQ(miss["foul"], true);
+  EXPECT_EQ(miss["notifications"], Json::array({"Missed!\nPlayer 2 to Play"}));
+  EXPECT_EQ(miss["state"]["snookerScoresVal"], Json::array({25, 30})) << "the pink's 6 to the opponent";
+  EXPECT_EQ(miss["state"]["snookerTargetBall"], 6);
+  EXPECT_EQ(miss["state"]["currentTurn"], "PLAYER_2");
+}
+
+// The time trial: a pot scores 250 and buys 10 s, the run's ring fills; the empty shot after
+// it ends the run and raises the multiplier.
+TEST_F(Scenario, ATimeTrialFileShowsTheRunAndTheMultiplier) {
+  ScenarioRun r = run(file("time_trial_run.json"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u) << r.out;
+  const Json& pot = r.lines[0];
+  EXPECT_EQ(pot["pocketed"], Json::array({1}));
+  EXPECT_EQ(pot["state"]["scoreValue"], 250);
+  EXPECT_EQ(pot["state"]["ttCurrentTime"], 250);
+  EXPECT_EQ(pot["state"]["ttBackToBackPots"], 1);
+  EXPECT_EQ(pot["state"]["ttScoreMultiplier"], 1.0);
+  EXPECT_EQ(pot["state"]["ttCurrentRackNum"], 0);
+  const Json& empty = r.lines[1];
+  EXPECT_EQ(empty["pocketed"], Json::array());
+  EXPECT_EQ(empty["foul"], false) << "no miss foul in the solo modes";
+  EXPECT_EQ(empty["state"]["ttBackToBackPots"], 0);
+  EXPECT_EQ(empty["state"]["ttScoreMultiplier"], 1.5);
+  EXPECT_EQ(empty["state"]["currentTurn"], "PLAYER_1");
+}
+
+// The fields a mode shows can be set for a position, and the lines report them back.
+TEST_F(Scenario, TheSoloAndSnookerFieldsCanBeSetAndAreReported) {
+  ScenarioRun r = runText(R"({"mode": "MATRIX", "off": [5, 9],
+      "state": {"matrixBallsPottedArray": [5, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "practiceCurRackNum": 2,
+                "ttBackToBackPots": 3, "ttCurrentRackNum": 4, "snookerRedPottedCount": 7},
+      "shots": [{"yaw": 180, "power": 0.05}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_GE(r.lines.size(), 1u) << r.out;
+  const Json& state = r.lines[0]["state"];
+  EXPECT_EQ(state["matrixBallsPottedArray"], Json::array({5, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(state["practiceCurRackNum"], 2);
+  EXPECT_EQ(state["ttCurrentRackNum"], 4);
+  EXPECT_EQ(state["snookerRedPottedCount"], 7);
+  ScenarioRun bad = runText(R"({"mode": "MATRIX", "state": {"matrixBallsPottedArray": [16]}})");
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("matrixBallsPottedArray"), std::string::npos) << bad.err;
 }
 
 }  // namespace

@@ -633,6 +633,46 @@ void miniCue(Image& img, Vec2 tip, Vec2 dir, float len) {
       });
 }
 
+// The program's icon: a red ball and the cue ball on a square of cloth with a gold edge,
+// the cue's tip at the cue ball. Drawn at 256 px; desktops scale it down.
+Image appIcon() {
+  Image img(256, 256);
+  Vec2 c{128, 128};
+  fillShape(
+      img, [&](Vec2 p) { return sdf::box(p, c + Vec2{0, 6}, {116, 116}, 44); }, flat(withAlpha(hex(0), 0.45f)), 12.0f);
+  fillShape(
+      img, [&](Vec2 p) { return sdf::box(p, c, {116, 116}, 44); },
+      [&](Vec2 p) {
+        Color felt = vgrad(hex(0x35A864), hex(0x0C4424), 12, 244)(p);
+        return shade(felt, 0.94f + 0.12f * fbm(p.x / 5, p.y / 5, 6700, 3));
+      });
+  fillShape(
+      img, [&](Vec2 p) { return sdf::ring(sdf::box(p, c, {106, 106}, 36), 7); },
+      vgrad(hex(0xFFE7A0), hex(0xB8862A), 20, 236));
+  // The cue comes in from the bottom-left corner towards the cue ball.
+  Vec2 cueBall{92, 164}, dir{0.7071f, -0.7071f};
+  Vec2 tip = cueBall - dir * 30.0f, butt = tip - dir * 120.0f;
+  fillShape(
+      img, [&](Vec2 p) { return sdf::segment(p + Vec2{-3, -5}, tip, butt, 7.0f); }, flat(withAlpha(hex(0), 0.35f)),
+      6.0f);
+  fillShape(
+      img,
+      [&](Vec2 p) {
+        Vec2 pa = p - tip, ba = butt - tip;
+        float h = clamp01(dot(pa, ba) / dot(ba, ba));
+        return length(pa - ba * h) - (4.5f + 4.0f * h);
+      },
+      [&](Vec2 p) {
+        float h = clamp01(dot(p - tip, butt - tip) / dot(butt - tip, butt - tip));
+        if (h < 0.05f) return hex(0x3C6CB0);
+        if (h < 0.11f) return hex(0xF3EFE4);
+        return h < 0.7f ? hex(0xE3C48F) : hex(0x3A1A10);
+      });
+  miniBall(img, {160, 96}, 44, hex(0xD22A22));
+  miniBall(img, cueBall, 26, hex(0xF6F2E6));
+  return img;
+}
+
 Image guideType(int type) {
   Image img(kInfoW, kInfoH);
   miniTable(img);
@@ -821,6 +861,7 @@ void addInterfacePictures(Jobs& jobs, const Fonts& fonts) {
   add("UI/notification", notificationBanner);
   add("UI/title", [f] { return titleBanner(*f); });
   add("UI/background", background);
+  add("UI/icon", appIcon);
   for (int t = 0; t < 4; ++t) add("GuideTypes/" + std::to_string(t), [t] { return guideType(t); });
   add("ControlTypes/0", controlSetPower);
   add("ControlTypes/1", controlHitWithCue);
