@@ -9,6 +9,7 @@
 // limits it to one mode ("8 ball", "UK 8 ball", "9 ball", "snooker"); BAIZE_AI_TRACE prints
 // each of the computer's strokes and where a rack that did not end stood.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -322,25 +323,32 @@ TEST_F(AiPlay, Statistics) {
   }
 }
 
-TEST_F(AiPlay, EveryModeIsPlayedToItsResultAtEveryStrength) {
+class AiPlayMode : public AiPlay, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(AiPlayMode, IsPlayedToItsResultAtEveryStrength) {
   if (std::getenv("BAIZE_AI_STATS")) GTEST_SKIP() << "the statistics run plays these racks";
-  for (const ModeCase& m : kModes) {
-    if (m.mode == Mode::SNOOKER) continue;  // TODO(ai): the frame cannot end before the snooker rules land
-    for (Strength s : kStrengths) {
-      SCOPED_TRACE(std::string(m.name) + ", " + strengthName(s));
-      // A rack the player runs from the break leaves the computer nothing to do: the next
-      // seed then.
-      RackRecord r;
-      for (std::uint64_t seed = 11; seed < 15 && r.computerShots == 0; ++seed) {
-        SetUp();
-        r = playRack(m.mode, s, seed, kFramesPerRack);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(r.finished) << "after " << r.shots << " shots the rack was still on";
-      }
-      EXPECT_GT(r.computerShots, 0);
+  const ModeCase& m = GetParam();
+  for (Strength s : kStrengths) {
+    SCOPED_TRACE(std::string(m.name) + ", " + strengthName(s));
+    // A rack the player runs from the break leaves the computer nothing to do: the next seed
+    // then.
+    RackRecord r;
+    for (std::uint64_t seed = 11; seed < 15 && r.computerShots == 0; ++seed) {
+      SetUp();
+      r = playRack(m.mode, s, seed, kFramesPerRack);
+      ASSERT_FALSE(HasFatalFailure());
+      ASSERT_TRUE(r.finished) << "after " << r.shots << " shots the rack was still on";
     }
+    EXPECT_GT(r.computerShots, 0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, AiPlayMode, ::testing::ValuesIn(kModes), [](const auto& info) {
+  std::string name;
+  for (char c : std::string(info.param.name))
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  return name;
+});
 
 // The scenario runner plays the computer's visit: every stroke from its turn until the table
 // passes back or the rack is decided, a line each, the same bytes on every run.

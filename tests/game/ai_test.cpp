@@ -320,6 +320,19 @@ TEST_F(Ai, ThePocketAimTurnsTowardThePocketSide) {
 
 // ---- the searches end ---------------------------------------------------------------------
 
+TEST_F(Ai, AnEasyComputerWithNoClearBallPlaysAPlainHitAtIt) {
+  computerAtTable(Mode::NINE_BALL, Strength::EASY);
+  placeCue(0, -5);
+  place(1, 0, 8);
+  ringAround({0, kY, -5}, 2, 8);
+  settle();
+  gm->aiStepNineBall();
+  EXPECT_FALSE(gm->isInvoking("aiReboundTurningInvoke"));
+  EXPECT_TRUE(gm->isInvoking("aiAnimateCue"));
+  EXPECT_NEAR(offCentre(1), 0.3f, 1e-3f);
+  EXPECT_NEAR(gm->aiHitForce, 1.5f * 13.0f / 65.0f, 1e-3f);
+}
+
 TEST_F(Ai, ACushionSearchThatFindsNothingInAFullTurnPlaysAPlainHit) {
   computerAtTable(Mode::NINE_BALL, Strength::MEDIUM);
   placeCue(0, -5);
