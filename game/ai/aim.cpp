@@ -51,7 +51,7 @@ bool GameManager::aiFirstBallOnCue(engine::RaycastHit& hit, int& number) {
 
 // Whether the pocket aim may strike ball `d` first.
 bool GameManager::aiBallMayBeHit(int d) const {
-  auto mine = static_cast<std::size_t>(ballsAssignment[static_cast<std::size_t>(TURN::PLAYER_2)]);
+  auto mine = static_cast<std::size_t>(ballsAssignment[static_cast<std::size_t>(currentTurn)]);
   switch (gameMode) {
     case GAME_MODE::EIGHT_BALL:
     case GAME_MODE::UK_EIGHT_BALL:
@@ -137,7 +137,7 @@ int GameManager::aiReboundBallToLookFor() const {
       return aiBallNum;
     case GAME_MODE::EIGHT_BALL:
     case GAME_MODE::UK_EIGHT_BALL: {
-      BALLS mine = ballsAssignment[static_cast<std::size_t>(TURN::PLAYER_2)];
+      BALLS mine = ballsAssignment[static_cast<std::size_t>(currentTurn)];
       if (ballsPottedArray[static_cast<std::size_t>(mine)] == 7) return 7;
       int first = ballsAssigned && mine == BALLS::STRIPES ? 8 : 0;
       return firstOnTable(first, first + 6, 0);
@@ -154,7 +154,6 @@ int GameManager::aiReboundBallToLookFor() const {
 // Whether the ball `d` met after the cushion is one the computer may hit first.
 bool GameManager::aiReboundBallAccepted(int d) const {
   if (d <= 0) return false;  // the cue ball itself, met on the way back
-  auto turn = static_cast<std::size_t>(currentTurn);
   switch (gameMode) {
     case GAME_MODE::SNOOKER:
       if (snookerTargetBall == 99) return d >= 16;
@@ -164,9 +163,9 @@ bool GameManager::aiReboundBallAccepted(int d) const {
       return d - 1 == aiBallNum;
     case GAME_MODE::EIGHT_BALL:
     case GAME_MODE::UK_EIGHT_BALL: {
-      auto mine = static_cast<std::size_t>(ballsAssignment[static_cast<std::size_t>(TURN::PLAYER_2)]);
+      auto mine = static_cast<std::size_t>(ballsAssignment[static_cast<std::size_t>(currentTurn)]);
       if (d == 8) return ballsPottedArray[mine] == 7;
-      return static_cast<std::size_t>(d / 8) == static_cast<std::size_t>(ballsAssignment[turn]);
+      return static_cast<std::size_t>(d / 8) == mine;  // on an open table too
     }
     case GAME_MODE::TIME_TRIAL:
     case GAME_MODE::MATRIX:

@@ -51,6 +51,9 @@ void GameManager::aiPlaceBall() {
 void GameManager::aiPlaceBallNextStep() {
   if (!aiMayAct()) return;
   bBallInHand = false;
+  // A visit the computer takes over from a person (a demo) leaves no placing aids behind.
+  if (okBtnObj) okBtnObj->setActive(false);
+  if (ballInHandIndicatorObj) ballInHandIndicatorObj->setActive(false);
   setAllBallKinematic(false, 99);
   if (showGuideForAI) showGuideWithType(guideType);
   aiModeBasedCall();

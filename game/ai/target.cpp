@@ -80,7 +80,7 @@ void GameManager::aiStepForBestBall(int arraySize) {
   // colours in snooker.
   int first = 0, last = -1;
   if (gameMode == GAME_MODE::EIGHT_BALL || gameMode == GAME_MODE::UK_EIGHT_BALL) {
-    BALLS group = ballsAssigned ? ballsAssignment[static_cast<std::size_t>(TURN::PLAYER_2)]
+    BALLS group = ballsAssigned ? ballsAssignment[static_cast<std::size_t>(currentTurn)]
                                 : (world().random().range(0, 2) == 0 ? BALLS::SOLID : BALLS::STRIPES);
     first = group == BALLS::SOLID ? 0 : 8;
     last = first + 6;

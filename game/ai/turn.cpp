@@ -1,7 +1,8 @@
 // The computer's visit: it takes the table, waits for any notification to go, and a second
 // later takes its mode's step: a break, its ball in hand, or the choice of a ball and a
 // pocket (target.cpp). Every step runs as a scheduled call on game time, so the table keeps
-// animating while the computer thinks and a pause stops it.
+// animating while the computer thinks and a pause stops it. The computer plays for the player
+// at the table: player 2 against a person, or either side of a demo.
 #include "engine/platform/world.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
@@ -67,7 +68,7 @@ void GameManager::aiStepEightBall() {
     aiJustHitTargetBall(0);
     return;
   }
-  auto group = static_cast<std::size_t>(ballsAssignment[static_cast<std::size_t>(TURN::PLAYER_2)]);
+  auto group = static_cast<std::size_t>(ballsAssignment[static_cast<std::size_t>(currentTurn)]);
   if (ballsPottedArray[group] == 7)
     aiTarget8Ball();
   else

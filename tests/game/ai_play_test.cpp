@@ -384,6 +384,22 @@ TEST(AiScenario, TheComputerPlaysItsVisitInAScenario) {
   scenarioLines("computer_visit.json", 3, again);
   EXPECT_EQ(again, out);
 
+  // A demo: the computer plays player 1's visit too. With seed 6 player 1 pots the 1 and
+  // misses the 2; player 2 clears the 2 and the 9.
+  lines = scenarioLines("computer_demo.json", 6, out);
+  ASSERT_EQ(lines.size(), 5u) << out;
+  const char* players[] = {"PLAYER_1", "PLAYER_1", "PLAYER_2", "PLAYER_2"};
+  const int shots[] = {1, 1, 2, 2}, strokes[] = {1, 2, 1, 2};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lines[i]["player"], players[i]);
+    EXPECT_EQ(lines[i]["shot"], shots[i]);
+    EXPECT_EQ(lines[i]["stroke"], strokes[i]);
+  }
+  EXPECT_EQ(lines[0]["pocketed"], nlohmann::ordered_json::array({1}));
+  EXPECT_EQ(lines[1]["state"]["currentTurn"], "PLAYER_2");
+  EXPECT_EQ(lines[3]["winner"], "PLAYER_2");
+
   // The computer breaks a rack: at 0.8 from behind the line; the visit ends when the table
   // passes to player 1.
   lines = scenarioLines("computer_break.json", 1, out);
