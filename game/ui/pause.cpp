@@ -104,7 +104,6 @@ void GameManager::quitToMainMenu() {
   saveCommonStats();
   bGamePaused = false;
   bGameOver = false;
-  aiPlaying = false;  // a computer's visit left pending goes no further
   world().clock().setTimeScale(1.0f);
   // The stored name drops the " [ CPU ]" a match against the computer adds.
   playerNames[1] = world().prefs().getString("playerNames1", playerNames[1]);

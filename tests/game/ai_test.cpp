@@ -25,6 +25,7 @@ class Ai : public TableFixture {
     GM::currentTurn = TURN::PLAYER_1;
     openPlay();
     pressOk();
+    gm->notifScriptComp->hideNotif();  // as a tap on the toss banner does
     ASSERT_TRUE(framesUntil([&] { return game::notificationScript::notifText.empty(); }, 600));
     gm->legalBreakDone = true;
     gm->strikeCount = 3;
