@@ -320,9 +320,12 @@ class GameManager : public engine::Behaviour,
   void snookerNextBallOn();
   void snookerShowTurnIndicator();
   Vec3 snookerFreeSpotFor(int index);
-  // The time trial's run and multiplier at rest (rules/solo.cpp).
+  // The time trial's run and multiplier, and the solo scratches (rules/solo.cpp).
   void standTimeTrialMultiplier();
   void emptyTimeTrialRun();
+  void showTimeTrialMultiplier();
+  void scratchTimeTrial();
+  void scratchMatrix();
 
   // The end of a rack (rules/match_end.cpp, ui/result_screen.cpp).
   void recordRackResult();
