@@ -154,7 +154,7 @@ void GameManager::aiTarget8Ball() {
 // open or not.
 void GameManager::aiStepForTargetBallOnly() {
   if (!aiMayAct()) return;
-  if (!aiBallOnTable(aiBallNum) || !aiCueBallPathClear(aiBallNum, ballsLayerMask)) {
+  if (!aiCueBallPathClear(aiBallNum, ballsLayerMask)) {
     aiReboundShot();
     return;
   }
