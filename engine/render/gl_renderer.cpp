@@ -1,6 +1,9 @@
 #include "engine/render/gl_renderer.h"
 
 #include <epoxy/gl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -523,19 +526,25 @@ unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, s
   e.version = version;
   glBindTexture(GL_TEXTURE_2D, e.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               texture->pixels().data());
   if (texture->hasMipChain()) {
-    // Made on the loader's worker: only the upload is left.
+    // Made with the decoding: the whole chain's storage at once, then each level uploaded.
+    int w = texture->width(), h = texture->height(), levels = 1;
+    while ((w >> levels) > 0 || (h >> levels) > 0) ++levels;
+    if (version == 0 && !e.immutable) {
+      glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
+      e.immutable = true;
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
     const std::uint8_t* level = texture->mipChain().data();
-    int w = texture->width(), h = texture->height();
-    for (int i = 1; w > 1 || h > 1; ++i) {
+    for (int i = 1; i < levels; ++i) {
       w = std::max(1, w / 2);
       h = std::max(1, h / 2);
-      glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+      glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, level);
       level += static_cast<std::size_t>(w) * h * 4;
     }
   } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
     glGenerateMipmap(GL_TEXTURE_2D);
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -559,6 +568,12 @@ void GlRenderer::uploadQueued(Resources& resources) {
     queue.pop_front();
     if (t) textureFor(t);
   }
+#ifdef __GLIBC__
+  // The freed CPU copies lie scattered through the heap (the allocator stops mapping large
+  // blocks of their own after the first few are freed): hand the pages back once the
+  // queue is done, or they stay resident.
+  if (queue.empty()) malloc_trim(0);
+#endif
 }
 
 const GlRenderer::MeshEntry& GlRenderer::meshFor(const std::shared_ptr<const Mesh>& mesh) {

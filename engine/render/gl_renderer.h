@@ -77,6 +77,7 @@ class GlRenderer {
     std::weak_ptr<const Texture> owner;
     unsigned id = 0;
     std::uint64_t version = 0;
+    bool immutable = false;  // its storage was made whole (glTexStorage2D): uploads only
   };
   // The frame buffer of a camera that draws into a picture; the colour texture itself is
   // the picture's entry in textures_, so the interface samples it like any other picture.
