@@ -709,7 +709,10 @@ void GlRenderer::render(World& world, const UiDrawList* ui, int width, int heigh
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (camera) drawScene(world, *camera);
+  if (camera)
+    drawScene(world, *camera);
+  else if (!warmedUp_ && world.resources().uploadQueue().empty() && textures_.size() > 8)
+    warmUp();
   if (samples_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scenePicture ? scene_.fbo : out);
@@ -864,6 +867,60 @@ void GlRenderer::drawScene(World& world, Camera& camera) {
   drawParticles(world, &camera, false, 0, 0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::warmUp() {
+  // A software renderer builds the machine code for each combination of shader and state
+  // the first time it draws with it, which made the first frame of the table tens of
+  // milliseconds longer. While a scene without a camera (the loading screen) shows, draw
+  // nothing (every corner at one point) with each combination the 3D scene uses.
+  warmedUp_ = true;
+  unsigned picture = white_;
+  for (auto& [p, e] : textures_)
+    if (e.version == 0 && e.owner.lock()) {
+      picture = e.id;
+      break;
+    }
+  const Mat4 none = Mat4::scaling({0, 0, 0});
+  float n3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  glBindVertexArray(meshFor(shadowQuad_).vao);
+  glUseProgram(mesh_->id);
+  setMat4(mesh_->viewProj, Mat4::identity());
+  setMat4(mesh_->model, none);
+  glUniformMatrix3fv(mesh_->normalMat, 1, GL_FALSE, n3);
+  for (int pass = 0; pass < 3; ++pass) {  // opaque, double-sided, transparent
+    if (pass == 1)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    if (pass == 2) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
+    for (unsigned main : {white_, picture})
+      for (unsigned detail : {white_, picture}) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, detail);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, main);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+      }
+  }
+  glUseProgram(shadow_->id);
+  setMat4(shadow_->viewProj, Mat4::identity());
+  setMat4(shadow_->model, none);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -1);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawMesh(const MeshRenderer& r) {

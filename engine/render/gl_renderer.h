@@ -106,6 +106,9 @@ class GlRenderer {
   void drawViews(World& world);
   void drawScene(World& world, Camera& camera);
   void drawMesh(const MeshRenderer& r);
+  // Draws nothing with each shader and state of the 3D scene, once, so a software
+  // renderer has its code ready before the first frame that needs it.
+  void warmUp();
   void drawShadows(World& world);
   void drawParticles(World& world, const Camera* camera, bool screenSpace, int width, int height);
   // From the scene's picture into `out` at `width` × `height`.
@@ -122,6 +125,7 @@ class GlRenderer {
   bool windowDepth_ = false;  // the window's buffer has a depth buffer
   bool windowAlpha_ = false;  // ... and an alpha channel
   bool keepFrame_ = false;
+  bool warmedUp_ = false;
   std::unique_ptr<Program> mesh_, shadow_, particle_, ui_, copy_, blur_, fxaa_;
   // frame_: the kept frame; scene_: the scene for a pass that reads it; msaa_: the
   // multisampled scene; blurA_/B_: the blur's smaller pictures. Each made when first needed.
