@@ -221,9 +221,8 @@ struct TableBench {
     SceneLoadResult loaded = loadSceneFile(world, "scenes/game_table.json");
     for (const std::string& e : loaded.errors) std::fprintf(stderr, "render_bench: %s\n", e.c_str());
     if (!loaded.ok) return false;
-    for (const char* parent : {"ballsParent/pool", "ballsParent/snooker"})
-      if (GameObject* p = world.find(parent))
-        for (std::size_t i = 0; i < p->transform().childCount(); ++i) balls.push_back(p->transform().child(i));
+    if (GameObject* p = world.find("ballsParent/pool"))  // the pool and the snooker balls
+      for (std::size_t i = 0; i < p->transform().childCount(); ++i) balls.push_back(p->transform().child(i));
     if (GameObject* cue = world.find("cueBall")) balls.push_back(&cue->transform());
     for (Transform* b : balls) rest.push_back(b->position());
     // The player's view: 2 above and 22.5 behind the cue ball, pitched 30 degrees down.

@@ -144,7 +144,9 @@ int main(int argc, char** argv) {
   auto app = std::make_unique<engine::App>(options, game::registerGameTypes);
   auto owned = std::make_unique<engine::SdlBackend>(settings);
   engine::SdlBackend* backend = owned.get();
-  if (!app->start(std::move(owned)) || !app->frame()) {
+  const bool started = app->start(std::move(owned));
+  const double startMs = msSince(launched);
+  if (!started || !app->frame()) {
     std::fprintf(stderr, "window_bench: the game did not start in a window\n");
     return 1;
   }
@@ -192,8 +194,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_bench: no controller in the game scene\n");
     return 1;
   }
-  std::printf("startup_ms=%.1f handover_max_ms=%.1f handover_max_at=%d loading_frames=%ld handover_frames_ms=%s\n",
-              startupMs, longest, longestAt, loadingFrames, around.c_str());
+  std::printf(
+      "startup_ms=%.1f (start %.1f, first frame %.1f) handover_max_ms=%.1f handover_max_at=%d loading_frames=%ld "
+      "handover_frames_ms=%s\n",
+      startupMs, startMs, startupMs - startMs, longest, longestAt, loadingFrames, around.c_str());
 #ifdef BAIZE_BENCH_ANTIALIASING
   std::printf("antialiasing=%s samples=%d\n", engine::antiAliasingName(backend->renderer().antiAliasing()),
               backend->renderer().samples());

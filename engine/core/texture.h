@@ -28,7 +28,19 @@ class Texture {
   bool releasesPixelsAfterUpload() const { return releaseAfterUpload_; }
   void setReleasesPixelsAfterUpload(bool release) { releaseAfterUpload_ = release; }
   // Frees the CPU copy (the renderer, after uploading); the size and the handle stay.
-  void releasePixels() const { std::vector<std::uint8_t>().swap(pixels_); }
+  void releasePixels() const {
+    std::vector<std::uint8_t>().swap(pixels_);
+    std::vector<std::uint8_t>().swap(mipChain_);
+  }
+
+  // The smaller pictures of the mipmap chain, made on the CPU (a background load makes them
+  // on its worker, so the renderer only uploads): every level after the first down to 1 × 1,
+  // each half the size of the one before (rounded down, at least 1), one after another.
+  // Each texel is the average of the 2 × 2 it stands for (of the 1 × 2 or 2 × 1 where one
+  // side is already 1); an odd last row or column is left out.
+  void buildMipChain();
+  const std::vector<std::uint8_t>& mipChain() const { return mipChain_; }
+  bool hasMipChain() const { return !mipChain_.empty(); }
 
   // The renderer's handle for the uploaded copy (0 = not uploaded yet).
   mutable unsigned gpuHandle = 0;
@@ -36,6 +48,7 @@ class Texture {
  private:
   int width_, height_;
   mutable std::vector<std::uint8_t> pixels_;
+  mutable std::vector<std::uint8_t> mipChain_;
   std::string name_;
   bool releaseAfterUpload_ = false;
 };

@@ -74,12 +74,16 @@ std::shared_ptr<Texture> Resources::loadTexture(std::string_view path) {
   auto it = textures_.find(path);
   if (it != textures_.end()) return it->second;
   std::shared_ptr<Texture> t;
-  if (!safeRelativePath(path))
+  const std::string file = assetDir_ + "/" + std::string(path) + ".png";
+  if (!safeRelativePath(path)) {
     log::warn("picture '" + std::string(path) + "': not a path inside the asset folder");
-  else if (decodePixels_)
-    t = decodePng(assetDir_ + "/" + std::string(path) + ".png", std::string(path));
-  else
-    t = measurePng(assetDir_ + "/" + std::string(path) + ".png", std::string(path));
+  } else if (!decodePixels_) {
+    t = measurePng(file, std::string(path));
+  } else if ((t = decodePng(file, std::string(path)))) {
+    // The mipmaps too, on the CPU (on the loader's worker for a background load): the
+    // renderer only uploads.
+    t->buildMipChain();
+  }
   // Misses are remembered too, so a missing picture warns once.
   textures_.emplace(std::string(path), t);
   return t;

@@ -68,8 +68,8 @@ void collectPictureNames(const std::vector<ParsedObject>& objects, std::set<std:
   }
 }
 
-// Decodes (or, without pixels wanted, measures) every picture the scene names, on the
-// worker, through its own reader.
+// Decodes (or, without pixels wanted, measures) every picture the scene names, with its
+// mipmaps, on the worker, through its own reader.
 std::vector<std::pair<std::string, std::shared_ptr<Texture>>> loadScenePictures(const ParsedScene& scene,
                                                                                 Resources& reader) {
   std::set<std::string> names;
@@ -127,8 +127,7 @@ struct SceneManager::Impl {
     // For --verbose: the frame of the hand-over and how long the main thread spent building.
     log::debug("scene " + list[static_cast<std::size_t>(index)] + " active after frame " +
                std::to_string(world.clock().frameCount()) + " (built in " +
-               std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) +
-               " s)");
+               std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) + " s)");
     return true;
   }
 };

@@ -1,6 +1,9 @@
 #include "engine/render/gl_renderer.h"
 
 #include <epoxy/gl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -67,6 +70,7 @@ uniform vec3 uCamPos;
 uniform vec4 uLight[2];
 uniform vec3 uLightColor[2];
 uniform vec3 uLightFall[2];
+uniform vec3 uLightExtent[2];
 uniform vec3 uAmbient;
 uniform vec3 uShine;
 out vec4 fragColor;
@@ -88,14 +92,15 @@ void main() {
     vec3 l = -uLight[i].xyz;
     float atten = 1.0;
     if (uLight[i].w > 0.5) {
-      vec3 d = uLight[i].xyz - vWorld;
-      vec3 q = d * uLightFall[i];
+      vec3 q = (uLight[i].xyz - vWorld) * uLightFall[i];
       atten = 1.0 / (1.0 + dot(q, q));
-      l = normalize(d);
+      // From the nearest point of the lamp's glowing box.
+      l = normalize(clamp(vWorld, uLight[i].xyz - uLightExtent[i], uLight[i].xyz + uLightExtent[i]) - vWorld);
     }
     float ndl = max(dot(n, l), 0.0);
     vec3 lc = uLightColor[i] * atten;
-    light += lc * ndl;
+    // A softly wrapped terminator: the room's bounce light round the sides of a ball.
+    light += lc * max((dot(n, l) + 0.35) / 1.35, 0.0);
     if (uShine.x > 0.0 && ndl > 0.0) {
       vec3 h = normalize(l + v);
       spec += lc * uShine.x * pow(max(dot(n, h), 0.0), uShine.y);
@@ -111,10 +116,10 @@ void main() {
     float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
     float k = clamp(uShine.z * (0.12 + 0.88 * fresnel), 0.0, 1.0);
     if ((uFlags & 16) != 0) {
-      // A clear coat: the room over the colour, stronger towards the rim; the lamps in it
-      // are far brighter than the map can hold and shine through at any angle.
+      // A clear coat: the room laid over the colour, stronger towards the rim; the lamps in
+      // it are far brighter than the map can hold and shine through at any angle.
       vec3 env = texture(uEnv, r).rgb;
-      col = mix(col, env, k) + max(env - 0.72, 0.0) * 6.0 * uShine.z * uShine.z;
+      col = col * (1.0 - 0.35 * k) + env * k + max(env - 0.72, 0.0) * 6.0 * uShine.z * uShine.z;
     } else {
       float up = smoothstep(-0.3, 0.9, r.y);
       vec3 room = mix(vec3(0.20, 0.13, 0.08), vec3(0.85, 0.82, 0.76), up);
@@ -137,7 +142,7 @@ void main() {
   float d = length(vUv * 2.0 - 1.0);
   float soft = 1.0 - smoothstep(0.0, 1.0, d);
   soft = uStrength * soft * soft * (3.0 - 2.0 * soft);
-  float core = uCore.y * (1.0 - smoothstep(uCore.x * 0.35, uCore.x, d));
+  float core = uCore.y * (1.0 - smoothstep(uCore.x * 0.3, uCore.x, d));
   fragColor = vec4(0.0, 0.0, 0.0, max(soft, core));
 }
 )";
@@ -321,8 +326,9 @@ namespace {}  // namespace
 struct GlRenderer::Program {
   GLuint id = 0;
   GLint model = -1, viewProj = -1, normalMat = -1, color = -1, uvScale = -1, flags = -1, camPos = -1, lights = -1,
-        lightColors = -1, lightFalls = -1, ambient = -1, shine = -1, mainTex = -1, detailTex = -1, napTex = -1,
-        env = -1, napScale = -1, edge = -1, edgeTop = -1, strength = -1, core = -1, screen = -1, tex = -1, step = -1;
+        lightColors = -1, lightFalls = -1, lightExtents = -1, ambient = -1, shine = -1, mainTex = -1, detailTex = -1,
+        napTex = -1, env = -1, napScale = -1, edge = -1, edgeTop = -1, strength = -1, core = -1, screen = -1, tex = -1,
+        step = -1;
 
   bool build(const char* preamble, const char* vs, const char* fs) {
     GLuint v = compile(GL_VERTEX_SHADER, preamble, vs), f = compile(GL_FRAGMENT_SHADER, preamble, fs);
@@ -352,6 +358,7 @@ struct GlRenderer::Program {
     lights = u("uLight[0]");
     lightColors = u("uLightColor[0]");
     lightFalls = u("uLightFall[0]");
+    lightExtents = u("uLightExtent[0]");
     ambient = u("uAmbient");
     shine = u("uShine");
     mainTex = u("uMainTex");
@@ -594,9 +601,27 @@ unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, s
   e.version = version;
   glBindTexture(GL_TEXTURE_2D, e.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               texture->pixels().data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  if (texture->hasMipChain()) {
+    // Made with the decoding: the whole chain's storage at once, then each level uploaded.
+    int w = texture->width(), h = texture->height(), levels = 1;
+    while ((w >> levels) > 0 || (h >> levels) > 0) ++levels;
+    if (version == 0 && !e.immutable) {
+      glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
+      e.immutable = true;
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
+    const std::uint8_t* level = texture->mipChain().data();
+    for (int i = 1; i < levels; ++i) {
+      w = std::max(1, w / 2);
+      h = std::max(1, h / 2);
+      glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, level);
+      level += static_cast<std::size_t>(w) * h * 4;
+    }
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -618,6 +643,12 @@ void GlRenderer::uploadQueued(Resources& resources) {
     queue.pop_front();
     if (t) textureFor(t);
   }
+#ifdef __GLIBC__
+  // The freed CPU copies lie scattered through the heap (the allocator stops mapping large
+  // blocks of their own after the first few are freed): hand the pages back once the
+  // queue is done, or they stay resident.
+  if (queue.empty()) malloc_trim(0);
+#endif
 }
 
 const GlRenderer::MeshEntry& GlRenderer::meshFor(const std::shared_ptr<const Mesh>& mesh) {
@@ -754,7 +785,10 @@ void GlRenderer::render(World& world, const UiDrawList* ui, int width, int heigh
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (camera) drawScene(world, viewOf(*camera));
+  if (camera)
+    drawScene(world, viewOf(*camera));
+  else if (!warmedUp_ && world.resources().uploadQueue().empty() && textures_.size() > 8)
+    warmUp();
   if (samples_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scenePicture ? scene_.fbo : out);
@@ -858,6 +892,7 @@ void GlRenderer::setLights(World& world) {
   float pos[8] = {0, -1, 0, 0, 0, -1, 0, 0};
   float col[6] = {0, 0, 0, 0, 0, 0};
   float fall[6] = {0, 0, 0, 0, 0, 0};
+  float extent[6] = {0, 0, 0, 0, 0, 0};
   Light* lights[2] = {scene.keyLight(), effects_.fillLight ? scene.fillLight() : nullptr};
   for (int i = 0; i < 2; ++i) {
     const Light* l = lights[i];
@@ -874,12 +909,18 @@ void GlRenderer::setLights(World& world) {
     // The shader weakens a lamp by 1 / (1 + |d / falloff|²) axis by axis.
     const float f[3] = {l->falloff.x, l->falloff.y, l->falloff.z};
     for (int k = 0; k < 3; ++k) fall[i * 3 + k] = lamp && f[k] > 0 ? 1.0f / f[k] : 0.0f;
+    if (lamp) {
+      extent[i * 3] = std::max(l->extent.x, 0.0f);
+      extent[i * 3 + 1] = std::max(l->extent.y, 0.0f);
+      extent[i * 3 + 2] = std::max(l->extent.z, 0.0f);
+    }
   }
   Color amb = scene.ambientEquatorColor;
   float a = scene.ambientScale;
   glUniform4fv(mesh_->lights, 2, pos);
   glUniform3fv(mesh_->lightColors, 2, col);
   glUniform3fv(mesh_->lightFalls, 2, fall);
+  glUniform3fv(mesh_->lightExtents, 2, extent);
   glUniform3f(mesh_->ambient, amb.r * a, amb.g * a, amb.b * a);
 }
 
@@ -904,6 +945,7 @@ void GlRenderer::drawScene(World& world, const View& view) {
   glUniform3f(mesh_->camPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
   setLights(world);
   glActiveTexture(GL_TEXTURE3);
+  // Never the map being drawn into: a probe face reflects nothing.
   glBindTexture(GL_TEXTURE_CUBE_MAP, !view.probe && hasReflection() ? probe_.cube : 0);
   glActiveTexture(GL_TEXTURE0);
 
@@ -945,6 +987,60 @@ void GlRenderer::drawScene(World& world, const View& view) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CW);
+}
+
+void GlRenderer::warmUp() {
+  // A software renderer builds the machine code for each combination of shader and state
+  // the first time it draws with it, which made the first frame of the table tens of
+  // milliseconds longer. While a scene without a camera (the loading screen) shows, draw
+  // nothing (every corner at one point) with each combination the 3D scene uses.
+  warmedUp_ = true;
+  unsigned picture = white_;
+  for (auto& [p, e] : textures_)
+    if (e.version == 0 && e.owner.lock()) {
+      picture = e.id;
+      break;
+    }
+  const Mat4 none = Mat4::scaling({0, 0, 0});
+  float n3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  glBindVertexArray(meshFor(shadowQuad_).vao);
+  glUseProgram(mesh_->id);
+  setMat4(mesh_->viewProj, Mat4::identity());
+  setMat4(mesh_->model, none);
+  glUniformMatrix3fv(mesh_->normalMat, 1, GL_FALSE, n3);
+  for (int pass = 0; pass < 3; ++pass) {  // opaque, double-sided, transparent
+    if (pass == 1)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    if (pass == 2) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
+    for (unsigned main : {white_, picture})
+      for (unsigned detail : {white_, picture}) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, detail);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, main);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+      }
+  }
+  glUseProgram(shadow_->id);
+  setMat4(shadow_->viewProj, Mat4::identity());
+  setMat4(shadow_->model, none);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -1);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawMesh(const MeshRenderer& r, const View& view) {
@@ -1002,7 +1098,6 @@ void GlRenderer::drawShadows(World& world) {
   Light* light = scene.keyLight();
   if (!light) return;
   const bool lamp = light->kind == Light::Kind::Lamp;
-  Vec3 lampAt = light->transform().position();
   Vec3 dir = light->direction().normalized();
   if (!lamp && dir.y > -0.05f) return;  // a light from below or the side casts no blob on the cloth
   float plane = light->shadowPlaneHeight;
@@ -1016,8 +1111,9 @@ void GlRenderer::drawShadows(World& world) {
     if (height < -radius) continue;
     if (lamp) {
       // A lamp below the body casts nothing on the cloth under it.
-      if (lampAt.y <= c.y + 0.01f) continue;
-      dir = (c - lampAt).normalized();
+      Vec3 from = light->sourceFor(c);
+      if (from.y <= c.y + 0.01f) continue;
+      dir = (c - from).normalized();
     }
     // Resting on the cloth the centre is one radius up; a ball dropping into a pocket takes
     // its shadow with it as it sinks below the cloth.
@@ -1040,13 +1136,13 @@ void GlRenderer::drawShadows(World& world) {
     // right under the body, where it touches the cloth.
     Vec3 at = c + dir * (-std::max(height, 0.0f) / dir.y);
     at.y = plane + 0.005f;
-    float spread = radius * (1.5f + 0.25f * std::max(height - radius, 0.0f));
+    float spread = radius * (1.75f + 0.25f * std::max(height - radius, 0.0f));
     if (!inView(at, spread * 1.4143f)) continue;
     Mat4 model = Mat4::trs(at, Quat::identity(), {spread, 1, spread});
     setMat4(shadow_->model, model);
     glUniform1f(shadow_->strength, strength * fade);
-    float core = effects_.contactShadows ? std::min(0.9f, 1.6f * strength) * fade : 0.0f;
-    glUniform2f(shadow_->core, 0.62f * radius / spread, core);
+    float core = effects_.contactShadows ? std::min(0.92f, 2.0f * strength) * fade : 0.0f;
+    glUniform2f(shadow_->core, 0.9f * radius / spread, core);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     ++stats_.shadows;
@@ -1060,14 +1156,21 @@ void GlRenderer::drawShadows(World& world) {
 
 // The six faces of the probe's cube map, each drawn straight from world directions with the
 // GL cube map's own axes (face +x: s along -z, t along -y, and so on), so the shader looks
-// the map up with a world direction as it is.
+// the map up with a world direction as it is. One face a frame: a frame never pays for more
+// than a sixth of the map, and the hand-over to a new scene stays smooth.
 void GlRenderer::updateProbe(World& world) {
   ReflectionProbe* probe = world.render().probe();
   if (!probe || !effects_.reflections) return;
   const std::uint64_t version = world.render().materialsVersion();
-  if (probe_.owner == probe && probe_.size == probe->size && probe_.version == version && !probe_.stale) return;
-  // While pictures are still going up, try again a few frames later rather than every frame.
-  if (probe_.owner == probe && probe_.version == version && probe_.stale && frames_ < probe_.retryFrame) return;
+  if (probe_.face >= 6) {
+    const bool current = probe_.owner == probe && probe_.size == probe->size && probe_.version == version;
+    // Drawn while pictures were still going up: again a few frames later, not every frame.
+    if (current && (!probe_.stale || frames_ < probe_.retryFrame)) return;
+    probe_.face = 0;
+    probe_.owner = probe;
+    probe_.version = version;
+    probe_.missing = false;
+  }
   const int size = probe->size;
   if (!probe_.cube || probe_.size != size) {
     if (!probe_.cube) glGenTextures(1, &probe_.cube);
@@ -1083,6 +1186,8 @@ void GlRenderer::updateProbe(World& world) {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size, size);
     if (!probe_.fbo) glGenFramebuffers(1, &probe_.fbo);
     probe_.size = size;
+    probe_.complete = false;
+    probe_.face = 0;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, probe_.fbo);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, probe_.depth);
@@ -1096,36 +1201,34 @@ void GlRenderer::updateProbe(World& world) {
       {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
       {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
   };
+  const int i = probe_.face;
+  const Vec3 ma = faces[i][0], sa = faces[i][1], ta = faces[i][2];
+  // clip = (s·d, t·d, A (m·d) + B, m·d) with d = p - eye: a 90° perspective along m.
+  const float A = (f + n) / (f - n), B = -2 * f * n / (f - n);
+  Mat4 m;
+  auto put = [&](int row, Vec3 axis, float scale, float offset) {
+    m(row, 0) = axis.x * scale;
+    m(row, 1) = axis.y * scale;
+    m(row, 2) = axis.z * scale;
+    m(row, 3) = -dot(axis, eye) * scale + offset;
+  };
+  put(0, sa, 1, 0);
+  put(1, ta, 1, 0);
+  put(2, ma, A, B);
+  put(3, ma, 1, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, probe_.cube, 0);
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   missingPicture_ = false;
-  probe_.stale = true;  // the faces drawn below must not reflect the half-drawn map
-  for (int i = 0; i < 6; ++i) {
-    const Vec3 ma = faces[i][0], sa = faces[i][1], ta = faces[i][2];
-    // clip = (s·d, t·d, A (m·d) + B, m·d) with d = p - eye: a 90° perspective along m.
-    const float A = (f + n) / (f - n), B = -2 * f * n / (f - n);
-    Mat4 m;
-    auto put = [&](int row, Vec3 axis, float scale, float offset) {
-      m(row, 0) = axis.x * scale;
-      m(row, 1) = axis.y * scale;
-      m(row, 2) = axis.z * scale;
-      m(row, 3) = -dot(axis, eye) * scale + offset;
-    };
-    put(0, sa, 1, 0);
-    put(1, ta, 1, 0);
-    put(2, ma, A, B);
-    put(3, ma, 1, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, probe_.cube, 0);
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    View view{m, eye, sa, ta * -1.0f, probe->excludeLayers, /*probe=*/true};
-    drawScene(world, view);
-    ++stats_.probeFaces;
-  }
+  drawScene(world, View{m, eye, sa, ta * -1.0f, probe->excludeLayers, /*probe=*/true});
+  probe_.missing = probe_.missing || missingPicture_;
+  ++stats_.probeFaces;
+  if (++probe_.face < 6) return;
   glBindTexture(GL_TEXTURE_CUBE_MAP, probe_.cube);
   glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
-  probe_.owner = probe;
-  probe_.version = version;
-  probe_.stale = missingPicture_;
+  probe_.complete = true;
+  probe_.stale = probe_.missing;
   probe_.retryFrame = frames_ + 10;
 }
 

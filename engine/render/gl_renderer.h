@@ -82,8 +82,9 @@ class GlRenderer {
   void setEffects(const RenderEffects& e) { effects_ = e; }
   // The anisotropy materials that ask for it are sampled with (1 = the GPU has none).
   float anisotropy() const { return anisotropy_; }
-  // Whether the reflection probe's cube map is drawn and current.
-  bool hasReflection() const { return probe_.cube != 0 && !probe_.stale; }
+  // Whether the reflection probe's cube map has been drawn (a redraw after a change goes on
+  // showing the old faces until the new ones are in).
+  bool hasReflection() const { return probe_.complete; }
 
  private:
   struct Program;
@@ -95,6 +96,7 @@ class GlRenderer {
     std::weak_ptr<const Texture> owner;
     unsigned id = 0;
     std::uint64_t version = 0;
+    bool immutable = false;  // its storage was made whole (glTexStorage2D): uploads only
   };
   // The frame buffer of a camera that draws into a picture; the colour texture itself is
   // the picture's entry in textures_, so the interface samples it like any other picture.
@@ -113,9 +115,12 @@ class GlRenderer {
   struct ProbeEntry {
     unsigned cube = 0, depth = 0, fbo = 0;
     int size = 0;
-    const void* owner = nullptr;  // the probe it was drawn for
-    std::uint64_t version = 0;    // the scene's materials version then
-    bool stale = true;            // drawn while a picture was missing: draw again
+    const void* owner = nullptr;  // the probe it is drawn for
+    std::uint64_t version = 0;    // the scene's materials version it is drawn from
+    int face = 6;                 // the next face to draw; 6 = all drawn
+    bool complete = false;        // all six faces were drawn once: the map can be used
+    bool missing = false;         // a picture was missing while a face was drawn
+    bool stale = false;           // drawn with a picture missing: draw again
     long retryFrame = 0;
   };
   struct MeshEntry {
@@ -140,6 +145,9 @@ class GlRenderer {
   static View viewOf(const Camera& camera);
   void drawScene(World& world, const View& view);
   void drawMesh(const MeshRenderer& r, const View& view);
+  // Draws nothing with each shader and state of the 3D scene, once, so a software
+  // renderer has its code ready before the first frame that needs it.
+  void warmUp();
   void drawShadows(World& world);
   void setLights(World& world);
   void updateProbe(World& world);
@@ -163,6 +171,7 @@ class GlRenderer {
   unsigned anisoSampler_ = 0;  // repeat, trilinear and anisotropic: the cloth at a slant
   ProbeEntry probe_;
   bool missingPicture_ = false;  // a drawn material's picture was not on the GPU yet
+  bool warmedUp_ = false;
   std::unique_ptr<Program> mesh_, shadow_, particle_, ui_, copy_, blur_, fxaa_;
   // frame_: the kept frame; scene_: the scene for a pass that reads it; msaa_: the
   // multisampled scene; blurA_/B_: the blur's smaller pictures. Each made when first needed.

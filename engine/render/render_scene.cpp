@@ -240,6 +240,7 @@ void registerRenderTypes(Registry& registry) {
                    v.fail("unknown light kind \"" + k + "\" (directional, lamp)");
                })
       .setting("falloff", &Light::falloff)
+      .setting("extent", &Light::extent)
       .setting("color", &Light::color)
       .setting("intensity", &Light::intensity)
       .setting("shadowPlaneHeight", &Light::shadowPlaneHeight)

@@ -25,6 +25,12 @@ float Light::attenuation(Vec3 point) const {
   return 1.0f / k;
 }
 
+Vec3 Light::sourceFor(Vec3 point) const {
+  Vec3 c = transform().position();
+  return {clamp(point.x, c.x - extent.x, c.x + extent.x), clamp(point.y, c.y - extent.y, c.y + extent.y),
+          clamp(point.z, c.z - extent.z, c.z + extent.z)};
+}
+
 void MeshRenderer::onActivated() { world().render().add(*this); }
 void MeshRenderer::onDeactivated() { world().render().remove(*this); }
 void Light::onActivated() { world().render().add(*this); }

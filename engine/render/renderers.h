@@ -43,6 +43,10 @@ class Light : public Component {
   // A lamp's light halves at these distances from it along x, y and z (world units); an
   // axis of 0 does not weaken it. Unused by a directional light.
   Vec3 falloff{0, 0, 0};
+  // Half the size of a lamp's glowing box round its position (world units): a point lights
+  // from the nearest point of it, so a long lamp over a long table lights every ball from
+  // above. Zero is a point lamp.
+  Vec3 extent{0, 0, 0};
   // Blob shadows fall on the horizontal plane at this world height (the cloth).
   float shadowPlaneHeight = 0.0f;
   float shadowStrength = 0.55f;  // darkness of a blob's centre, 0..1
@@ -51,6 +55,8 @@ class Light : public Component {
   Vec3 direction() const { return kind == Kind::Lamp ? Vec3{0, -1, 0} : transform().forward(); }
   // The share of the light that reaches `point`: 1 for a directional light.
   float attenuation(Vec3 point) const;
+  // Where a lamp's light comes from for `point`: the nearest point of its glowing box.
+  Vec3 sourceFor(Vec3 point) const;
 
  protected:
   void onActivated() override;

@@ -16,14 +16,6 @@
 
 namespace game {
 
-namespace {
-std::string shortestText(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-}  // namespace
-
 void GameManager::onCollisionEnter(const engine::Collision& collision) {
   if (!sceneBound_) return;
   if (bGameOver || !collision.collider) return;
@@ -82,19 +74,10 @@ void GameManager::onTriggerEnter(engine::Collider& other) {
     thisRigidbody->setConstraints(thisRigidbody->constraints() | engine::Rigidbody::FreezePositionY);
     spinRotationY = 0.0f;
     if (gameMode == GAME_MODE::MATRIX) {
-      showNotification("FOUL\n1 Life Lost", 3.0f);
-      --matrixLivesLeft;
-      if (guiRightSideText) guiRightSideText->setText(std::to_string(matrixLivesLeft));
+      scratchMatrix();
     } else {
       showNotification("Scratch!\nCue Ball Pocketed", 3.0f);
-      if (gameMode == GAME_MODE::TIME_TRIAL) {
-        ttBackToBackPots = 0;
-        ttCurrentTime -= 30;
-        for (engine::Image* ring : ttBallsDisplayImgs)
-          if (ring) ring->texture = (guiBallsTex[guiBallEmptyRingIndex]);
-        ttScoreMultiplier = std::max(ttScoreMultiplier - 0.5f, 1.0f);
-        if (guiScoreMultiplierText) guiScoreMultiplierText->setText("x" + shortestText(ttScoreMultiplier));
-      }
+      if (gameMode == GAME_MODE::TIME_TRIAL) scratchTimeTrial();
     }
   }
   if (name == "holesSoundTrigger")

@@ -63,6 +63,9 @@ void GameManager::registerType(engine::Registry& registry) {
   registerCameraNames(names);
   registerGuideNames(names);
   registerAiTurnNames(names);
+  registerAiPlacementNames(names);
+  registerAiAimNames(names);
+  registerAiStrokeNames(names);
   registerScreenNames(names);
   registerMessageNames(names);
   registerBindingNames(names);

@@ -158,8 +158,31 @@ class GameManager : public engine::Behaviour,
   static Mat4 MatrixLerp(const Mat4& from, const Mat4& to, float time);
   void setCameraLocalRotSmooth(float timeVal);
 
-  // ---- ai/: the computer's turn
+  // ---- ai/: the computer opponent
+  // turn.cpp: the visit and the per-mode steps
   void aiStart();
+  void aiModeBasedCall();
+  void aiStepEightBall();
+  void aiStepNineBall();
+  void aiStepSnooker();
+  int getRandomOneOrMinusOne();
+  // placement.cpp: ball in hand
+  void aiPlaceBall();
+  void aiPlaceBallNextStep();
+  // target.cpp: the choice of ball and pocket
+  void aiGetAllPossibleHoleAngles();
+  void aiStepForBestBall(int arraySize);
+  void aiTarget8Ball();
+  void aiStepForTargetBallOnly();
+  // aim.cpp: the pocket aim and the cushion search
+  void aiShoot(int targetHole);
+  void aiSetAngle();
+  void aiReboundShot();
+  void aiReboundTurningInvoke();
+  // stroke.cpp: the plain hit and the cue's stroke
+  void aiJustHitTargetBall(float forceOptional);
+  void aiCueAnimStart();
+  void aiAnimateCue();
 
   // ---- ui/: screens, the back key, the message box, notifications, pause
   void menuSystemInit();
@@ -297,9 +320,12 @@ class GameManager : public engine::Behaviour,
   void snookerNextBallOn();
   void snookerShowTurnIndicator();
   Vec3 snookerFreeSpotFor(int index);
-  // The time trial's run and multiplier at rest (rules/solo.cpp).
+  // The time trial's run and multiplier, and the solo scratches (rules/solo.cpp).
   void standTimeTrialMultiplier();
   void emptyTimeTrialRun();
+  void showTimeTrialMultiplier();
+  void scratchTimeTrial();
+  void scratchMatrix();
 
   // The end of a rack (rules/match_end.cpp, ui/result_screen.cpp).
   void recordRackResult();
@@ -324,6 +350,23 @@ class GameManager : public engine::Behaviour,
   void placeCueHoldingPoint(float sideOffset, bool pullIn);
   void refitCameraToScreen();
   int seenScreenWidth_ = 0, seenScreenHeight_ = 0;  // the screen the projections were made for
+
+  // The computer's helpers (ai/).
+  bool aiMayAct() const;              // turn.cpp: the computer has the table of a match in play
+  bool aiMayAimForPot(int limitForMedium) const;  // turn.cpp: its strength allows a further pot
+  void aiTurnCue(float yaw);          // aim.cpp: the cue and the guide's prediction to a yaw
+  float aiYawTowards(int index) const;  // aim.cpp: the yaw of a full-ball aim at a ball
+  bool aiFirstBallOnCue(engine::RaycastHit& hit, int& number);  // aim.cpp: cast along the cue
+  bool aiBallMayBeHit(int number) const;                          // aim.cpp: the validity table
+  bool aiReboundBallAccepted(int number) const;                   // aim.cpp
+  int aiReboundBallToLookFor() const;                             // aim.cpp
+  bool aiBallOnTable(int index) const;                            // target.cpp
+  bool aiCueBallPathClear(int index, int layerMask);              // target.cpp
+  bool aiPocketPathClear(int index, int hole);                    // target.cpp
+  float aiHoleAngle(int index, int hole) const;                   // target.cpp
+  void aiFillHoleAngles(int index, bool pocketTest);              // target.cpp
+  bool aiPlacementFree(Vec3 at);                                  // placement.cpp
+  static float aiClampPower(float power);                         // stroke.cpp
 
   // What one pocketed ball means in each mode (rules/).
   void potAssignGroup(int n);

@@ -53,6 +53,7 @@ void GameManager::startGame() {
   ballPottedInThisTurn = true;
   firstBallTouched = foulInThisTurn = cueBallPotted = cueRailHit = false;
   rackResultRecorded = rackNewBestScore = false;
+  aiBallsPottedInThisTurn = 0;  // a winning visit's pots do not carry into the next rack
 
   // 6. Nothing of the last shot stays on the table.
   show(okBtnObj, false);

@@ -34,6 +34,9 @@ void registerCameraNames(GameManagerNames& names);
 void registerGuideNames(GameManagerNames& names);
 // ai/
 void registerAiTurnNames(GameManagerNames& names);
+void registerAiPlacementNames(GameManagerNames& names);
+void registerAiAimNames(GameManagerNames& names);
+void registerAiStrokeNames(GameManagerNames& names);
 // ui/
 void registerScreenNames(GameManagerNames& names);
 void registerMessageNames(GameManagerNames& names);

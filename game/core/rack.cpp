@@ -105,13 +105,17 @@ void GameManager::replaceAllBalls() {
   if (!aiPlaying) {
     canRePlaceCueBall = true;
     showGuideWithType(guideType);
+    toggleSelectedCue(true);
+    showPowerMeter(true);
     if (placeCueBtnObj) placeCueBtnObj->setActive(true);
     if (spinBtnObj) spinBtnObj->setActive(true);
   }
   activateBalls(true);
-  // The computer breaks again: the screen must not sleep while it plays.
-  if (modeType == MODE_TYPE::SINGLE_PLAYER && currentTurn == TURN::PLAYER_2)
+  // The computer breaks again: the screen must not sleep while it plays, and its turn begins.
+  if (modeType == MODE_TYPE::SINGLE_PLAYER && currentTurn == TURN::PLAYER_2) {
     world().screen().sleepTimeout = engine::Screen::kNeverSleep;
+    aiStart();
+  }
   if (gameMode == GAME_MODE::MATRIX) {
     bShowMatrixBallUiNums = false;
     if (matrixBallNumsParent) matrixBallNumsParent->setActive(false);

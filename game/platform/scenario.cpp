@@ -329,12 +329,16 @@ class Runner {
       stepUntil([&] { return notificationScript::notifText.empty() && gm_->scheduledFunctionAfterNotif.empty(); });
       beginRack(gm_->gameWinner);
     }
-    if (s_.modeType == MODE_TYPE::SINGLE_PLAYER && GameManager::currentTurn == TURN::PLAYER_2)
-      refuseShot(number, "the computer (PLAYER_2) is at the table, and the computer opponent cannot play yet");
-    if (shot.kind == ScenarioShot::Kind::PlaceCue)
+    const bool computerToPlay = s_.modeType == MODE_TYPE::SINGLE_PLAYER && GameManager::currentTurn == TURN::PLAYER_2;
+    if (shot.kind == ScenarioShot::Kind::Computer) {
+      computerVisit(number);
+    } else if (computerToPlay) {
+      refuseShot(number, "the computer (PLAYER_2) is at the table: play its visit with {\"computer\": true}");
+    } else if (shot.kind == ScenarioShot::Kind::PlaceCue) {
       placeCue(shot, number);
-    else
+    } else {
       stroke(shot, number);
+    }
     breakInHand_ = false;
   }
 
@@ -398,6 +402,37 @@ class Runner {
     j["cuePocketed"] = watch_.cuePocketed;
     j["foul"] = gm_->foulInThisTurn;
     finishLine(j);
+  }
+
+  // The computer's visit: it places, aims and strikes by itself; each of its strokes gets a
+  // line once the rules have resolved it, until the table passes on or the rack is decided.
+  // Player 2 is the computer, which the rules start; player 1's visit is handed to it here (a
+  // demo), as the rules hand a visit to the computer: its pots counted from none, and its
+  // turn started for every stroke, since the rules give the table back to the person.
+  void computerVisit(int number) {
+    const TURN player = GameManager::currentTurn;
+    if (player == TURN::PLAYER_1) gm_->aiBallsPottedInThisTurn = 0;
+    for (int k = 1; !gm_->bGameOver && GameManager::currentTurn == player; ++k) {
+      if (k > 1) settle();
+      if (player == TURN::PLAYER_1 && !gm_->aiPlaying) gm_->aiStart();
+      int before = gm_->strikeCount;
+      stepUntil([&] { return gm_->strikeCount != before || gm_->bGameOver; });
+      if (gm_->bGameOver && gm_->strikeCount == before) break;
+      watch_.beginShot();
+      stepUntil([&] { return shotOver(); });
+      watch_.inShot = false;
+
+      Json j;
+      j["shot"] = number;
+      j["stroke"] = k;
+      j["player"] = turnName(player);
+      j["power"] = rounded(gm_->aiHitForce, 1e4);
+      j["firstTouch"] = watch_.firstTouch ? Json(watch_.firstTouch) : Json(nullptr);
+      j["pocketed"] = watch_.pocketed;
+      j["cuePocketed"] = watch_.cuePocketed;
+      j["foul"] = gm_->foulInThisTurn;
+      finishLine(j);
+    }
   }
 
   // Turns the cue to `yaw` as the player's aim does: the aim turns the cue every frame to

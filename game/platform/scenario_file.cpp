@@ -213,10 +213,7 @@ class Parser {
     }
     if (root.contains("breaker")) {
       s_.breaker = static_cast<TURN>(enumValue(root["breaker"], "breaker", kTurnNames));
-      if (s_.breaker == TURN::PLAYER_2 && s_.modeType != MODE_TYPE::TWO_PLAYER)
-        refuseScenario(std::string("\"breaker\": PLAYER_2 ") +
-                       (solo ? "does not play the solo modes"
-                             : "is the computer in SINGLE_PLAYER, and the computer opponent cannot play yet"));
+      if (s_.breaker == TURN::PLAYER_2 && solo) refuseScenario("\"breaker\": PLAYER_2 does not play the solo modes");
     }
     if (root.contains("balls")) parseBalls(root["balls"]);
     if (root.contains("off")) parseOff(root["off"]);
@@ -337,7 +334,10 @@ class Parser {
     if (v.contains("computer")) {
       if (v.size() != 1) refuseShot(number, "\"computer\" stands alone");
       if (!v["computer"].is_boolean() || !v["computer"].get<bool>()) refuseShot(number, "\"computer\" must be true");
-      refuseShot(number, "{\"computer\": true}: the computer opponent cannot play yet");
+      if (s_.modeType != MODE_TYPE::SINGLE_PLAYER)
+        refuseShot(number, "{\"computer\": true}: the computer plays only in SINGLE_PLAYER");
+      shot.kind = ScenarioShot::Kind::Computer;
+      return shot;
     }
     if (v.contains("placeCue")) {
       if (v.size() != 1) refuseShot(number, "\"placeCue\" stands alone");

@@ -39,7 +39,7 @@ struct StateField {
 const std::vector<StateField>& scenarioStateFields();
 
 struct ScenarioShot {
-  enum class Kind { Stroke, PlaceCue };
+  enum class Kind { Stroke, PlaceCue, Computer };  // Computer: the computer plays its visit
   enum class Aim { Ball, Yaw, Point };
   Kind kind = Kind::Stroke;
   Aim aim = Aim::Ball;

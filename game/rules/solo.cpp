@@ -90,7 +90,27 @@ void GameManager::standTimeTrialMultiplier() {
     emptyTimeTrialRun();
   }
   ttScoreMultiplier = std::floor(ttScoreMultiplier * 10.0f) / 10.0f;
+  showTimeTrialMultiplier();
+}
+
+void GameManager::showTimeTrialMultiplier() {
   if (guiScoreMultiplierText) guiScoreMultiplierText->setText("x" + shortestText(ttScoreMultiplier));
+}
+
+// A pocketed cue ball in the time trial breaks the run, costs 30 s on the clock and half a
+// point of the multiplier (never below 1) as it drops.
+void GameManager::scratchTimeTrial() {
+  ttCurrentTime -= 30;
+  emptyTimeTrialRun();
+  ttScoreMultiplier = std::max(ttScoreMultiplier - 0.5f, 1.0f);
+  showTimeTrialMultiplier();
+}
+
+// A pocketed cue ball in the matrix costs a life.
+void GameManager::scratchMatrix() {
+  showNotification("FOUL\n1 Life Lost", 3.0f);
+  --matrixLivesLeft;
+  if (guiRightSideText) guiRightSideText->setText(std::to_string(matrixLivesLeft));
 }
 
 void GameManager::emptyTimeTrialRun() {

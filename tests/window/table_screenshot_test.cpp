@@ -40,7 +40,8 @@ class TableScreenshot : public ::testing::Test, protected WindowSession {
   }
 
   Frame render(const char* name) {
-    Frame f = renderFrames(2);
+    // The reflection cube map is drawn a face a frame over the first six.
+    Frame f = renderFrames(8);
     dumpFrame(f, name);
     return f;
   }

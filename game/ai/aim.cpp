@@ -1,0 +1,226 @@
+// The computer's aim. A pocket shot turns the cue in small steps from the full-ball aim
+// until a cast along it says the object ball would leave toward the pocket; a cushion shot
+// turns it round until the guide's reflection off a cushion meets a ball it may hit. Either
+// search ends in the stroke (stroke.cpp), or in a plain hit when it finds nothing.
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/world.h"
+#include "game/core/game_manager.h"
+#include "game/core/names.h"
+
+namespace game {
+
+namespace {
+constexpr float kNearBall = 4.0f;         // the cue ball at most this far: coarse steps
+constexpr float kNearStep = 0.2f;         // degrees
+constexpr float kFarStep = 0.04f;         // degrees: long shots are aimed finer
+constexpr float kAimTolerance = 2.0f;     // degrees between the ball's way and the pocket's
+constexpr float kScratchDistance = 9.0f;  // a pocket nearer than this on the cue ball's way
+constexpr float kReboundStep = 0.8f;      // degrees per step of the cushion search
+constexpr float kPocketPowerDivisor = 70.0f;
+constexpr float kReboundPowerDivisor = 75.0f;
+// The object ball's whole width lies within this turn of the full-ball aim; turning further
+// cannot find the pocket line.
+constexpr float kMaxPocketTurn = 90.0f;
+constexpr float kStepDelay = 0.1f, kStepPeriod = 0.01f;
+}  // namespace
+
+float GameManager::aiYawTowards(int index) const {
+  Vec3 d = ballsArray[static_cast<std::size_t>(index)]->transform().position() - cueParentObjTransform->position();
+  return std::atan2(d.x, d.z) * engine::kRad2Deg;
+}
+
+// The cue turns to `yaw`, and the guide's prediction (ring, reflection, the cue ball's way
+// after contact) follows at once, so that this step reads the prediction of its own aim.
+void GameManager::aiTurnCue(float yaw) {
+  cueRotValueX = yaw;
+  cueParentObjTransform->setRotation(Quat::euler(0, yaw, 0));
+  updateGuide();
+}
+
+// The first ball a ball-sized cast along the cue meets, and its number.
+bool GameManager::aiFirstBallOnCue(engine::RaycastHit& hit, int& number) {
+  number = 0;
+  if (!world().physics().sphereCast(thisTransform->position(), S_CAST_RADIUS_BIG, cueParentObjTransform->forward(), hit,
+                                    100.0f, ballsLayerMask) ||
+      !hit.collider)
+    return false;
+  number = ballNumberOf(hit.collider->gameObject());
+  return number > 0;
+}
+
+// Whether the pocket aim may strike ball `d` first.
+bool GameManager::aiBallMayBeHit(int d) const {
+  auto mine = static_cast<std::size_t>(ballsAssignment[static_cast<std::size_t>(currentTurn)]);
+  switch (gameMode) {
+    case GAME_MODE::EIGHT_BALL:
+    case GAME_MODE::UK_EIGHT_BALL:
+      if (d == 8) return ballsPottedArray[mine] == 7;
+      return !ballsAssigned || static_cast<std::size_t>(d / 8) == mine;
+    case GAME_MODE::NINE_BALL:
+      return d - 1 == aiBallNum;
+    case GAME_MODE::SNOOKER: {
+      if (snookerTargetBall == 99) return d > 15;
+      int count = d <= 15 ? 1 : (snookerRedPottedCount == snookerRedsSelected ? d - 14 : 99);
+      return count == snookerTargetBall;
+    }
+    case GAME_MODE::TIME_TRIAL:
+    case GAME_MODE::MATRIX:
+    case GAME_MODE::PRACTICE:
+      break;
+  }
+  return true;
+}
+
+void GameManager::aiShoot(int targetHole) {
+  if (!aiMayAct()) return;
+  Vec3 ball = ballsArray[static_cast<std::size_t>(aiBallNum)]->transform().position();
+  aisaStartCueX = aiYawTowards(aiBallNum);
+  aiTurnCue(aisaStartCueX);
+  aisaTargetHole = targetHole;
+  aisaTargetToHoleDir = holesTriggerPos[static_cast<std::size_t>(targetHole)] - ball;
+  aiTurningSpeed = engine::distance(thisTransform->position(), ball) <= kNearBall ? kNearStep : kFarStep;
+  // The pocket lies to the left of the line from the cue ball through the object ball when
+  // the cross product points up: the aim then turns to larger yaws. On the line itself (a
+  // straight shot) it turns that way too; its first steps still meet the ball almost full.
+  Vec3 v = cueParentObjTransform->position() - ball;
+  float up = v.z * aisaTargetToHoleDir.x - v.x * aisaTargetToHoleDir.z;
+  aisaHoleIsOnLeft = up >= 0.0f;
+  cancelInvoke("aiSetAngle");
+  invokeRepeating("aiSetAngle", kStepDelay, kStepPeriod);
+}
+
+void GameManager::aiSetAngle() {
+  if (!aiMayAct()) {
+    cancelInvoke("aiSetAngle");
+    return;
+  }
+  aiTurnCue(cueRotValueX + (aisaHoleIsOnLeft ? aiTurningSpeed : -aiTurningSpeed));
+  engine::RaycastHit hit;
+  int d = 0;
+  if (std::fabs(cueRotValueX - aisaStartCueX) > kMaxPocketTurn || !aiFirstBallOnCue(hit, d) || !aiBallMayBeHit(d)) {
+    aiJustHitTargetBall(0);
+    return;
+  }
+  if (engine::angleBetween(aisaTargetToHoleDir, -hit.normal) >= kAimTolerance) return;
+
+  // Aimed. A medium or hard computer first looks where the cue ball goes after the contact:
+  // a pocket close along that way would swallow it.
+  if (aiDifficulty != AI_DIFFICULTY::EASY && guideDirCueBallTrans) {
+    engine::RaycastHit side;
+    if (world().physics().raycast(guideColRingPosVec, guideDirCueBallTrans->forward(), side, 100.0f,
+                                  tableSideLayerMask) &&
+        side.collider && side.collider->gameObject().tag() == "colHoleTag" && side.distance < kScratchDistance) {
+      aiJustHitTargetBall(0);
+      return;
+    }
+  }
+  cancelInvoke("aiSetAngle");
+  Vec3 ball = ballsArray[static_cast<std::size_t>(aiBallNum)]->transform().position();
+  aiHitForce = aiClampPower((engine::distance(thisTransform->position(), ball) +
+                             engine::distance(ball, holesTriggerPos[static_cast<std::size_t>(aisaTargetHole)])) /
+                            kPocketPowerDivisor);
+  aiCueAnimStart();
+}
+
+// The ball a cushion shot looks for: the one the computer must hit first.
+int GameManager::aiReboundBallToLookFor() const {
+  auto firstOnTable = [&](int from, int to, int none) {
+    for (int i = from; i <= to; ++i)
+      if (aiBallOnTable(i)) return i;
+    return none;
+  };
+  switch (gameMode) {
+    case GAME_MODE::SNOOKER:
+      if (snookerTargetBall == 1 && snookerRedsSelected > 0) return firstOnTable(0, snookerRedsSelected - 1, aiBallNum);
+      if (snookerTargetBall == 99) return firstOnTable(15, 20, aiBallNum);
+      return aiBallNum;
+    case GAME_MODE::EIGHT_BALL:
+    case GAME_MODE::UK_EIGHT_BALL: {
+      BALLS mine = ballsAssignment[static_cast<std::size_t>(currentTurn)];
+      if (ballsPottedArray[static_cast<std::size_t>(mine)] == 7) return 7;
+      int first = ballsAssigned && mine == BALLS::STRIPES ? 8 : 0;
+      return firstOnTable(first, first + 6, 0);
+    }
+    case GAME_MODE::NINE_BALL:
+    case GAME_MODE::TIME_TRIAL:
+    case GAME_MODE::MATRIX:
+    case GAME_MODE::PRACTICE:
+      break;
+  }
+  return aiBallNum;
+}
+
+// Whether the ball `d` met after the cushion is one the computer may hit first.
+bool GameManager::aiReboundBallAccepted(int d) const {
+  if (d <= 0) return false;  // the cue ball itself, met on the way back
+  switch (gameMode) {
+    case GAME_MODE::SNOOKER:
+      if (snookerTargetBall == 99) return d >= 16;
+      if (snookerTargetBall == 1) return d <= 15;
+      return d - 1 == aiBallNum;
+    case GAME_MODE::NINE_BALL:
+      return d - 1 == aiBallNum;
+    case GAME_MODE::EIGHT_BALL:
+    case GAME_MODE::UK_EIGHT_BALL: {
+      auto mine = static_cast<std::size_t>(ballsAssignment[static_cast<std::size_t>(currentTurn)]);
+      if (d == 8) return ballsPottedArray[mine] == 7;
+      return static_cast<std::size_t>(d / 8) == mine;  // on an open table too
+    }
+    case GAME_MODE::TIME_TRIAL:
+    case GAME_MODE::MATRIX:
+    case GAME_MODE::PRACTICE:
+      break;
+  }
+  return false;
+}
+
+void GameManager::aiReboundShot() {
+  if (!aiMayAct()) return;
+  aiBallNum = aiReboundBallToLookFor();
+  if (aiDifficulty == AI_DIFFICULTY::EASY) {
+    aiJustHitTargetBall(0);
+    return;
+  }
+  aiReboundTurningStartCueX = aiYawTowards(aiBallNum);
+  aiTurnCue(aiReboundTurningStartCueX);
+  aiReboundTargetFound = false;
+  cancelInvoke("aiReboundTurningInvoke");
+  invokeRepeating("aiReboundTurningInvoke", kStepDelay, kStepPeriod);
+}
+
+void GameManager::aiReboundTurningInvoke() {
+  if (!aiMayAct()) {
+    cancelInvoke("aiReboundTurningInvoke");
+    return;
+  }
+  aiTurnCue(cueRotValueX + kReboundStep);
+  engine::PhysicsWorld& physics = world().physics();
+  engine::RaycastHit first;
+  if (physics.sphereCast(thisTransform->position(), S_CAST_RADIUS_BIG, cueParentObjTransform->forward(), first, 100.0f,
+                         ballLineLayerMask) &&
+      first.collider && first.collider->gameObject().tag() == "colSideTag") {
+    engine::RaycastHit after;
+    if (physics.sphereCast(guideColRingPosVec, S_CAST_RADIUS_BIG, guideReflectDirVec, after, 100.0f, ballsLayerMask) &&
+        after.collider && aiReboundBallAccepted(ballNumberOf(after.collider->gameObject()))) {
+      aiReboundTargetFound = true;
+      cancelInvoke("aiReboundTurningInvoke");
+      aiHitForce = aiClampPower((engine::distance(thisTransform->position(), guideColRingPosVec) +
+                                 engine::distance(guideColRingPosVec, after.point)) /
+                                kReboundPowerDivisor);
+      aiCueAnimStart();
+      return;
+    }
+  }
+  if (cueRotValueX > aiReboundTurningStartCueX + 360.0f) {
+    // A full turn found no way off a cushion.
+    cancelInvoke("aiReboundTurningInvoke");
+    aiJustHitTargetBall(0);
+  }
+}
+
+void registerAiAimNames(GameManagerNames& names) {
+  names.op("aiSetAngle", &GameManager::aiSetAngle).op("aiReboundTurningInvoke", &GameManager::aiReboundTurningInvoke);
+}
+
+}  // namespace game
