@@ -162,15 +162,7 @@ class Runner {
     return -1;
   }
 
-  // The shot has ended: the rest test has resolved it, or the match ended while the balls
-  // ran (the time trial's clock) and they have stopped without it.
-  bool shotOver() const {
-    if (gm_->ballIsStanding) return true;
-    if (!gm_->bGameOver || gm_->cueBody()->speed() > GameManager::BALL_STANDING_VEL) return false;
-    for (int n = 1; n <= GameManager::TOTAL_SNOOKER_BALLS_COUNT; ++n)
-      if (onTable(n) && body(n) && body(n)->speed() > GameManager::BALL_STANDING_VEL) return false;
-    return true;
-  }
+  bool shotOver() const { return lines_.shotOver(); }
 
   // Waits for what the rules still have scheduled (a re-rack, a re-spot) and for the rest.
   void settle() {

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
@@ -115,6 +116,17 @@ void ShotLines::poll() {
         std::find(pocketed_.begin(), pocketed_.end(), n) == pocketed_.end())
       pocketed_.push_back(n);
   }
+}
+
+bool ShotLines::shotOver() const {
+  if (gm_->ballIsStanding) return true;
+  if (!gm_->bGameOver || gm_->cueBody()->speed() > GameManager::BALL_STANDING_VEL) return false;
+  for (std::size_t i = 0; i < gm_->ballsArray.size(); ++i) {
+    engine::GameObject* b = gm_->ballsArray[i];
+    engine::Rigidbody* body = gm_->ballsRigidbodyArray[i];
+    if (b && b->activeSelf() && body && body->speed() > GameManager::BALL_STANDING_VEL) return false;
+  }
+  return true;
 }
 
 void ShotLines::cueBallContact(engine::GameObject& other) {

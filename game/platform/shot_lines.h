@@ -38,6 +38,9 @@ class ShotLines {
   void beginShot();
   // The balls have stopped and the rules have resolved the shot.
   void endShot() { inShot_ = false; }
+  // The shot has ended: the rest test has resolved it, or the match ended while the balls
+  // ran (the time trial's clock) and they have stopped without it.
+  bool shotOver() const;
   // Looks at the game once more (the runners call it after every frame).
   void poll();
 
