@@ -7,7 +7,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/platform/scene_manager.h"
 #include "engine/platform/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/controls.h"
@@ -54,8 +53,7 @@ PlayerDriver::PlayerDriver(AutoplayHost& host, std::uint64_t seed)
 
 GameManager& PlayerDriver::controller() {
   if (!gm_) {
-    waitFor([&] { return host_.world().scenes().activeSceneIndex() == 1 && findController(host_.world()); },
-            kScreenWait, "the game scene");
+    waitFor([&] { return findController(host_.world()) != nullptr; }, kScreenWait, "the game scene");
     gm_ = findController(host_.world());
   }
   return *gm_;
