@@ -25,10 +25,12 @@ using engine::Vec3;
 
 namespace {
 const std::string kRoot = "Canvas/AllParent/";
-constexpr int kScreenWait = 600;        // frames a screen change may take
-constexpr float kY = 13.95f;            // a ball's centre at rest on the cloth
-constexpr float kTopStrip = 0.93f;      // where on the screen's height the aiming drag runs
-constexpr float kAimTolerance = 0.01f;  // degrees
+constexpr int kScreenWait = 600;         // frames a screen change may take
+constexpr float kY = 13.95f;             // a ball's centre at rest on the cloth
+constexpr float kTopStrip = 0.93f;       // where on the screen's height the fine aiming drag runs
+constexpr float kTableStrip = 0.55f;     // and the coarse one, over the table
+constexpr float kCoarseAimAbove = 4.0f;  // degrees to turn for a coarse drag
+constexpr float kAimTolerance = 0.01f;   // degrees
 
 float wrapped(float degrees) { return std::remainder(degrees, 360.0f); }
 }  // namespace
@@ -63,7 +65,7 @@ GameManager& PlayerDriver::controller() {
 
 void PlayerDriver::frames(int n) {
   for (int i = 0; i < n; ++i)
-    if (!host_.frame()) throw AutoplayStopped{"the window was closed"};
+    if (!host_.frame()) throw AutoplayStopped("the window was closed");
 }
 
 void PlayerDriver::pointer(InputEvent::Kind kind, Vec2 at) {
@@ -81,9 +83,9 @@ void PlayerDriver::tap(Vec2 at) {
 
 void PlayerDriver::pressButton(const std::string& path) {
   engine::GameObject* o = host_.world().find(path);
-  if (!o || !o->activeInHierarchy()) throw AutoplayStopped{path + " is not shown"};
+  if (!o || !o->activeInHierarchy()) throw AutoplayStopped(path + " is not shown");
   auto* rect = o->getComponent<engine::RectTransform>();
-  if (!rect) throw AutoplayStopped{path + " has no rectangle"};
+  if (!rect) throw AutoplayStopped(path + " has no rectangle");
   auto c = rect->worldCorners();
   tap((c[0] + c[2]) * 0.5f);
 }
@@ -126,7 +128,7 @@ Vec2 PlayerDriver::screenOf(Vec3 p) {
 void PlayerDriver::startMatch(GAME_MODE mode, AI_DIFFICULTY level, int racks, int reds) {
   GameManager& gm = controller();
   if (settle() != "MainMenu")
-    throw AutoplayStopped{"the match starts from the main menu, not " + GameManager::curScreen};
+    throw AutoplayStopped("the match starts from the main menu, not " + GameManager::curScreen);
   const bool solo = mode == GAME_MODE::TIME_TRIAL || mode == GAME_MODE::MATRIX || mode == GAME_MODE::PRACTICE;
   static const char* const kModeButtons[] = {"EightBallBtn", "NineBallBtn", "UkEightBallBtn", "TimeTrialBtn",
                                              "MatrixBtn",    "PracticeBtn", "SnookerBtn"};
@@ -201,7 +203,7 @@ void PlayerDriver::putDown() {
     if (!gm.bBallInHand) return;
     placeCueBall(spot);
   }
-  if (gm.bBallInHand) throw AutoplayStopped{"no free spot to put the cue ball down"};
+  if (gm.bBallInHand) throw AutoplayStopped("no free spot to put the cue ball down");
 }
 
 bool PlayerDriver::placeCueBall(Vec3 spot) {
@@ -229,19 +231,21 @@ bool PlayerDriver::placeCueBall(Vec3 spot) {
 }
 
 // The aim turns as much as the finger moves times its speed, so the drag is steered: each
-// frame's move is chosen from how far the last one turned the aim.
+// frame's move is chosen from how far the last one turned the aim. Long turns are dragged
+// over the table, the last degrees along the top of the screen, where the aim turns finely.
 void PlayerDriver::aimAt(float yaw) {
   GameManager& gm = controller();
   auto error = [&] { return wrapped(yaw - gm.inputToRotTarget.x); };
-  const Vec2 start{gm.screenWidth * 0.5f, gm.screenHeight * kTopStrip};
-  for (int drag = 0; drag < 6 && std::fabs(error()) > kAimTolerance; ++drag) {
-    Vec2 at = start;
+  for (int drag = 0; drag < 24 && std::fabs(error()) > kAimTolerance; ++drag) {
+    const bool fine = std::fabs(error()) < kCoarseAimAbove;
+    Vec2 at{gm.screenWidth * 0.45f, gm.screenHeight * (fine ? kTopStrip : kTableStrip)};
     pointer(InputEvent::Kind::PointerDown, at);
-    float c = 0.002f;  // degrees per pixel squared, learned as the drag goes
-    for (int i = 0; i < 200 && std::fabs(error()) > kAimTolerance; ++i) {
+    float c = fine ? 0.002f : 0.01f;  // degrees per pixel squared, learned as the drag goes
+    for (int i = 0; i < 200; ++i) {
       float e = error();
+      if (std::fabs(e) <= kAimTolerance || (!fine && std::fabs(e) < 0.5f * kCoarseAimAbove)) break;
       float dx = std::copysign(std::min(std::sqrt(std::fabs(e) / c), 30.0f), e);
-      if (at.x + dx < gm.screenWidth * 0.15f || at.x + dx > gm.screenWidth * 0.85f) break;  // a fresh drag
+      if (at.x + dx < gm.screenWidth * 0.25f || at.x + dx > gm.screenWidth * 0.65f) break;  // a fresh drag
       float before = gm.inputToRotTarget.x;
       at.x += dx;
       pointer(InputEvent::Kind::PointerMove, at);
@@ -274,7 +278,7 @@ void PlayerDriver::strike(float power) {
   release(at);
   const int strikes = gm.strikeCount;
   pressButton(meter + "StrikeBtn");
-  if (gm.strikeCount != strikes + 1) throw AutoplayStopped{"the strike button did not strike"};
+  if (gm.strikeCount != strikes + 1) throw AutoplayStopped("the strike button did not strike");
 }
 
 bool PlayerDriver::aimIntoPocket() {

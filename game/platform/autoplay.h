@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,8 @@ class AppHost : public AutoplayHost {
 };
 
 // The driver stopped: the program is closing, or what it waited for never came.
-struct AutoplayStopped {
+struct AutoplayStopped : std::runtime_error {
+  explicit AutoplayStopped(const std::string& reason) : std::runtime_error(reason), why(reason) {}
   std::string why;
 };
 
@@ -100,7 +102,7 @@ class PlayerDriver {
   template <class Pred>
   void waitFor(Pred done, int limit, const char* what) {
     for (int i = 0; !done(); ++i) {
-      if (i >= limit) throw AutoplayStopped{std::string("waited in vain for ") + what};
+      if (i >= limit) throw AutoplayStopped(std::string("waited in vain for ") + what);
       frames(1);
     }
   }
