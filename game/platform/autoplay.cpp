@@ -25,12 +25,13 @@ using engine::Vec3;
 
 namespace {
 const std::string kRoot = "Canvas/AllParent/";
-constexpr int kScreenWait = 600;         // frames a screen change may take
-constexpr float kY = 13.95f;             // a ball's centre at rest on the cloth
-constexpr float kTopStrip = 0.93f;       // where on the screen's height the fine aiming drag runs
-constexpr float kTableStrip = 0.55f;     // and the coarse one, over the table
-constexpr float kCoarseAimAbove = 4.0f;  // degrees to turn for a coarse drag
-constexpr float kAimTolerance = 0.01f;   // degrees
+constexpr int kScreenWait = 600;          // frames a screen change may take
+constexpr float kY = 13.95f;              // a ball's centre at rest on the cloth
+constexpr float kTopStrip = 0.93f;        // where on the screen's height the fine aiming drag runs
+constexpr float kTableStrip = 0.55f;      // and the coarse one, over the table
+constexpr float kCoarseAimAbove = 4.0f;   // degrees to turn for a coarse drag
+constexpr float kFullPullPixels = 70.0f;  // reference pixels of the cue's pull for full power
+constexpr float kAimTolerance = 0.01f;    // degrees
 
 float wrapped(float degrees) { return std::remainder(degrees, 360.0f); }
 }  // namespace
@@ -125,7 +126,7 @@ Vec2 PlayerDriver::screenOf(Vec3 p) {
 
 // ---- the menus ---------------------------------------------------------------------------
 
-void PlayerDriver::startMatch(GAME_MODE mode, AI_DIFFICULTY level, int racks, int reds) {
+void PlayerDriver::startMatch(GAME_MODE mode, AI_DIFFICULTY level, int racks, int reds, CONTROLS control) {
   GameManager& gm = controller();
   if (settle() != "MainMenu")
     throw AutoplayStopped("the match starts from the main menu, not " + GameManager::curScreen);
@@ -146,7 +147,7 @@ void PlayerDriver::startMatch(GAME_MODE mode, AI_DIFFICULTY level, int racks, in
   }
   // The first start asks for the control scheme, then shows the help.
   if (GameManager::curScreen == "SelectControl") {
-    press("SelectControl/BG/Group/ControlBtn0");
+    press("SelectControl/BG/Group/ControlBtn" + std::to_string(static_cast<int>(control)));
     press("SelectControl/BG/Group/ContinueBtn");
   }
   if (GameManager::curScreen == "Help") {
@@ -263,6 +264,19 @@ void PlayerDriver::aimAt(float yaw) {
 
 void PlayerDriver::strike(float power) {
   GameManager& gm = controller();
+  const int strikes = gm.strikeCount;
+  if (gm.controlMode[static_cast<std::size_t>(GameManager::currentTurn)] == CONTROLS::DRAG_CUE) {
+    // A press on the cue behind the ball, a pull straight down the screen, and back.
+    Vec2 at = screenOf(gm.cueObjectTransform->transformPoint({0, 0, -4}));
+    pointer(InputEvent::Kind::PointerDown, at);
+    if (!gm.settingPowerNow) throw AutoplayStopped("the press missed the cue");
+    const float pull = power * kFullPullPixels * gm.screenMul;
+    for (int i = 1; i <= 6; ++i) pointer(InputEvent::Kind::PointerMove, at - Vec2{0, pull * static_cast<float>(i) / 6});
+    pointer(InputEvent::Kind::PointerMove, at);
+    release(at);
+    if (gm.strikeCount != strikes + 1) throw AutoplayStopped("the cue's push did not strike");
+    return;
+  }
   const std::string meter = kRoot + "InGame/PowerMeters/Parent/SetPower/";
   auto* slider = host_.world().find(meter + "Slider")->getComponent<engine::Slider>();
   auto area = host_.world().find(meter + "Slider/HandleArea")->getComponent<engine::RectTransform>()->worldCorners();
@@ -276,7 +290,6 @@ void PlayerDriver::strike(float power) {
     pointer(InputEvent::Kind::PointerMove, at);
   }
   release(at);
-  const int strikes = gm.strikeCount;
   pressButton(meter + "StrikeBtn");
   if (gm.strikeCount != strikes + 1) throw AutoplayStopped("the strike button did not strike");
 }

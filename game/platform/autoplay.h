@@ -121,8 +121,8 @@ class PlayerDriver {
   // ---- the menus
   // From the main menu to the table: the mode, in a two-sided mode the computer as the
   // opponent at `level` and the match length (1, 3 or 5 racks), snooker with `reds` (3, 6,
-  // 10 or 15), the name, and on the first start the set-power control and the help.
-  void startMatch(GAME_MODE mode, AI_DIFFICULTY level, int racks, int reds = 3);
+  // 10 or 15), the name, and on the first start the control scheme (`control`) and the help.
+  void startMatch(GAME_MODE mode, AI_DIFFICULTY level, int racks, int reds = 3, CONTROLS control = CONTROLS::SET_POWER);
   // The pause menu's quit, answered yes: back to the main menu.
   void quitFromPause();
 
@@ -136,7 +136,9 @@ class PlayerDriver {
   void putDown();
   bool placeCueBall(engine::Vec3 spot);  // a drag, then OK; false when OK left it in hand
   void aimAt(float yaw);                 // a drag along the top of the screen
-  void strike(float power);              // the slider dragged to `power`, then the strike button
+  // The stroke with the player's control: the slider dragged to `power` and the strike
+  // button, or the cue drawn back by `power` of the full pull and pushed forward at once.
+  void strike(float power);
   // Aims the cue ball straight into the nearest pocket it has a clear path to (a scratch,
   // to end a game on its last life); false when no pocket is clear.
   bool aimIntoPocket();

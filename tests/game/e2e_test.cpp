@@ -1,11 +1,10 @@
 // Whole matches as a player plays them: the program starts in the loading scene, and from the
 // main menu on everything is done with taps and drags (the autoplay's driver: buttons by
-// their rectangles, a drag to aim, the power slider and its strike button, the cue ball
-// dragged into place and OK). Each of the seven modes is set up through the menus and played
-// to its end (a two-sided mode against the computer, which plays its side; the time trial by
-// its clock, the matrix by its last life, practice by the quit from the pause menu), and the
-// player goes back to the main menu. And `baize --autoplay` plays a match by itself, the same
-// lines on every run.
+// their rectangles, a drag to aim, the power slider and its strike button or the cue drawn
+// back and pushed, the cue ball dragged into place and OK). Each of the seven modes is set up through the menus and
+// played to its end (a two-sided mode against the computer, which plays its side; the time trial by its clock, the
+// matrix by its last life, practice by the quit from the pause menu), and the player goes back to the main menu. And
+// `baize --autoplay` plays a match by itself, the same lines on every run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -94,6 +93,7 @@ struct TwoSided {
   Level level;
   const char* name;
   std::uint64_t seed;
+  GM::CONTROLS control = GM::CONTROLS::SET_POWER;  // chosen at the first start
 };
 
 class EndToEndTwoSided : public EndToEnd, public ::testing::WithParamInterface<TwoSided> {};
@@ -101,7 +101,8 @@ class EndToEndTwoSided : public EndToEnd, public ::testing::WithParamInterface<T
 TEST_P(EndToEndTwoSided, AMatchAgainstTheComputerIsSetUpPlayedAndLeft) {
   const TwoSided& c = GetParam();
   start(c.seed);
-  player_->startMatch(c.mode, c.level, 1, 3);
+  player_->startMatch(c.mode, c.level, 1, 3, c.control);
+  EXPECT_EQ(gm->controlMode[0], c.control);
   EXPECT_EQ(gm->gameMode, c.mode);
   EXPECT_EQ(gm->modeType, GM::MODE_TYPE::SINGLE_PLAYER);
   EXPECT_EQ(gm->aiDifficulty, c.level);
@@ -128,7 +129,8 @@ TEST_P(EndToEndTwoSided, AMatchAgainstTheComputerIsSetUpPlayedAndLeft) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, EndToEndTwoSided,
                          ::testing::Values(TwoSided{Mode::EIGHT_BALL, Level::MEDIUM, "EightBall", 3},
-                                           TwoSided{Mode::NINE_BALL, Level::HARD, "NineBall", 4},
+                                           TwoSided{Mode::NINE_BALL, Level::HARD, "NineBall", 4,
+                                                    GM::CONTROLS::DRAG_CUE},
                                            TwoSided{Mode::UK_EIGHT_BALL, Level::EASY, "UkEightBall", 5},
                                            TwoSided{Mode::SNOOKER, Level::MEDIUM, "Snooker", 6}),
                          [](const auto& info) { return std::string(info.param.name); });
