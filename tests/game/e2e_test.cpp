@@ -8,19 +8,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/platform/app.h"
 #include "engine/platform/scene_manager.h"
 #include "engine/platform/world.h"
 #include "engine/ui/graphics.h"
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
+#include "game/platform/ads_manager.h"
 #include "game/platform/autoplay.h"
 #include "game/platform/headless_game.h"
+#include "game/register.h"
+#include "game/ui/message_box.h"
 #include "game/ui/notification.h"
 
 namespace gametest {
@@ -218,6 +223,35 @@ TEST(Autoplay, TheBinaryPlaysAMatchByItselfTheSameOnEveryRun) {
   int again = -1;
   EXPECT_EQ(run("--autoplay --headless --mode NINE_BALL --level HARD --seed 4", again), out);
   EXPECT_NE(run("--autoplay --headless --mode NINE_BALL --level HARD --seed 5", again), out);
+
+  // The windowed run plays on the program's own loop, the driver's input handed to the
+  // backend beside its own: on a headless backend it plays the same match.
+  {
+    GM::resetClassState();
+    game::notificationScript::resetClassState();
+    game::messageBoxScript::resetClassState();
+    game::AdsManager::resetClassState();
+    engine::AppOptions o;
+    o.headless = true;
+    o.assetDir = BAIZE_ASSET_DIR;
+    o.dataDir = ::testing::TempDir() + "/baize-autoplay-loop";
+    std::filesystem::remove_all(o.dataDir);
+    o.seed = 4;
+    engine::App app(o, game::registerGameTypes);
+    auto backend = std::make_unique<game::ScriptedBackend>(std::make_unique<engine::HeadlessBackend>());
+    game::ScriptedBackend& scripted = *backend;
+    ASSERT_TRUE(app.start(std::move(backend)));
+    game::AppHost host(app, scripted);
+    std::ostringstream loop, err;
+    game::AutoplayOptions options;
+    options.mode = Mode::NINE_BALL;
+    options.level = Level::HARD;
+    options.seed = 4;
+    EXPECT_EQ(game::runAutoplay(host, options, loop, err), game::kAutoplayPlayed) << err.str();
+    EXPECT_EQ(loop.str(), out);
+    EXPECT_EQ(GM::curScreen, "MainMenu");
+    app.shutdown();
+  }
 
   // Its options go with it, and take only what they name.
   run("--mode SNOOKER 2>&1", code);
