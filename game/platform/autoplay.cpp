@@ -187,6 +187,7 @@ float PlayerDriver::play() {
   Shot s = chooseShot();
   s.yaw += std::uniform_real_distribution<float>(-kHandError, kHandError)(hand_);
   aimAt(s.yaw);
+  if (gm.bGameOver) return -1.0f;  // the time trial's clock ran out while the player aimed
   strike(s.power);
   return s.power;
 }
@@ -211,6 +212,7 @@ bool PlayerDriver::placeCueBall(Vec3 spot) {
   GameManager& gm = controller();
   for (int attempt = 0; attempt < 3; ++attempt) {
     Vec3 cue = gm.thisTransform->position();
+    const Vec3 before = cue;
     if (std::hypot(cue.x - spot.x, cue.z - spot.z) < 0.05f) break;
     Vec2 at = screenOf(cue);
     pointer(InputEvent::Kind::PointerDown, at);
@@ -224,6 +226,9 @@ bool PlayerDriver::placeCueBall(Vec3 spot) {
       pointer(InputEvent::Kind::PointerMove, at);
     }
     release(at);
+    // The rules' limit holds the ball short of the spot: it goes down there.
+    Vec3 now = gm.thisTransform->position();
+    if (std::hypot(now.x - before.x, now.z - before.z) < 0.01f) break;
   }
   frames(1);  // the frame holds the ball inside the area
   pressButton(kRoot + "InGame/OkBtn/Btn");
@@ -264,6 +269,7 @@ void PlayerDriver::aimAt(float yaw) {
 
 void PlayerDriver::strike(float power) {
   GameManager& gm = controller();
+  if (gm.bGameOver) return;
   const int strikes = gm.strikeCount;
   if (gm.controlMode[static_cast<std::size_t>(GameManager::currentTurn)] == CONTROLS::DRAG_CUE) {
     // A press on the cue behind the ball, a pull straight down the screen, and back.
@@ -290,6 +296,7 @@ void PlayerDriver::strike(float power) {
     pointer(InputEvent::Kind::PointerMove, at);
   }
   release(at);
+  if (gm.bGameOver) return;  // the clock ran out while the slider moved
   pressButton(meter + "StrikeBtn");
   if (gm.strikeCount != strikes + 1) throw AutoplayStopped("the strike button did not strike");
 }
@@ -438,9 +445,8 @@ int runAutoplay(AutoplayHost& host, const AutoplayOptions& options, std::ostream
         player.quitFromPause();
         return kAutoplayPlayed;
       }
-      float power = -1.0f;
       if (!inShot && player.toPlay())
-        power = player.play();
+        player.play();
       else
         player.frames(1);
       lines.poll();
@@ -451,7 +457,8 @@ int runAutoplay(AutoplayHost& host, const AutoplayOptions& options, std::ostream
         line = ScenarioJson::object();
         line["shot"] = ++shot;
         line["player"] = turnName(GameManager::currentTurn);
-        line["power"] = roundedTo(gm.aiPlaying ? gm.aiHitForce : power, 1e4);
+        // The stroke has just set the cue ball going at 100 units a second at full power.
+        line["power"] = roundedTo(gm.aiPlaying ? gm.aiHitForce : gm.cueBody()->speed() / 100.0f, 1e4);
       }
       if (inShot && lines.shotOver()) {
         lines.endShot();

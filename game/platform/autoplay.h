@@ -130,7 +130,7 @@ class PlayerDriver {
   // Player 1 is to act: the table at rest, nothing pending, no banner, no computer.
   bool toPlay();
   // Plays player 1's next act: puts the cue ball down when it is in hand, else a stroke.
-  // Returns the power struck with, or -1 when the act was a placement.
+  // Returns the power struck with, or -1 when nothing was struck.
   float play();
   // The acts, one at a time.
   void putDown();
@@ -138,6 +138,7 @@ class PlayerDriver {
   void aimAt(float yaw);                 // a drag along the top of the screen
   // The stroke with the player's control: the slider dragged to `power` and the strike
   // button, or the cue drawn back by `power` of the full pull and pushed forward at once.
+  // Nothing is struck when the match ended meanwhile (the time trial's clock).
   void strike(float power);
   // Aims the cue ball straight into the nearest pocket it has a clear path to (a scratch,
   // to end a game on its last life); false when no pocket is clear.
