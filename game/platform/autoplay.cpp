@@ -242,7 +242,7 @@ bool PlayerDriver::placeCueBall(Vec3 spot) {
 void PlayerDriver::aimAt(float yaw) {
   GameManager& gm = controller();
   auto error = [&] { return wrapped(yaw - gm.inputToRotTarget.x); };
-  for (int drag = 0; drag < 24 && std::fabs(error()) > kAimTolerance; ++drag) {
+  for (int drag = 0; drag < 24 && std::fabs(error()) > kAimTolerance && !gm.bGameOver; ++drag) {
     const bool fine = std::fabs(error()) < kCoarseAimAbove;
     Vec2 at{gm.screenWidth * 0.45f, gm.screenHeight * (fine ? kTopStrip : kTableStrip)};
     pointer(InputEvent::Kind::PointerDown, at);
@@ -262,8 +262,12 @@ void PlayerDriver::aimAt(float yaw) {
     frames(1);
     release(at);
   }
-  waitFor([&] { return std::fabs(wrapped(gm.inputToRotValue.x - gm.inputToRotTarget.x)) < kAimTolerance * 0.5f; }, 120,
-          "the aim to come to rest");
+  // (The time trial's clock may end the match meanwhile, and the aim with it.)
+  waitFor(
+      [&] {
+        return gm.bGameOver || std::fabs(wrapped(gm.inputToRotValue.x - gm.inputToRotTarget.x)) < kAimTolerance * 0.5f;
+      },
+      120, "the aim to come to rest");
   frames(1);  // the guide follows the aim
 }
 
