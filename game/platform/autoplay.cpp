@@ -127,10 +127,10 @@ Vec2 PlayerDriver::screenOf(Vec3 p) {
 // ---- the menus ---------------------------------------------------------------------------
 
 void PlayerDriver::startMatch(GAME_MODE mode, AI_DIFFICULTY level, int racks, int reds, CONTROLS control) {
-  GameManager& gm = controller();
   if (settle() != "MainMenu")
     throw AutoplayStopped("the match starts from the main menu, not " + GameManager::curScreen);
   const bool solo = mode == GAME_MODE::TIME_TRIAL || mode == GAME_MODE::MATRIX || mode == GAME_MODE::PRACTICE;
+  // In the order of GAME_MODE.
   static const char* const kModeButtons[] = {"EightBallBtn", "NineBallBtn", "UkEightBallBtn", "TimeTrialBtn",
                                              "MatrixBtn",    "PracticeBtn", "SnookerBtn"};
   press("MainMenu/" + std::string(kModeButtons[static_cast<int>(mode)]));
@@ -155,7 +155,6 @@ void PlayerDriver::startMatch(GAME_MODE mode, AI_DIFFICULTY level, int racks, in
     settle();
   }
   waitFor([&] { return GameManager::curScreen == "InGame" && !GameManager::bAnimateGui; }, kScreenWait, "the table");
-  (void)gm;
 }
 
 void PlayerDriver::quitFromPause() {
