@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -41,7 +42,7 @@ const char* const kUsage =
     "                     shot (headless; takes only --seed and --assets; see docs/scenario.md)\n"
     "  --autoplay         the computer plays both sides of a match from the menus to its result,\n"
     "                     printing a JSON line per stroke (windowed, or with --headless;\n"
-    "                     takes --seed, --assets, --width, --height, --fullscreen)\n"
+    "                     takes --seed, --assets, --width, --height, --fullscreen, --antialias)\n"
     "  --mode NAME        autoplay's mode: EIGHT_BALL (default), NINE_BALL, UK_EIGHT_BALL,\n"
     "                     SNOOKER (3 reds), TIME_TRIAL, MATRIX or PRACTICE\n"
     "  --level L          autoplay's computer: EASY, MEDIUM (default) or HARD\n"
@@ -50,6 +51,8 @@ const char* const kUsage =
     "  --screenshot FILE  write the last frame as PNG\n"
     "  --width W, --height H   window size in pixels (default 1280 x 720)\n"
     "  --fullscreen       start in fullscreen\n"
+    "  --antialias MODE   smoothing of the table's edges: auto (default: multisampling on a GPU,\n"
+    "                     none on a software renderer), off, fxaa or msaa\n"
     "  --verbose          also print the debug messages\n"
     "  --help             this text\n";
 
@@ -88,8 +91,10 @@ std::optional<game::AI_DIFFICULTY> levelNamed(std::string_view name) {
 }
 
 // The computer on both sides: on a fresh store of its own, so the player's statistics and
-// settings neither change the match nor are changed by it.
-int runAutoplay(const engine::AppOptions& app, game::AutoplayOptions options) {
+// settings neither change the match nor are changed by it. `makeWindow` makes the window
+// backend, or is empty in a build without one.
+int runAutoplay(const engine::AppOptions& app, game::AutoplayOptions options,
+                const std::function<std::unique_ptr<engine::Backend>()>& makeWindow) {
   options.seed = app.seed;
   auto dir = std::filesystem::temp_directory_path() / ("baize-autoplay-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
@@ -109,22 +114,20 @@ int runAutoplay(const engine::AppOptions& app, game::AutoplayOptions options) {
     } else {
       std::fputs("baize: the game scene did not start\n", stderr);
     }
-  } else {
-#if BAIZE_HAS_WINDOW
+  } else if (makeWindow) {
     engine::AppOptions o = app;
     o.dataDir = dir.string();
     o.plugin = [] { return std::make_unique<game::DesktopPlugin>(); };
     engine::App program(o, game::registerGameTypes);
-    auto backend = std::make_unique<game::ScriptedBackend>(std::make_unique<engine::SdlBackend>());
+    auto backend = std::make_unique<game::ScriptedBackend>(makeWindow());
     game::ScriptedBackend& scripted = *backend;
     if (program.start(std::move(backend))) {
       game::AppHost host(program, scripted);
       code = game::runAutoplay(host, options, std::cout, std::cerr);
     }
     program.shutdown();
-#else
+  } else {
     return fail("this build has no window backend; run --autoplay with --headless");
-#endif
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
@@ -135,6 +138,9 @@ int runAutoplay(const engine::AppOptions& app, game::AutoplayOptions options) {
 
 int main(int argc, char** argv) {
   engine::AppOptions options;
+#if BAIZE_HAS_WINDOW
+  engine::SdlSettings window;
+#endif
   std::string scenario;
   bool otherThanScenario = false;  // an option the scenario runner does not take
   bool verbose = false;
@@ -205,6 +211,14 @@ int main(int argc, char** argv) {
       options.scenes[1] = value;
       options.firstScene = 1;
       otherThanScenario = autoplay.otherOption = true;
+    } else if (takesValue("--antialias")) {
+      if (need()) return 1;
+#if BAIZE_HAS_WINDOW
+      auto aa = engine::parseAntiAliasing(value);
+      if (!aa) return fail("--antialias wants auto, off, fxaa or msaa, not '" + std::string(value) + "'");
+      window.antiAliasing = *aa;
+#endif
+      otherThanScenario = true;
     } else if (arg == "--autoplay" && !hasValue) {
       autoplay.on = true;
     } else if (takesValue("--mode")) {
@@ -239,9 +253,14 @@ int main(int argc, char** argv) {
     if (!scenario.empty()) return fail("--autoplay and --scenario are two ways to play: choose one");
     if (autoplay.otherOption)
       return fail(
-          "--autoplay takes only --headless, --seed, --assets, --width, --height, --fullscreen and its own options");
+          "--autoplay takes only --headless, --seed, --assets, --width, --height, --fullscreen, --antialias and "
+          "its own options");
     if (!verbose) engine::log::setMinLevel(engine::log::Level::Warning);
-    return runAutoplay(options, autoplay.options);
+    std::function<std::unique_ptr<engine::Backend>()> makeWindow;
+#if BAIZE_HAS_WINDOW
+    makeWindow = [&] { return std::make_unique<engine::SdlBackend>(window); };
+#endif
+    return runAutoplay(options, autoplay.options, makeWindow);
   }
 
   if (!scenario.empty()) {
@@ -259,7 +278,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::Backend> backend;
 #if BAIZE_HAS_WINDOW
   // A headless run that wants a picture draws offscreen through the window backend.
-  if (!options.headless || !options.screenshot.empty()) backend = std::make_unique<engine::SdlBackend>();
+  if (!options.headless || !options.screenshot.empty()) backend = std::make_unique<engine::SdlBackend>(window);
 #endif
   if (!backend && !options.headless) return fail("this build has no window backend; run with --headless");
   if (!backend) backend = std::make_unique<engine::HeadlessBackend>();

@@ -97,6 +97,7 @@ struct Bench {
     s.vsync = false;  // measure the drawing, not the display's refresh
     s.sound = false;
     s.samples = samples;
+    s.antiAliasing = samples ? AntiAliasing::Msaa : AntiAliasing::None;
     return s;
   }
   explicit Bench(int samples) : backend(settings(samples)) {}

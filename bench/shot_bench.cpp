@@ -62,6 +62,10 @@ void BM_BreakShotToRest(benchmark::State& state) {
   double simulatedSeconds = static_cast<double>(simulatedFrames) / 60.0;
   state.counters["sim_s_per_shot"] = simulatedSeconds / static_cast<double>(state.iterations());
   state.counters["ms_per_sim_s"] = wallSeconds * 1000.0 / simulatedSeconds;
+  // A whole headless frame while the balls run, and how much faster than real time a break
+  // plays without a window.
+  state.counters["frame_ms"] = wallSeconds * 1000.0 / static_cast<double>(simulatedFrames);
+  state.counters["x_real_time"] = simulatedSeconds / wallSeconds;
 }
 BENCHMARK(BM_BreakShotToRest)->Unit(benchmark::kMillisecond)->Iterations(5);
 

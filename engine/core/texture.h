@@ -9,22 +9,48 @@
 
 namespace engine {
 
-// A picture in memory: RGBA, 8 bits a channel, rows from the top.
+// A picture: RGBA, 8 bits a channel, rows from the top. Its pixels are a CPU copy: a
+// picture read from a file lets the renderer free them once they are on the GPU, and a
+// headless run never decodes them (size and handle are all the game reads). Pictures built
+// in code (the glyph atlas, camera views) keep theirs.
 class Texture {
  public:
   Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name = {})
       : width_(width), height_(height), pixels_(std::move(rgba)), name_(std::move(name)) {}
   int width() const { return width_; }
   int height() const { return height_; }
+  // Empty for a picture without pixels (not decoded, or freed after the upload).
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  bool hasPixels() const { return pixels_.size() >= static_cast<std::size_t>(width_) * height_ * 4 && width_ > 0; }
   const std::string& name() const { return name_; }
+
+  // Whether the renderer frees the pixels once it has uploaded them.
+  bool releasesPixelsAfterUpload() const { return releaseAfterUpload_; }
+  void setReleasesPixelsAfterUpload(bool release) { releaseAfterUpload_ = release; }
+  // Frees the CPU copy (the renderer, after uploading); the size and the handle stay.
+  void releasePixels() const {
+    std::vector<std::uint8_t>().swap(pixels_);
+    std::vector<std::uint8_t>().swap(mipChain_);
+  }
+
+  // The smaller pictures of the mipmap chain, made on the CPU (a background load makes them
+  // on its worker, so the renderer only uploads): every level after the first down to 1 × 1,
+  // each half the size of the one before (rounded down, at least 1), one after another.
+  // Each texel is the average of the 2 × 2 it stands for (of the 1 × 2 or 2 × 1 where one
+  // side is already 1); an odd last row or column is left out.
+  void buildMipChain();
+  const std::vector<std::uint8_t>& mipChain() const { return mipChain_; }
+  bool hasMipChain() const { return !mipChain_.empty(); }
+
   // The renderer's handle for the uploaded copy (0 = not uploaded yet).
   mutable unsigned gpuHandle = 0;
 
  private:
   int width_, height_;
-  std::vector<std::uint8_t> pixels_;
+  mutable std::vector<std::uint8_t> pixels_;
+  mutable std::vector<std::uint8_t> mipChain_;
   std::string name_;
+  bool releaseAfterUpload_ = false;
 };
 
 }  // namespace engine

@@ -19,8 +19,10 @@ namespace {
 constexpr double kPrefsFlushInterval = 1.0;
 }  // namespace
 
-bool HeadlessBackend::start(World&, const AppOptions& options) {
+bool HeadlessBackend::start(World& world, const AppOptions& options) {
   step_ = options.frameStep > 0 ? options.frameStep : 1.0 / 60.0;
+  // Nothing is drawn: pictures keep their sizes and handles, their pixels are never decoded.
+  world.resources().setDecodePixels(false);
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/registry.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/resources.h"
+#include "engine/platform/world.h"
 #include "engine/render/render_scene.h"
 #include "engine/ui/ui_system.h"
 
@@ -11,6 +13,26 @@ void registerEngineTypes(Registry& registry) {
   registerUiTypes(registry);
   registerRenderTypes(registry);
   registerAudioTypes(registry);
+
+  // "preload": folders of pictures that code loads by name. A background scene load
+  // decodes them on its worker with the pictures the scene names; here, at the build,
+  // they are then already in the cache (a synchronous load decodes them now).
+  registry.addSection("preload", [](World& world, const SceneValue& v) {
+    if (!v.isArray()) {
+      v.fail("expected an array of folder names");
+      return;
+    }
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const SceneValue& folder = v.at(i);
+      if (!folder.isString()) {
+        folder.fail("expected a folder name");
+        continue;
+      }
+      std::vector<std::string> pictures = world.resources().picturesIn(folder.asString());
+      if (pictures.empty()) folder.fail("no pictures in folder '" + folder.asString() + "'");
+      for (const std::string& p : pictures) world.resources().loadTexture(p);
+    }
+  });
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // one warning; the game carries on without it.
 #include "engine/platform/resources.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -73,19 +74,53 @@ std::shared_ptr<Texture> Resources::loadTexture(std::string_view path) {
   auto it = textures_.find(path);
   if (it != textures_.end()) return it->second;
   std::shared_ptr<Texture> t;
-  if (!safeRelativePath(path)) log::warn("picture '" + std::string(path) + "': not a path inside the asset folder");
-  else t = decodePng(assetDir_ + "/" + std::string(path) + ".png", std::string(path));
+  const std::string file = assetDir_ + "/" + std::string(path) + ".png";
+  if (!safeRelativePath(path)) {
+    log::warn("picture '" + std::string(path) + "': not a path inside the asset folder");
+  } else if (!decodePixels_) {
+    t = measurePng(file, std::string(path));
+  } else if ((t = decodePng(file, std::string(path)))) {
+    // The mipmaps too, on the CPU (on the loader's worker for a background load): the
+    // renderer only uploads.
+    t->buildMipChain();
+  }
   // Misses are remembered too, so a missing picture warns once.
   textures_.emplace(std::string(path), t);
   return t;
+}
+
+void Resources::adopt(std::vector<std::pair<std::string, std::shared_ptr<Texture>>> pictures) {
+  for (auto& [path, texture] : pictures) {
+    if (!texture || textures_.count(path)) continue;
+    if (texture->hasPixels()) uploadQueue_.push_back(texture);
+    textures_.emplace(std::move(path), std::move(texture));
+  }
+}
+
+std::vector<std::string> Resources::picturesIn(std::string_view folder) const {
+  std::vector<std::string> out;
+  if (!safeRelativePath(folder)) return out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(assetDir_ + "/" + std::string(folder), ec))
+    if (e.path().extension() == ".png") out.push_back(std::string(folder) + "/" + e.path().stem().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool Resources::hasPicture(std::string_view path) const {
+  if (!safeRelativePath(path)) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(assetDir_ + "/" + std::string(path) + ".png", ec);
 }
 
 std::shared_ptr<AudioClip> Resources::loadClip(std::string_view path) {
   auto it = clips_.find(path);
   if (it != clips_.end()) return it->second;
   std::shared_ptr<AudioClip> c;
-  if (!safeRelativePath(path)) log::warn("sound clip '" + std::string(path) + "': not a path inside the asset folder");
-  else c = decodeWav(assetDir_ + "/" + std::string(path) + ".wav", std::string(path));
+  if (!safeRelativePath(path))
+    log::warn("sound clip '" + std::string(path) + "': not a path inside the asset folder");
+  else
+    c = decodeWav(assetDir_ + "/" + std::string(path) + ".wav", std::string(path));
   clips_.emplace(std::string(path), c);
   return c;
 }
@@ -110,7 +145,28 @@ std::shared_ptr<Texture> decodePng(const std::string& file, std::string name) {
   }
   std::vector<std::uint8_t> rgba(data, data + static_cast<std::size_t>(w) * h * 4);
   stbi_image_free(data);
-  return std::make_shared<Texture>(w, h, std::move(rgba), std::move(name));
+  auto t = std::make_shared<Texture>(w, h, std::move(rgba), std::move(name));
+  t->setReleasesPixelsAfterUpload(true);
+  return t;
+}
+
+std::shared_ptr<Texture> measurePng(const std::string& file, std::string name) {
+  // The header is in the first chunk: the signature, then IHDR with the width and height.
+  unsigned char head[64] = {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    log::warn("picture '" + name + "': cannot read " + file);
+    return nullptr;
+  }
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(head, static_cast<int>(in.gcount()), &w, &h, &channels)) {
+    log::warn("picture '" + name + "': cannot decode " + file + " (" + stbi_failure_reason() + ")");
+    return nullptr;
+  }
+  auto t = std::make_shared<Texture>(w, h, std::vector<std::uint8_t>{}, std::move(name));
+  t->setReleasesPixelsAfterUpload(true);
+  return t;
 }
 
 std::shared_ptr<AudioClip> decodeWav(const std::string& file, std::string name) {
@@ -125,7 +181,8 @@ std::shared_ptr<AudioClip> decodeWav(const std::string& file, std::string name) 
   };
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
-  if (n < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return bad("not a RIFF WAVE file");
+  if (n < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0)
+    return bad("not a RIFF WAVE file");
 
   int format = 0, channels = 0, rate = 0, bits = 0;
   const unsigned char* data = nullptr;

@@ -1,12 +1,20 @@
 // Resources by path without extension ("GuiBalls/3", "Sounds/railHit") from the build's
 // asset folder: pictures are PNG files, sound clips WAV files. Each is loaded once and
 // shared. A missing or undecodable resource yields an empty handle and a warning.
+//
+// Pictures read from files let the renderer free their pixels once uploaded. Without
+// pixels wanted (headless) a picture is only measured: its size and handle, no pixels.
+// A background scene load decodes its pictures on its worker and hands them over
+// (adopt); they wait in the upload queue for the renderer, which takes them a few a frame.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/audio_clip.h"
 #include "engine/core/texture.h"
@@ -20,14 +28,29 @@ class Resources {
   void setAssetDir(std::string dir) { assetDir_ = std::move(dir); }
 
   std::shared_ptr<Texture> loadTexture(std::string_view path);
+  // Whether pictures are decoded (true) or only measured (false: nothing draws them).
+  void setDecodePixels(bool decode) { decodePixels_ = decode; }
+  bool decodePixels() const { return decodePixels_; }
+  // Pictures loaded elsewhere (a worker's own Resources) join the cache, unless the path
+  // is there already, and the upload queue.
+  void adopt(std::vector<std::pair<std::string, std::shared_ptr<Texture>>> pictures);
+  // Adopted pictures not uploaded yet, oldest first; the renderer pops them.
+  std::deque<std::weak_ptr<const Texture>>& uploadQueue() { return uploadQueue_; }
+  // Every picture file under a folder of the asset folder ("GuiBalls"), as resource paths
+  // sorted by name.
+  std::vector<std::string> picturesIn(std::string_view folder) const;
+  // True when `path` names a picture file of the asset folder.
+  bool hasPicture(std::string_view path) const;
   std::shared_ptr<AudioClip> loadClip(std::string_view path);
   // Whole text file under the asset folder ("scenes/game.json"); false when unreadable.
   bool readText(std::string_view relativePath, std::string& out) const;
 
  private:
   std::string assetDir_;
+  bool decodePixels_ = true;
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
+  std::deque<std::weak_ptr<const Texture>> uploadQueue_;
 };
 
 // Where the program's assets are when no --assets is given: the installed folder beside the
@@ -38,6 +61,8 @@ std::string assetDirFor(const std::string& executable, const std::string& buildD
 
 // Decoders, also used by tests and tools: PNG via stb_image, WAV (PCM 8/16-bit).
 std::shared_ptr<Texture> decodePng(const std::string& file, std::string name);
+// The size of a PNG file without its pixels (read from its header).
+std::shared_ptr<Texture> measurePng(const std::string& file, std::string name);
 std::shared_ptr<AudioClip> decodeWav(const std::string& file, std::string name);
 
 }  // namespace engine

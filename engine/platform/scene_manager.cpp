@@ -1,16 +1,21 @@
 // The scene list and scene loading. A background load reads and parses the scene file and
-// the files it includes on a worker thread; everything that touches the World (building, activation) happens on the
-// main thread in update(), once the parse is done and activation is allowed.
+// the files it includes on a worker thread, and decodes the pictures they name there too;
+// everything that touches the World (building, activation) happens on the main thread in
+// update(): the pictures are handed to the world's resources as soon as the worker is
+// done (the renderer uploads them while the loading screen still shows), the scene is
+// built once activation is allowed.
 #include "engine/platform/scene_manager.h"
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "engine/core/log.h"
-#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/scene_file.h"
+#include "engine/platform/scene_parsed.h"
+#include "engine/platform/world.h"
 
 namespace engine {
 
@@ -37,11 +42,55 @@ class BackgroundLoad final : public AsyncLoad {
   std::thread worker;
   // Written by the worker before it sets parsed_; read by the main thread after.
   std::shared_ptr<const ParsedScene> scene;
+  std::vector<std::pair<std::string, std::shared_ptr<Texture>>> pictures;
   std::vector<std::string> errors;
   std::atomic<bool> parsed_{false};
   bool done_ = false;
   bool failed_ = false;
+  bool adopted_ = false;  // the pictures have gone to the world's resources
 };
+
+// Every string of a scene that could be a picture path: the values of its objects and
+// sections, and the pictures of the folders its "preload" sections name.
+void collectPictureNames(const Json& j, std::set<std::string>& out) {
+  if (j.is_string()) {
+    const auto& s = j.get_ref<const std::string&>();
+    if (!s.empty() && s.size() < 256 && s.find(' ') == std::string::npos) out.insert(s);
+  } else if (j.is_structured()) {
+    for (const auto& v : j) collectPictureNames(v, out);
+  }
+}
+
+void collectPictureNames(const std::vector<ParsedObject>& objects, std::set<std::string>& out) {
+  for (const ParsedObject& o : objects) {
+    collectPictureNames(o.data, out);
+    collectPictureNames(o.children, out);
+  }
+}
+
+// Decodes (or, without pixels wanted, measures) every picture the scene names, with its
+// mipmaps, on the worker, through its own reader.
+std::vector<std::pair<std::string, std::shared_ptr<Texture>>> loadScenePictures(const ParsedScene& scene,
+                                                                                Resources& reader) {
+  std::set<std::string> names;
+  for (const auto& file : scene.files) {
+    collectPictureNames(file->objects, names);
+    for (const auto& [key, value] : file->sections.items()) {
+      if (key == "preload" && value.is_array()) {
+        for (const Json& folder : value)
+          if (folder.is_string())
+            for (std::string& p : reader.picturesIn(folder.get<std::string>())) names.insert(std::move(p));
+      } else {
+        collectPictureNames(value, names);
+      }
+    }
+  }
+  std::vector<std::pair<std::string, std::shared_ptr<Texture>>> out;
+  for (const std::string& name : names)
+    if (reader.hasPicture(name))
+      if (auto t = reader.loadTexture(name)) out.emplace_back(name, std::move(t));
+  return out;
+}
 
 void logErrors(const std::vector<std::string>& errors) {
   for (const std::string& e : errors) log::error(e);
@@ -78,8 +127,7 @@ struct SceneManager::Impl {
     // For --verbose: the frame of the hand-over and how long the main thread spent building.
     log::debug("scene " + list[static_cast<std::size_t>(index)] + " active after frame " +
                std::to_string(world.clock().frameCount()) + " (built in " +
-               std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) +
-               " s)");
+               std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) + " s)");
     return true;
   }
 };
@@ -121,11 +169,15 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
   }
   // The worker gets its own copies: it must not touch the World.
   std::string assetDir = impl_->world.resources().assetDir();
+  bool decode = impl_->world.resources().decodePixels();
   BackgroundLoad* raw = load.get();
-  load->worker = std::thread([raw, assetDir] {
-    // The scene file and every file it includes are read and parsed here.
+  load->worker = std::thread([raw, assetDir, decode] {
+    // The scene file and every file it includes are read and parsed here, and the
+    // pictures they name decoded.
     Resources reader(assetDir);
+    reader.setDecodePixels(decode);
     raw->scene = parseSceneFile(reader, raw->file, raw->errors);
+    if (raw->scene) raw->pictures = loadScenePictures(*raw->scene, reader);
     raw->parsed_.store(true, std::memory_order_release);
   });
   return load;
@@ -135,10 +187,20 @@ void SceneManager::setWaitForBackgroundLoads(bool wait) { impl_->waitForBackgrou
 
 void SceneManager::update() {
   auto load = impl_->pending;
-  if (!load || !load->allowSceneActivation) return;
+  if (!load) return;
+  auto adopt = [&] {
+    if (load->adopted_) return;
+    impl_->world.resources().adopt(std::move(load->pictures));
+    load->adopted_ = true;
+  };
+  // The pictures go over as soon as they are decoded, so the renderer can upload them
+  // while the loading screen is still up.
+  if (load->parsed_.load(std::memory_order_acquire)) adopt();
+  if (!load->allowSceneActivation) return;
   // Without waiting, the frame of the hand-over would depend on how fast the worker ran.
   if (!impl_->waitForBackgroundLoads && !load->parsed_.load(std::memory_order_acquire)) return;
   load->join();
+  adopt();
   impl_->pending.reset();
   if (!load->scene) {
     logErrors(load->errors);

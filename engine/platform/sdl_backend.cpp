@@ -132,7 +132,7 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own targets
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // the scene is drawn straight into the window
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -163,7 +163,8 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
   log::debug(std::string("window: ") + videoDriver() + ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   renderer_ = std::make_unique<GlRenderer>();
-  if (!renderer_->init(gles_, settings_.samples)) {
+  renderer_->setKeepFrame(settings_.keepFrame || !options.screenshot.empty());
+  if (!renderer_->init(gles_, settings_.samples, settings_.antiAliasing)) {
     stop();
     return false;
   }

@@ -31,7 +31,9 @@ namespace engine {
 
 struct SdlSettings {
   bool vsync = true;   // wait for the display's refresh (off for benchmarks)
-  int samples = 4;     // multisampling of the 3D scene; 0 = off
+  int samples = 4;     // sample count when the scene is multisampled; 0 = never multisample
+  AntiAliasing antiAliasing = AntiAliasing::Auto;  // how the scene's edges are smoothed
+  bool keepFrame = false;  // keep each frame readable after the swap (tests); --screenshot sets it
   bool sound = true;   // open the sound device (a missing device is not an error)
   bool allowGles = true;  // false goes straight to desktop GL 3.3 core (the fallback path)
   bool fixedStep = false;  // every frame advances the options' frame step, whatever the clock

@@ -1,13 +1,20 @@
 #include "engine/render/gl_renderer.h"
 
 #include <epoxy/gl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/texture.h"
+#include "engine/platform/resources.h"
 #include "engine/platform/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -188,6 +195,36 @@ void main() {
 }
 )";
 
+// Edge smoothing after the scene (the well-known fast approximate method): where the
+// luminance of the four diagonal neighbours spans a visible edge, the pixel is averaged
+// along the edge's direction; flat areas leave after five taps.
+const char* kFxaaFs = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec2 uStep;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 rgbM = texture(uTex, vUv).rgb;
+  float lNW = luma(texture(uTex, vUv + vec2(-0.5, 0.5) * uStep).rgb);
+  float lNE = luma(texture(uTex, vUv + vec2(0.5, 0.5) * uStep).rgb);
+  float lSW = luma(texture(uTex, vUv + vec2(-0.5, -0.5) * uStep).rgb);
+  float lSE = luma(texture(uTex, vUv + vec2(0.5, -0.5) * uStep).rgb);
+  float lM = luma(rgbM);
+  float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+  float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+  if (lMax - lMin < max(0.0312, lMax * 0.125)) { fragColor = vec4(rgbM, 1.0); return; }
+  vec2 dir = vec2((lSW + lSE) - (lNW + lNE), (lNW + lSW) - (lNE + lSE));
+  float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+  float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * rcpMin, -8.0, 8.0) * uStep;
+  vec3 rgbA = 0.5 * (texture(uTex, vUv - dir / 6.0).rgb + texture(uTex, vUv + dir / 6.0).rgb);
+  vec3 rgbB = rgbA * 0.5 + 0.25 * (texture(uTex, vUv - dir * 0.5).rgb + texture(uTex, vUv + dir * 0.5).rgb);
+  float lB = luma(rgbB);
+  fragColor = vec4((lB < lMin || lB > lMax) ? rgbA : rgbB, 1.0);
+}
+)";
+
 GLuint compile(GLenum kind, const char* preamble, const char* body) {
   GLuint s = glCreateShader(kind);
   const char* parts[2] = {preamble, body};
@@ -207,7 +244,45 @@ GLuint compile(GLenum kind, const char* preamble, const char* body) {
 
 void setMat4(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
 
+// The largest factor by which a placement stretches any direction (its longest axis).
+float maxScale(const Mat4& m) {
+  auto len2 = [&](int c) {
+    return m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2];
+  };
+  return std::sqrt(std::max({len2(0), len2(1), len2(2)}));
+}
+
 }  // namespace
+
+std::optional<AntiAliasing> parseAntiAliasing(std::string_view word) {
+  if (word == "auto") return AntiAliasing::Auto;
+  if (word == "off") return AntiAliasing::None;
+  if (word == "fxaa") return AntiAliasing::Fxaa;
+  if (word == "msaa") return AntiAliasing::Msaa;
+  return std::nullopt;
+}
+
+const char* antiAliasingName(AntiAliasing a) {
+  switch (a) {
+    case AntiAliasing::Auto:
+      return "auto";
+    case AntiAliasing::None:
+      return "off";
+    case AntiAliasing::Fxaa:
+      return "fxaa";
+    case AntiAliasing::Msaa:
+      return "msaa";
+  }
+  return "?";
+}
+
+bool isSoftwareRenderer(std::string_view glRenderer) {
+  for (std::string_view name : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+    if (glRenderer.find(name) != std::string_view::npos) return true;
+  return false;
+}
+
+namespace {}  // namespace
 
 struct GlRenderer::Program {
   GLuint id = 0;
@@ -277,7 +352,7 @@ GlRenderer::~GlRenderer() {
     glDeleteFramebuffers(1, &v.fbo);
     glDeleteRenderbuffers(1, &v.depth);
   }
-  for (Target* t : {&frame_, &msaa_, &blurA_, &blurB_}) destroyTarget(*t);
+  for (Target* t : {&frame_, &scene_, &msaa_, &blurA_, &blurB_}) destroyTarget(*t);
   glDeleteTextures(1, &white_);
   glDeleteSamplers(1, &uiSampler_);
   glDeleteVertexArrays(1, &emptyVao_);
@@ -286,24 +361,45 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &dynIbo_);
 }
 
-bool GlRenderer::init(bool gles, int samples) {
+bool GlRenderer::init(bool gles, int samples, AntiAliasing antiAliasing) {
   gles_ = gles;
-  const char* preamble = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  const char* preamble =
+      gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
   mesh_ = std::make_unique<Program>();
   shadow_ = std::make_unique<Program>();
   particle_ = std::make_unique<Program>();
   ui_ = std::make_unique<Program>();
   copy_ = std::make_unique<Program>();
   blur_ = std::make_unique<Program>();
+  fxaa_ = std::make_unique<Program>();
   if (!mesh_->build(preamble, kMeshVs, kMeshFs) || !shadow_->build(preamble, kMeshVs, kShadowFs) ||
       !particle_->build(preamble, kParticleVs, kParticleFs) || !ui_->build(preamble, kUiVs, kUiFs) ||
-      !copy_->build(preamble, kFullscreenVs, kCopyFs) || !blur_->build(preamble, kFullscreenVs, kBlurFs))
+      !copy_->build(preamble, kFullscreenVs, kCopyFs) || !blur_->build(preamble, kFullscreenVs, kBlurFs) ||
+      !fxaa_->build(preamble, kFullscreenVs, kFxaaFs))
     return false;
 
+  // What the window's own buffer offers: the scene is drawn straight into it when it has a
+  // depth buffer, and a multisampled scene resolves into it when the colour formats match.
+  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  software_ = isSoftwareRenderer(rendererName ? rendererName : "");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint depthBits = 0, alphaBits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, gles ? GL_BACK : GL_BACK_LEFT,
+                                        GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  windowDepth_ = depthBits >= 16;
+  windowAlpha_ = alphaBits > 0;
+
+  if (antiAliasing == AntiAliasing::Auto) antiAliasing = software_ ? AntiAliasing::None : AntiAliasing::Msaa;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
+  samples_ = antiAliasing == AntiAliasing::Msaa && samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
   if (samples_ < 2) samples_ = 0;
+  antiAliasing_ = samples_                             ? AntiAliasing::Msaa
+                  : antiAliasing == AntiAliasing::Fxaa ? AntiAliasing::Fxaa
+                                                       : AntiAliasing::None;
 
   glGenVertexArrays(1, &emptyVao_);
   // Interface pictures are drawn edge to edge: clamp, so a picture's left column never
@@ -340,69 +436,76 @@ bool GlRenderer::init(bool gles, int samples) {
 void GlRenderer::destroyTarget(Target& t) {
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
   if (t.color) {
-    if (&t == &msaa_) glDeleteRenderbuffers(1, &t.color);
-    else glDeleteTextures(1, &t.color);
+    if (&t == &msaa_)
+      glDeleteRenderbuffers(1, &t.color);
+    else
+      glDeleteTextures(1, &t.color);
   }
   if (t.depth) glDeleteRenderbuffers(1, &t.depth);
   t = Target{};
 }
 
-void GlRenderer::ensureTargets(int width, int height) {
-  if (frame_.width == width && frame_.height == height && frame_.fbo) return;
-  for (Target* t : {&frame_, &msaa_}) destroyTarget(*t);
-  auto colorTexture = [](int w, int h) {
-    GLuint tex;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return tex;
-  };
-  frame_.width = width;
-  frame_.height = height;
-  frame_.color = colorTexture(width, height);
-  glGenRenderbuffers(1, &frame_.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, frame_.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  glGenFramebuffers(1, &frame_.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame_.color, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frame_.depth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log::error("frame target incomplete");
-
-  if (samples_) {
-    msaa_.width = width;
-    msaa_.height = height;
-    glGenRenderbuffers(1, &msaa_.color);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaa_.color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &msaa_.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaa_.depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, width, height);
-    glGenFramebuffers(1, &msaa_.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_.color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa_.depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      log::warn("multisampled target incomplete; drawing without multisampling");
-      destroyTarget(msaa_);
-      samples_ = 0;
-    }
+void GlRenderer::makeTarget(Target& t, int width, int height, bool depth) {
+  destroyTarget(t);
+  t.width = width;
+  t.height = height;
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  // The window's colour format: a multisampled scene resolves only into a matching one.
+  if (windowAlpha_)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  if (depth) {
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
   }
-  // The blur targets follow the frame size; they are remade on the next blurred frame.
-  destroyTarget(blurA_);
-  destroyTarget(blurB_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log::error("frame target incomplete");
+}
+
+void GlRenderer::ensureTarget(Target& t, int width, int height, bool depth) {
+  if (t.fbo && t.width == width && t.height == height) return;
+  makeTarget(t, width, height, depth);
+}
+
+void GlRenderer::ensureMultisampled(int width, int height) {
+  if (msaa_.fbo && msaa_.width == width && msaa_.height == height) return;
+  destroyTarget(msaa_);
+  msaa_.width = width;
+  msaa_.height = height;
+  glGenRenderbuffers(1, &msaa_.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaa_.color);
+  // The resolve goes into the window or a picture of the window's colour format.
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, windowAlpha_ ? GL_RGBA8 : GL_RGB8, width, height);
+  glGenRenderbuffers(1, &msaa_.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaa_.depth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, width, height);
+  glGenFramebuffers(1, &msaa_.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_.color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa_.depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    log::warn("multisampled target incomplete; drawing without multisampling");
+    destroyTarget(msaa_);
+    destroyTarget(scene_);  // made without depth for the resolve; remade with it
+    samples_ = 0;
+    antiAliasing_ = AntiAliasing::None;
+  }
 }
 
 // ---- resources -----------------------------------------------------------------------------
 
 unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, std::uint64_t version) {
-  if (!texture || texture->width() <= 0 || texture->height() <= 0 ||
-      texture->pixels().size() < static_cast<std::size_t>(texture->width() * texture->height() * 4))
-    return white_;
+  if (!texture || texture->width() <= 0 || texture->height() <= 0) return white_;
   auto it = textures_.find(texture.get());
   if (it != textures_.end()) {
     TextureEntry& e = it->second;
@@ -414,21 +517,63 @@ unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, s
       textures_.erase(it);
     }
   }
+  // Nothing to upload: a picture never decoded, or one whose pixels went after an upload
+  // to another renderer.
+  if (!texture->hasPixels()) return white_;
   TextureEntry& e = textures_[texture.get()];
   if (!e.id) glGenTextures(1, &e.id);
   e.owner = texture;
   e.version = version;
   glBindTexture(GL_TEXTURE_2D, e.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               texture->pixels().data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  if (texture->hasMipChain()) {
+    // Made with the decoding: the whole chain's storage at once, then each level uploaded.
+    int w = texture->width(), h = texture->height(), levels = 1;
+    while ((w >> levels) > 0 || (h >> levels) > 0) ++levels;
+    if (version == 0 && !e.immutable) {
+      glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
+      e.immutable = true;
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
+    const std::uint8_t* level = texture->mipChain().data();
+    for (int i = 1; i < levels; ++i) {
+      w = std::max(1, w / 2);
+      h = std::max(1, h / 2);
+      glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, level);
+      level += static_cast<std::size_t>(w) * h * 4;
+    }
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   texture->gpuHandle = e.id;
+  // The GPU holds it now; a picture read from a file needs no CPU copy any more.
+  if (texture->releasesPixelsAfterUpload()) texture->releasePixels();
   return e.id;
+}
+
+void GlRenderer::uploadQueued(Resources& resources) {
+  auto& queue = resources.uploadQueue();
+  if (queue.empty()) return;
+  // A few milliseconds a frame: the loading screen keeps moving while the pictures of the
+  // coming scene go up, and its first frame finds them there.
+  const auto begin = std::chrono::steady_clock::now();
+  while (!queue.empty() && std::chrono::steady_clock::now() - begin < kUploadBudget) {
+    std::shared_ptr<const Texture> t = queue.front().lock();
+    queue.pop_front();
+    if (t) textureFor(t);
+  }
+#ifdef __GLIBC__
+  // The freed CPU copies lie scattered through the heap (the allocator stops mapping large
+  // blocks of their own after the first few are freed): hand the pages back once the
+  // queue is done, or they stay resident.
+  if (queue.empty()) malloc_trim(0);
+#endif
 }
 
 const GlRenderer::MeshEntry& GlRenderer::meshFor(const std::shared_ptr<const Mesh>& mesh) {
@@ -454,11 +599,14 @@ const GlRenderer::MeshEntry& GlRenderer::meshFor(const std::shared_ptr<const Mes
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                mesh->indices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glBindVertexArray(0);
   mesh->gpuVertexArray = e.vao;
   mesh->gpuVertexBuffer = e.vbo;
@@ -496,48 +644,114 @@ void GlRenderer::sweepDeadResources() {
   }
 }
 
+// ---- view culling ---------------------------------------------------------------------------
+
+void GlRenderer::setFrustum(const Mat4& vp) {
+  // Each plane is the sum or difference of the clip matrix's last row with one of the
+  // others (x, y, z within -w..w), normalised so distances come out in world units.
+  auto row = [&](int r) { return Vec4{vp(r, 0), vp(r, 1), vp(r, 2), vp(r, 3)}; };
+  Vec4 w = row(3);
+  for (int i = 0; i < 3; ++i) {
+    Vec4 r = row(i);
+    frustum_[2 * i] = {w.x + r.x, w.y + r.y, w.z + r.z, w.w + r.w};
+    frustum_[2 * i + 1] = {w.x - r.x, w.y - r.y, w.z - r.z, w.w - r.w};
+  }
+  for (Vec4& p : frustum_) {
+    float n = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    if (n > 0) p = {p.x / n, p.y / n, p.z / n, p.w / n};
+  }
+}
+
+bool GlRenderer::inView(Vec3 centre, float radius) const {
+  for (const Vec4& p : frustum_)
+    if (p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w < -radius) return false;
+  return true;
+}
+
+bool GlRenderer::inView(const MeshRenderer& r) const {
+  const Mat4& model = r.transform().localToWorldMatrix();
+  return inView({model.m[12], model.m[13], model.m[14]}, r.mesh->boundingRadius() * maxScale(model));
+}
+
 // ---- the frame -----------------------------------------------------------------------------
 
 void GlRenderer::render(World& world, const UiDrawList* ui, int width, int height) {
   if (!ready_ || width <= 0 || height <= 0) return;
   stats_ = RenderStats{};
-  ensureTargets(width, height);
   if (++frames_ % 300 == 0) sweepDeadResources();
+  uploadQueued(world.resources());
 
   RenderScene& scene = world.render();
   Camera* camera = scene.mainCamera();
   drawViews(world);
 
-  // 3D scene, multisampled when possible.
-  glBindFramebuffer(GL_FRAMEBUFFER, samples_ ? msaa_.fbo : frame_.fbo);
+  BlurEffect* blur = camera ? camera->gameObject().getComponent<BlurEffect>() : nullptr;
+  if (blur && !blur->isActiveAndEnabled()) blur = nullptr;
+  // The blur smooths more than any edge filter would.
+  const bool fxaa = antiAliasing_ == AntiAliasing::Fxaa && !blur;
+
+  // The frame is finished in the window's own buffer, or, for screenshots, in a kept
+  // picture copied to the window at the end.
+  if (keepFrame_) ensureTarget(frame_, width, height, /*depth=*/true);
+  const unsigned out = keepFrame_ ? frame_.fbo : 0;
+  // The scene needs a picture of its own when a pass reads it, or when the window has no
+  // depth buffer to draw it in.
+  const bool scenePicture = blur || fxaa || (!samples_ && out == 0 && !windowDepth_);
+  if (scenePicture) ensureTarget(scene_, width, height, /*depth=*/!samples_);
+  if (samples_) ensureMultisampled(width, height);
+
+  // 3D scene, multisampled and then resolved once, into the picture a pass reads or
+  // straight into the frame.
+  const unsigned sceneTarget = samples_ ? msaa_.fbo : scenePicture ? scene_.fbo : out;
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
   glViewport(0, 0, width, height);
   Color bg = camera ? camera->backgroundColor : Color::black();
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (camera) drawScene(world, *camera);
+  if (camera)
+    drawScene(world, *camera);
+  else if (!warmedUp_ && world.resources().uploadQueue().empty() && textures_.size() > 8)
+    warmUp();
   if (samples_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scenePicture ? scene_.fbo : out);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
 
-  // The camera's blur, then the interface over the (maybe blurred) scene.
+  // The camera's blur, or the edge filter, from the scene's picture into the frame.
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  if (camera)
-    if (auto* blur = camera->gameObject().getComponent<BlurEffect>(); blur && blur->isActiveAndEnabled())
-      applyBlur(blur->downsample, blur->blurSize, blur->iterations);
-  glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+  glDisable(GL_BLEND);
+  if (blur) {
+    applyBlur(blur->downsample, blur->blurSize, blur->iterations, width, height, out);
+  } else if (fxaa) {
+    glBindFramebuffer(GL_FRAMEBUFFER, out);
+    glViewport(0, 0, width, height);
+    glUseProgram(fxaa_->id);
+    glUniform2f(fxaa_->step, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    fullscreen(*fxaa_, scene_.color);
+  } else if (scenePicture) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+
+  // The interface over the scene.
+  glBindFramebuffer(GL_FRAMEBUFFER, out);
   glViewport(0, 0, width, height);
   if (ui) drawUi(*ui, width, height);
   drawParticles(world, nullptr, true, width, height);
   drawUi(scene.overlay, width, height);
 
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (keepFrame_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  lastWidth_ = width;
+  lastHeight_ = height;
   haveFrame_ = true;
 }
 
@@ -595,6 +809,7 @@ void GlRenderer::drawViews(World& world) {
 void GlRenderer::drawScene(World& world, Camera& camera) {
   RenderScene& scene = world.render();
   viewProj_ = camera.viewProjectionMatrix();
+  setFrustum(viewProj_);
   const Transform& ct = camera.transform();
   cameraPos_ = ct.position();
   cameraRight_ = ct.right();
@@ -625,6 +840,10 @@ void GlRenderer::drawScene(World& world, Camera& camera) {
   transparent_.clear();
   for (const MeshRenderer* r : scene.renderers()) {
     if (!r->mesh || !r->sharedMaterial) continue;
+    if (!inView(*r)) {
+      ++stats_.culled;
+      continue;
+    }
     if (r->sharedMaterial->transparent || r->sharedMaterial->color().a < 0.999f) {
       float d = (r->transform().position() - cameraPos_).sqrLength();
       transparent_.emplace_back(d, r);
@@ -636,8 +855,7 @@ void GlRenderer::drawScene(World& world, Camera& camera) {
   drawShadows(world);
 
   if (!transparent_.empty()) {
-    std::sort(transparent_.begin(), transparent_.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(transparent_.begin(), transparent_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     glUseProgram(mesh_->id);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -649,6 +867,60 @@ void GlRenderer::drawScene(World& world, Camera& camera) {
   drawParticles(world, &camera, false, 0, 0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::warmUp() {
+  // A software renderer builds the machine code for each combination of shader and state
+  // the first time it draws with it, which made the first frame of the table tens of
+  // milliseconds longer. While a scene without a camera (the loading screen) shows, draw
+  // nothing (every corner at one point) with each combination the 3D scene uses.
+  warmedUp_ = true;
+  unsigned picture = white_;
+  for (auto& [p, e] : textures_)
+    if (e.version == 0 && e.owner.lock()) {
+      picture = e.id;
+      break;
+    }
+  const Mat4 none = Mat4::scaling({0, 0, 0});
+  float n3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  glBindVertexArray(meshFor(shadowQuad_).vao);
+  glUseProgram(mesh_->id);
+  setMat4(mesh_->viewProj, Mat4::identity());
+  setMat4(mesh_->model, none);
+  glUniformMatrix3fv(mesh_->normalMat, 1, GL_FALSE, n3);
+  for (int pass = 0; pass < 3; ++pass) {  // opaque, double-sided, transparent
+    if (pass == 1)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    if (pass == 2) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
+    for (unsigned main : {white_, picture})
+      for (unsigned detail : {white_, picture}) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, detail);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, main);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+      }
+  }
+  glUseProgram(shadow_->id);
+  setMat4(shadow_->viewProj, Mat4::identity());
+  setMat4(shadow_->model, none);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -1);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawMesh(const MeshRenderer& r) {
@@ -709,6 +981,7 @@ void GlRenderer::drawShadows(World& world) {
     Vec3 at = c + dir * (-std::max(height, 0.0f) / dir.y);
     at.y = plane + 0.005f;
     float spread = radius * (1.15f + 0.25f * std::max(height - radius, 0.0f));
+    if (!inView(at, spread * 1.4143f)) continue;
     Mat4 model = Mat4::trs(at, Quat::identity(), {spread, 1, spread});
     setMat4(shadow_->model, model);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
@@ -750,8 +1023,10 @@ void GlRenderer::drawParticles(World& world, const Camera* camera, bool screenSp
   }
 
   glUseProgram(particle_->id);
-  if (screenSpace) setMat4(particle_->viewProj, Mat4::ortho(0, float(width), 0, float(height), -1, 1));
-  else setMat4(particle_->viewProj, viewProj_);
+  if (screenSpace)
+    setMat4(particle_->viewProj, Mat4::ortho(0, float(width), 0, float(height), -1, 1));
+  else
+    setMat4(particle_->viewProj, viewProj_);
   glBindVertexArray(dynVao_);
   glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
   std::size_t vbytes = particleVertices_.size() * sizeof(float), ibytes = particleIndices_.size() * 4;
@@ -791,9 +1066,9 @@ void GlRenderer::fullscreen(Program& p, unsigned texture) {
   ++stats_.drawCalls;
 }
 
-void GlRenderer::applyBlur(int downsample, float blurSize, int iterations) {
+void GlRenderer::applyBlur(int downsample, float blurSize, int iterations, int width, int height, unsigned out) {
   downsample = clamp(downsample, 0, 3);
-  int w = std::max(1, frame_.width >> downsample), h = std::max(1, frame_.height >> downsample);
+  int w = std::max(1, width >> downsample), h = std::max(1, height >> downsample);
   for (Target* t : {&blurA_, &blurB_}) {
     if (t->fbo && t->width == w && t->height == h) continue;
     destroyTarget(*t);
@@ -814,7 +1089,7 @@ void GlRenderer::applyBlur(int downsample, float blurSize, int iterations) {
   // Shrink the frame into A, blur A -> B -> A per iteration, stretch A back over the frame.
   glBindFramebuffer(GL_FRAMEBUFFER, blurA_.fbo);
   glViewport(0, 0, w, h);
-  fullscreen(*copy_, frame_.color);
+  fullscreen(*copy_, scene_.color);
   glUseProgram(blur_->id);
   float spread = std::max(blurSize, 0.0f);
   for (int i = 0; i < std::max(iterations, 1); ++i) {
@@ -828,8 +1103,8 @@ void GlRenderer::applyBlur(int downsample, float blurSize, int iterations) {
     glUniform2f(blur_->step, 0, s / static_cast<float>(h));
     fullscreen(*blur_, blurB_.color);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
-  glViewport(0, 0, frame_.width, frame_.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, out);
+  glViewport(0, 0, width, height);
   fullscreen(*copy_, blurA_.color);
 }
 
@@ -852,7 +1127,8 @@ void GlRenderer::drawUi(const UiDrawList& list, int width, int height) {
   }
   glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.indices.data());
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, position)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
   glEnableVertexAttribArray(2);
@@ -877,10 +1153,10 @@ void GlRenderer::drawUi(const UiDrawList& list, int width, int height) {
 
 bool GlRenderer::readFrame(int& width, int& height, std::vector<std::uint8_t>& rgba) const {
   if (!haveFrame_) return false;
-  width = frame_.width;
-  height = frame_.height;
+  width = lastWidth_;
+  height = lastHeight_;
   rgba.resize(static_cast<std::size_t>(width * height * 4));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, keepFrame_ ? frame_.fbo : 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -1,22 +1,32 @@
 // The forward renderer over OpenGL ES 3.0 (or desktop GL 3.3 core with the same shaders):
-// draws the views of cameras that draw into pictures, then the main camera's view of the RenderScene — lit meshes, blob shadows, transparent
-// meshes far to near, particles — then the camera's blur, then the interface draw list and
-// screen-space particles. Everything goes to an off-screen frame first (multisampled when
-// the driver allows), which is copied to the window and kept for screenshots.
+// draws the views of cameras that draw into pictures, then the main camera's view of the
+// RenderScene — lit meshes, blob shadows, transparent meshes far to near, particles — then
+// the camera's blur or the edge filter, then the interface draw list and screen-space
+// particles. Meshes and blobs outside the camera's view are skipped.
+//
+// The frame is drawn where it is shown: the scene straight into the window's buffer, or
+// multisampled and resolved once into it; only a pass that reads the scene (the blur, the
+// edge filter) gives it a picture of its own. With the kept frame on (screenshots, tests)
+// the frame is finished in a picture of its own, copied to the window and readable after
+// the swap.
 // Needs a current GL context; the render loop makes no heap allocations once warm.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/anti_aliasing.h"
 #include "engine/render/particles.h"
 
 namespace engine {
 
 class World;
+class Resources;
 class Texture;
 class Mesh;
 class MeshRenderer;
@@ -26,6 +36,7 @@ struct UiDrawList;
 struct RenderStats {
   int drawCalls = 0;
   int meshes = 0;
+  int culled = 0;  // mesh renderers outside the view, not drawn
   int shadows = 0;
   int particles = 0;
   int uiBatches = 0;
@@ -39,15 +50,22 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Compiles the shaders and makes the shared objects; `gles` picks the shader preamble.
-  // `samples` asks for multisampling of the 3D scene (0 or 1 = none). False on failure.
-  bool init(bool gles, int samples = 4);
-  // Draws one frame of `world` at `width` × `height` pixels, then the interface list (may
-  // be null), and copies the frame to framebuffer 0.
+  // `samples` is the sample count when the scene is multisampled (0 or 1 = none: no
+  // multisampling whatever `antiAliasing` asks). False on failure.
+  bool init(bool gles, int samples = 4, AntiAliasing antiAliasing = AntiAliasing::Msaa);
+  // Draws one frame of `world` at `width` × `height` pixels into framebuffer 0, then the
+  // interface list (may be null) over it.
   void render(World& world, const UiDrawList* ui, int width, int height);
-  // The last frame as RGBA rows from the top; false before the first frame.
+  // Finish every frame in a picture of its own, so readFrame works after the swap too.
+  void setKeepFrame(bool keep) { keepFrame_ = keep; }
+  bool keepFrame() const { return keepFrame_; }
+  // The last frame as RGBA rows from the top; false before the first frame. Without the
+  // kept frame it is read from the window's buffer, so only until the frame is presented.
   bool readFrame(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
   const RenderStats& stats() const { return stats_; }
   int samples() const { return samples_; }
+  AntiAliasing antiAliasing() const { return antiAliasing_; }
+  bool softwareRenderer() const { return software_; }
 
  private:
   struct Program;
@@ -59,6 +77,7 @@ class GlRenderer {
     std::weak_ptr<const Texture> owner;
     unsigned id = 0;
     std::uint64_t version = 0;
+    bool immutable = false;  // its storage was made whole (glTexStorage2D): uploads only
   };
   // The frame buffer of a camera that draws into a picture; the colour texture itself is
   // the picture's entry in textures_, so the interface samples it like any other picture.
@@ -72,16 +91,28 @@ class GlRenderer {
     int indexCount = 0;
   };
 
-  void ensureTargets(int width, int height);
+  void makeTarget(Target& t, int width, int height, bool depth);
+  void ensureTarget(Target& t, int width, int height, bool depth);
+  void ensureMultisampled(int width, int height);
   void destroyTarget(Target& t);
+  void setFrustum(const Mat4& viewProj);
+  bool inView(Vec3 centre, float radius) const;
+  bool inView(const MeshRenderer& r) const;
   unsigned textureFor(const std::shared_ptr<const Texture>& texture, std::uint64_t version = 0);
+  // Uploads pictures from the resources' upload queue for at most kUploadBudget.
+  void uploadQueued(Resources& resources);
+  static constexpr std::chrono::milliseconds kUploadBudget{6};
   const MeshEntry& meshFor(const std::shared_ptr<const Mesh>& mesh);
   void drawViews(World& world);
   void drawScene(World& world, Camera& camera);
   void drawMesh(const MeshRenderer& r);
+  // Draws nothing with each shader and state of the 3D scene, once, so a software
+  // renderer has its code ready before the first frame that needs it.
+  void warmUp();
   void drawShadows(World& world);
   void drawParticles(World& world, const Camera* camera, bool screenSpace, int width, int height);
-  void applyBlur(int downsample, float blurSize, int iterations);
+  // From the scene's picture into `out` at `width` × `height`.
+  void applyBlur(int downsample, float blurSize, int iterations, int width, int height, unsigned out);
   void drawUi(const UiDrawList& list, int width, int height);
   void fullscreen(Program& p, unsigned texture);
   void sweepDeadResources();
@@ -89,8 +120,18 @@ class GlRenderer {
   bool ready_ = false;
   bool gles_ = true;
   int samples_ = 0;
-  std::unique_ptr<Program> mesh_, shadow_, particle_, ui_, copy_, blur_;
-  Target frame_, msaa_, blurA_, blurB_;
+  AntiAliasing antiAliasing_ = AntiAliasing::None;
+  bool software_ = false;     // GL draws on the CPU
+  bool windowDepth_ = false;  // the window's buffer has a depth buffer
+  bool windowAlpha_ = false;  // ... and an alpha channel
+  bool keepFrame_ = false;
+  bool warmedUp_ = false;
+  std::unique_ptr<Program> mesh_, shadow_, particle_, ui_, copy_, blur_, fxaa_;
+  // frame_: the kept frame; scene_: the scene for a pass that reads it; msaa_: the
+  // multisampled scene; blurA_/B_: the blur's smaller pictures. Each made when first needed.
+  Target frame_, scene_, msaa_, blurA_, blurB_;
+  int lastWidth_ = 0, lastHeight_ = 0;
+  Vec4 frustum_[6];  // planes of the view being drawn, normals inwards, in world units
   unsigned emptyVao_ = 0;
   unsigned white_ = 0;
   unsigned uiSampler_ = 0;  // clamped sampling for interface pictures

@@ -55,8 +55,10 @@ void addCap(Mesh& m, float radius, float y, float up, int segments) {
 }  // namespace
 
 float Mesh::boundingRadius() const {
+  if (boundingRadius_ >= 0) return boundingRadius_;
   float r = 0;
   for (const MeshVertex& v : vertices) r = std::max(r, v.position.length());
+  boundingRadius_ = r;
   return r;
 }
 
@@ -66,8 +68,8 @@ Mesh Mesh::sphere(float radius, int rings, int segments) {
   Mesh m;
   m.name = describe("sphere", radius, float(rings), float(segments));
   addGrid(m, segments, rings, [&](float u, float v) {
-    float theta = v * kPi;       // from the top pole
-    float phi = u * 2 * kPi;     // round the equator, starting at -z
+    float theta = v * kPi;    // from the top pole
+    float phi = u * 2 * kPi;  // round the equator, starting at -z
     Vec3 n{std::sin(theta) * std::sin(phi), std::cos(theta), -std::sin(theta) * std::cos(phi)};
     return MeshVertex{n * radius, n, {u, v}};
   });
@@ -87,7 +89,7 @@ Mesh Mesh::roundedBox(Vec3 size, float radius, int cornerSegments) {
   int n = radius > 0 ? std::max(cornerSegments, 1) * 2 + 1 : 1;
   const Vec3 axes[6][3] = {
       {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}},
+      {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}},
   };
   for (const auto& face : axes) {
     Vec3 normal = face[0], du = face[1], dv = face[2];

@@ -40,13 +40,17 @@ class Mesh {
   std::vector<std::uint32_t> indices;  // triangles; cross(b - a, c - a) points outwards
   std::string name;                    // how it was made ("sphere r=0.5 16x32"), for messages
 
-  // Radius of the smallest origin-centred sphere holding every vertex.
+  // Radius of the smallest origin-centred sphere holding every vertex. Measured on the
+  // first call and kept, like the uploaded copy: the vertices do not change once drawn.
   float boundingRadius() const;
 
   // The renderer's handles for the uploaded copy (0 = not uploaded yet).
   mutable unsigned gpuVertexArray = 0;
   mutable unsigned gpuVertexBuffer = 0;
   mutable unsigned gpuIndexBuffer = 0;
+
+ private:
+  mutable float boundingRadius_ = -1;  // < 0 until measured
 };
 
 }  // namespace engine

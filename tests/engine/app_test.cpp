@@ -110,6 +110,7 @@ TEST_F(CommandLineTest, StartUpFaultsExitNonZeroWithAMessage) {
       {"NegativeSeed", "{}", {"--seed", "-1"}, {"--seed wants a non-negative integer, not '-1'"}},
       {"MissingValue", "{}", {"--data-dir"}, {"--data-dir needs a value"}},
       {"BadWidth", "{}", {"--width", "0"}, {"--width wants a size in pixels"}},
+      {"BadAntialias", "{}", {"--antialias", "8x"}, {"--antialias wants auto, off, fxaa or msaa, not '8x'"}},
       {"ScenarioWithWindowOptions",
        "{}",
        {"--scenario", "s.json"},

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/random.h"
-#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
+#include "engine/platform/world.h"
 #include "test_support.h"
 
 using namespace engine;
@@ -167,3 +167,41 @@ TEST_F(ResourcesTest, TextFilesAreReadOnlyFromInsideTheAssetFolder) {
 }
 
 }  // namespace
+
+// The mipmap chain made on the CPU: each level halves each side (at least 1) and each
+// texel averages what it stands for, rounded to the nearest.
+TEST(TextureMipChain, EachLevelAveragesTheTexelsItStandsFor) {
+  auto grey = [](std::initializer_list<int> values) {
+    std::vector<std::uint8_t> rgba;
+    for (int v : values)
+      for (int c = 0; c < 4; ++c) rgba.push_back(static_cast<std::uint8_t>(c == 3 ? 255 : v));
+    return rgba;
+  };
+  struct Case {
+    int width, height;
+    std::vector<std::uint8_t> pixels;
+    std::vector<int> chain;  // the red channel of every level after the first, in order
+  };
+  const Case cases[] = {
+      {4, 2, grey({0, 10, 20, 30, 40, 50, 60, 72}), {25, 46, 36}},  // 2x1, then 1x1
+      {3, 1, grey({10, 20, 200}), {15}},                            // the odd last column is left out
+      {1, 3, grey({10, 21, 200}), {16}},
+      {1, 1, grey({7}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Texture t(c.width, c.height, c.pixels);
+    t.buildMipChain();
+    std::vector<int> red;
+    for (std::size_t i = 0; i < t.mipChain().size(); i += 4) {
+      red.push_back(t.mipChain()[i]);
+      EXPECT_EQ(t.mipChain()[i + 3], 255);
+    }
+    EXPECT_EQ(red, c.chain);
+    EXPECT_EQ(t.hasMipChain(), !c.chain.empty());
+    // Freed with the pixels once uploaded.
+    t.releasePixels();
+    EXPECT_FALSE(t.hasPixels());
+    EXPECT_FALSE(t.hasMipChain());
+  }
+}

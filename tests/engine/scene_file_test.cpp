@@ -856,3 +856,93 @@ TEST_F(SceneFileTest, SettingsApplyInTheOrderTheFileWritesThem) {
   auto* p = world_->find("o")->getComponent<OrderProbe>();
   EXPECT_EQ(p->applied, (std::vector<std::string>{"zeta", "alpha", "mid"}));
 }
+
+// A background load decodes the pictures its scene names (and those of its "preload"
+// folders) on the worker and hands them to the world's resources once parsed, before
+// activation, queued for the renderer; the build then finds them there.
+TEST_F(SceneFileTest, ABackgroundLoadDecodesItsPicturesOnTheWorkerAndHandsThemOverBeforeActivation) {
+  std::filesystem::create_directories(dir_ / "Icons");
+  writePng(dir_ / "Icons/a.png");
+  writePng(dir_ / "Icons/b.png");
+  write("scenes/loading.json", R"({"objects": [{"name": "loader"}]})");
+  write("scenes/game.json", R"({"preload": ["Icons"],
+      "objects": [{"name": "p", "components": [{"type": "Probe", "picture": "Pics/dot"}]}]})");
+  SceneManager& scenes = world_->scenes();
+  scenes.setSceneList({"scenes/loading.json", "scenes/game.json"});
+  ASSERT_TRUE(scenes.loadScene(0));
+  auto load = scenes.loadSceneAsync(1);
+  load->allowSceneActivation = false;
+  for (int i = 0; i < 500 && load->progress() < 0.9f; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  scenes.update();
+  ASSERT_FALSE(load->isDone());
+  std::vector<std::string> queued;
+  std::shared_ptr<const Texture> dot;
+  for (auto& w : world_->resources().uploadQueue()) {
+    auto t = w.lock();
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->hasPixels()) << t->name();
+    EXPECT_TRUE(t->releasesPixelsAfterUpload()) << t->name();
+    queued.push_back(t->name());
+    if (t->name() == "Pics/dot") dot = t;
+  }
+  std::sort(queued.begin(), queued.end());
+  EXPECT_EQ(queued, (std::vector<std::string>{"Icons/a", "Icons/b", "Pics/dot"}));
+
+  load->allowSceneActivation = true;
+  scenes.update();
+  ASSERT_TRUE(load->isDone());
+  ASSERT_FALSE(load->failed());
+  EXPECT_EQ(world_->find("p")->getComponent<Probe>()->picture, dot);
+}
+
+// Without pixels wanted (nothing draws), a picture has its size and no pixels, however it
+// is loaded; nothing waits for an upload.
+TEST_F(SceneFileTest, WithoutPixelsWantedPicturesAreMeasuredNotDecoded) {
+  world_->resources().setDecodePixels(false);
+  write("scenes/loading.json", R"({"objects": [{"name": "loader"}]})");
+  write("scenes/game.json", R"({"objects": [{"name": "p", "components": [{"type": "Probe", "picture": "Pics/dot"}]}]})");
+  SceneManager& scenes = world_->scenes();
+  scenes.setSceneList({"scenes/loading.json", "scenes/game.json"});
+  ASSERT_TRUE(scenes.loadScene(0));
+  auto background = scenes.loadSceneAsync(1);
+  for (int i = 0; i < 500 && !background->isDone(); ++i) {
+    scenes.update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(background->isDone());
+  ASSERT_FALSE(background->failed());
+  auto picture = world_->find("p")->getComponent<Probe>()->picture;
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->width(), 1);
+  EXPECT_EQ(picture->height(), 1);
+  EXPECT_FALSE(picture->hasPixels());
+  EXPECT_TRUE(world_->resources().uploadQueue().empty());
+  // A synchronous load the same.
+  auto r = load(R"({"objects": [{"name": "q", "components": [{"type": "Probe", "picture": "Pics/dot"}]}]})");
+  ASSERT_TRUE(r.ok) << joined(r);
+  EXPECT_FALSE(world_->find("q")->getComponent<Probe>()->picture->hasPixels());
+}
+
+TEST_F(SceneFileTest, PreloadNamesFoldersOfPictures) {
+  struct Case {
+    const char* preload;
+    const char* error;  // nullptr: loads
+  };
+  const Case cases[] = {
+      {R"(["Pics"])", nullptr},
+      {R"("Pics")", "t.json /preload: expected an array of folder names"},
+      {R"([3])", "t.json /preload/0: expected a folder name"},
+      {R"(["Nope"])", "t.json /preload/0: no pictures in folder 'Nope'"},
+      {R"(["../x"])", "t.json /preload/0: no pictures in folder '../x'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.preload);
+    auto r = load(std::string(R"({"preload": )") + c.preload + R"(, "objects": []})");
+    if (!c.error) {
+      EXPECT_TRUE(r.ok) << joined(r);
+    } else {
+      EXPECT_FALSE(r.ok);
+      EXPECT_NE(joined(r).find(c.error), std::string::npos) << joined(r);
+    }
+  }
+}

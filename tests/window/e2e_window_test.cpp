@@ -100,7 +100,8 @@ class EndToEndWindow : public ::testing::Test {
     GM::resetClassState();
     game::notificationScript::resetClassState();
     app = std::make_unique<App>(o, game::registerGameTypes);
-    auto b = std::make_unique<SdlBackend>(SdlSettings{.vsync = false, .samples = 0, .sound = false, .fixedStep = true});
+    auto b =
+        std::make_unique<SdlBackend>(SdlSettings{.vsync = false, .keepFrame = true, .sound = false, .fixedStep = true});
     backend = b.get();
     ASSERT_TRUE(app->start(std::move(b)));
     app->frame();

@@ -47,7 +47,7 @@ class PlayWithMouse : public ::testing::Test {
     o.height = kHeight;
     GameManager::resetClassState();
     app = std::make_unique<App>(o, game::registerGameTypes);
-    auto b = std::make_unique<SdlBackend>(SdlSettings{.vsync = false, .samples = 4, .sound = false, .fixedStep = true});
+    auto b = std::make_unique<SdlBackend>(SdlSettings{.vsync = false, .samples = 4, .keepFrame = true, .sound = false, .fixedStep = true});
     backend = b.get();
     ASSERT_TRUE(app->start(std::move(b)));
     app->frame();

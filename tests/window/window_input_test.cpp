@@ -30,6 +30,7 @@ class WindowInput : public ::testing::Test, protected WindowSession {
   void open(SdlSettings wanted = {}) {
     settings = wanted;
     settings.sound = false;
+    settings.keepFrame = true;
     screenWidth = 1280;
     screenHeight = 720;
     WindowSession::open(Display::Xvfb, kWidth, kHeight);

@@ -343,3 +343,102 @@ TEST(CameraPicture, SizeFromASceneFileIsChecked) {
     }
   }
 }
+
+// The frame drawn straight into the window's buffer (as the game plays) is the frame the
+// kept picture holds (as screenshots take it), in every smoothing mode, blurred or not.
+class DirectRender : public DemoFixture, public ::testing::WithParamInterface<AntiAliasing> {};
+
+TEST_P(DirectRender, WindowBufferHoldsTheKeptFrame) {
+  settings.antiAliasing = GetParam();
+  settings.keepFrame = false;
+  open(Display::Xvfb, 16, 640, 360);
+  ASSERT_TRUE(ready);
+  BlurEffect* blur = demo.blur;
+  for (bool blurred : {false, true}) {
+    SCOPED_TRACE(blurred ? "blurred" : "sharp");
+    if (blur) blur->setEnabled(blurred);
+    else if (blurred) continue;
+    Frame frames[2];
+    for (bool keep : {false, true}) {
+      backend->renderer().setKeepFrame(keep);
+      std::vector<InputEvent> events;
+      bool quit = false;
+      backend->pollEvents(events, quit);
+      backend->render(*world);
+      // Read before the swap: without the kept frame the window's buffer is all there is.
+      Frame& f = frames[keep ? 1 : 0];
+      ASSERT_TRUE(backend->renderer().readFrame(f.width, f.height, f.rgba));
+      backend->present();
+    }
+    ASSERT_EQ(frames[0].rgba.size(), frames[1].rgba.size());
+    long differing = 0;
+    for (std::size_t i = 0; i < frames[0].rgba.size(); ++i)
+      if (std::abs(frames[0].rgba[i] - frames[1].rgba[i]) > 2) ++differing;
+    EXPECT_EQ(differing, 0);
+    // Something was drawn: the cloth is green in the middle.
+    Color c = frames[0].pixel(320, 150);
+    EXPECT_GT(c.g, c.r) << c.r << " " << c.g << " " << c.b;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, DirectRender,
+                         ::testing::Values(AntiAliasing::None, AntiAliasing::Fxaa, AntiAliasing::Msaa),
+                         [](const auto& info) { return std::string(antiAliasingName(info.param)); });
+
+TEST_F(DemoRender, MeshesOutsideTheViewAreNotDrawn) {
+  open();
+  renderFrames(1);
+  const RenderStats before = backend->renderer().stats();
+  EXPECT_GT(before.meshes, 16);
+  // A ball taken far behind the camera is skipped, a ball just inside the frame's edge is not.
+  Transform& cam = demo.camera->transform();
+  demo.balls[0]->transform().setPosition(cam.position() - cam.forward() * 50.0f);
+  renderFrames(1);
+  EXPECT_EQ(backend->renderer().stats().culled, before.culled + 1);
+  EXPECT_EQ(backend->renderer().stats().meshes, before.meshes - 1);
+  Vec3 edge = demo.camera->viewportToWorldPoint({1.0f, 0.5f, 30.0f});
+  demo.balls[0]->transform().setPosition(edge + cam.right() * 0.3f);  // centre outside, edge inside
+  renderFrames(1);
+  EXPECT_EQ(backend->renderer().stats().culled, before.culled);
+  EXPECT_EQ(backend->renderer().stats().meshes, before.meshes);
+}
+
+TEST(SoftwareRenderer, KnownCpuRenderersAreTold) {
+  EXPECT_TRUE(isSoftwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
+  EXPECT_TRUE(isSoftwareRenderer("softpipe"));
+  EXPECT_TRUE(isSoftwareRenderer("Google SwiftShader"));
+  EXPECT_FALSE(isSoftwareRenderer("Mali-G78"));
+  EXPECT_FALSE(isSoftwareRenderer("Adreno (TM) 650"));
+  EXPECT_FALSE(isSoftwareRenderer("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)"));
+}
+
+// A picture read from a file lets go of its pixels once on the GPU and is drawn as before;
+// a picture built in code (it may change) keeps them.
+TEST_F(DemoRender, PicturesFromFilesDropTheirPixelsOnceUploaded) {
+  open();
+  MeshRenderer* red = demo.balls[3];
+  red->transform().setPosition({6, DemoScene::kBallY, -6});
+  Vec3 p = red->transform().position();
+  Transform& cam = demo.camera->transform();
+  cam.setPosition(p + Vec3{0, 1.6f, -3.2f});
+  cam.lookAt(p);
+  auto blue = [] { return std::vector<std::uint8_t>(4 * 4 * 4, 0); };
+  auto fromFile = std::make_shared<Texture>(4, 4, blue(), "blue");
+  for (std::size_t i = 2; i < 64; i += 4) const_cast<std::uint8_t&>(fromFile->pixels()[i]) = 255;
+  for (std::size_t i = 3; i < 64; i += 4) const_cast<std::uint8_t&>(fromFile->pixels()[i]) = 255;
+  fromFile->setReleasesPixelsAfterUpload(true);
+  auto built = std::make_shared<Texture>(4, 4, fromFile->pixels(), "built");
+  red->sharedMaterial->setColor(Color::white());
+  for (auto& [texture, keeps] : {std::pair{fromFile, false}, std::pair{built, true}}) {
+    SCOPED_TRACE(texture->name());
+    red->sharedMaterial->setTexture(Material::kMainSlot, texture);
+    for (int frame = 0; frame < 2; ++frame) {
+      Frame f = renderFrames(1);
+      EXPECT_EQ(texture->hasPixels(), keeps);
+      EXPECT_NE(texture->gpuHandle, 0u);
+      Vec3 c = demo.camera->worldToScreenPoint(p);
+      Color body = f.pixel(Vec2{c.x, c.y});
+      EXPECT_GT(body.b, body.r + 0.2f) << "frame " << frame << ": " << body.r << " " << body.g << " " << body.b;
+    }
+  }
+}

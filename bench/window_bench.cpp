@@ -1,0 +1,258 @@
+// window_bench: the whole game in a real SDL window at 1280 × 720, as a player starts it:
+// the loading scene, the hand-over to the game scene and its menu, then break shots with
+// the balls running. Prints one line of figures per phase, `key=value` pairs that
+// scripts/bench reads:
+//
+//   startup_ms        main() to the first loading frame presented
+//   handover_max_ms   the longest frame from the loading scene's last frames to 60 frames
+//                     after the game scene took over
+//   menu_fps, menu_frames_per_cpu_s      the main menu, 3 s
+//   moving_fps, moving_frames_per_cpu_s  frames while balls move after a break (3 breaks)
+//   rss_mb, peak_rss_mb                  resident memory after the breaks, and its peak
+//
+// CPU seconds are the process's user + system time on every thread (the GL driver's too).
+// It needs an X server: with no DISPLAY it starts its own Xvfb. Vsync is off, so a frame
+// takes what drawing it costs. The program keeps to interfaces the commit that issue 18
+// started from has too, so scripts/bench builds this same file there to compare.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/platform/app.h"
+#include "engine/platform/scene_manager.h"
+#include "engine/platform/sdl_backend.h"
+#include "engine/platform/world.h"
+#if __has_include("engine/render/anti_aliasing.h")
+#include "engine/render/anti_aliasing.h"
+#define BAIZE_BENCH_ANTIALIASING 1
+#endif
+#include "game/core/ball_behaviours.h"
+#include "game/core/game_manager.h"
+#include "game/register.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using game::GameManager;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+// An Xvfb of our own when there is no display; stopped at exit.
+class OwnXServer {
+ public:
+  OwnXServer() {
+    if (std::getenv("DISPLAY")) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::string fd = std::to_string(fds[1]);
+    std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+  }
+  ~OwnXServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+double cpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// VmRSS or VmHWM of this process in MiB.
+double statusMiB(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + std::string(key).size() + 1) / 1024.0;
+  return 0;
+}
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+struct Rate {
+  long frames = 0;
+  double wall = 0, cpu = 0;
+  double fps() const { return wall > 0 ? static_cast<double>(frames) / wall : 0; }
+  double perCpu() const { return cpu > 0 ? static_cast<double>(frames) / cpu : 0; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  OwnXServer x;
+  engine::log::setMinLevel(engine::log::Level::Warning);
+  auto dataDir = std::filesystem::temp_directory_path() / ("baize-window-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+
+  // Leave out the X server's start from the start-up figure.
+  const Clock::time_point launched = Clock::now();
+  engine::AppOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.dataDir = dataDir.string();
+  engine::SdlSettings settings;
+  settings.vsync = false;
+  settings.sound = false;
+#ifdef BAIZE_BENCH_ANTIALIASING
+  // --antialias=auto|off|fxaa|msaa, as the game takes it.
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--antialias=", 0) != 0) continue;
+    auto aa = engine::parseAntiAliasing(arg.substr(12));
+    if (!aa) {
+      std::fprintf(stderr, "window_bench: unknown anti-aliasing '%s'\n", arg.c_str() + 12);
+      return 1;
+    }
+    settings.antiAliasing = *aa;
+  }
+#else
+  (void)argc;
+  (void)argv;
+#endif
+  auto app = std::make_unique<engine::App>(options, game::registerGameTypes);
+  auto owned = std::make_unique<engine::SdlBackend>(settings);
+  engine::SdlBackend* backend = owned.get();
+  const bool started = app->start(std::move(owned));
+  const double startMs = msSince(launched);
+  if (!started || !app->frame()) {
+    std::fprintf(stderr, "window_bench: the game did not start in a window\n");
+    return 1;
+  }
+  const double startupMs = msSince(launched);
+  engine::World& world = app->world();
+
+  // Loading frames until the game scene has been active for 60 frames; the longest frame of
+  // the last 30 loading frames and those 60.
+  double longest = 0;
+  int afterHandover = -1;
+  std::string around;  // the frames from three before the hand-over to five after
+  int longestAt = 0;   // frames after the hand-over (negative: before it)
+  double recent[30] = {};
+  long loadingFrames = 0;
+  while (afterHandover < 60) {
+    Clock::time_point t = Clock::now();
+    if (!app->frame()) return 1;
+    double ms = msSince(t);
+    if (afterHandover < 0) {
+      recent[loadingFrames++ % 30] = ms;
+      if (world.scenes().activeSceneIndex() == 1) {
+        afterHandover = 0;
+        for (long k = std::max(0L, loadingFrames - 30); k < loadingFrames; ++k)
+          if (recent[k % 30] > longest) {
+            longest = recent[k % 30];
+            longestAt = static_cast<int>(k - loadingFrames);
+          }
+        for (long k = std::max(0L, loadingFrames - 3); k < loadingFrames; ++k)
+          around += std::to_string(static_cast<int>(recent[k % 30])) + (k + 1 < loadingFrames ? "," : "|");
+      }
+      if (loadingFrames > 5000) {
+        std::fprintf(stderr, "window_bench: the game scene never took over\n");
+        return 1;
+      }
+    } else {
+      if (ms > longest) {
+        longest = ms;
+        longestAt = afterHandover;
+      }
+      if (++afterHandover <= 5) around += std::to_string(static_cast<int>(ms)) + (afterHandover < 5 ? "," : "");
+    }
+  }
+  GameManager* gm = game::findController(world);
+  if (!gm) {
+    std::fprintf(stderr, "window_bench: no controller in the game scene\n");
+    return 1;
+  }
+  std::printf(
+      "startup_ms=%.1f (start %.1f, first frame %.1f) handover_max_ms=%.1f handover_max_at=%d loading_frames=%ld "
+      "handover_frames_ms=%s\n",
+      startupMs, startMs, startupMs - startMs, longest, longestAt, loadingFrames, around.c_str());
+#ifdef BAIZE_BENCH_ANTIALIASING
+  std::printf("antialiasing=%s samples=%d\n", engine::antiAliasingName(backend->renderer().antiAliasing()),
+              backend->renderer().samples());
+#else
+  std::printf("antialiasing=%s samples=%d\n", backend->renderer().samples() ? "msaa" : "off",
+              backend->renderer().samples());
+#endif
+
+  // Frames while `going` holds, for at most `seconds`.
+  auto measure = [&](double seconds, auto&& going) {
+    Rate r;
+    Clock::time_point t = Clock::now();
+    while (msSince(t) < seconds * 1000.0 && going()) {
+      Clock::time_point f = Clock::now();
+      double c = cpuSeconds();
+      if (!app->frame()) break;
+      r.wall += std::chrono::duration<double>(Clock::now() - f).count();
+      r.cpu += cpuSeconds() - c;
+      ++r.frames;
+    }
+    return r;
+  };
+
+  Rate menu = measure(3.0, [] { return true; });
+  std::printf("menu_fps=%.1f menu_frames_per_cpu_s=%.2f\n", menu.fps(), menu.perCpu());
+
+  // Breaks: rack an 8 ball frame, aim at the rack, strike at full power, count the frames
+  // until every ball stands.
+  Rate moving;
+  for (int shot = 0; shot < 3; ++shot) {
+    gm->gameMode = GameManager::GAME_MODE::EIGHT_BALL;
+    gm->activateBalls(true);
+    gm->applyBallAppearance();
+    gm->resetCueBallToStart();
+    gm->switchScreen("InGame");
+    for (int i = 0; i < 600 && !(GameManager::curScreen == "InGame" && !GameManager::bAnimateGui && gm->ballIsStanding);
+         ++i)
+      app->frame();
+    engine::Transform* cue = gm->cueParentObjTransform;
+    engine::Vec3 target = gm->ballsArray[0]->transform().position();
+    cue->setPosition(gm->thisTransform->position());
+    cue->lookAt({target.x, cue->position().y, target.z});
+    gm->inputToRotValue.x = gm->inputToRotTarget.x = cue->eulerAngles().y;
+    app->frame();
+    gm->hitTheBall(1.0f);
+    Rate r = measure(20.0, [&] { return !gm->ballIsStanding; });
+    moving.frames += r.frames;
+    moving.wall += r.wall;
+    moving.cpu += r.cpu;
+  }
+  std::printf("moving_fps=%.1f moving_frames_per_cpu_s=%.2f moving_frames=%ld\n", moving.fps(), moving.perCpu(),
+              moving.frames);
+  std::printf("rss_mb=%.1f peak_rss_mb=%.1f\n", statusMiB("VmRSS:"), statusMiB("VmHWM:"));
+  app->shutdown();
+  app.reset();
+  std::filesystem::remove_all(dataDir);
+  return 0;
+}

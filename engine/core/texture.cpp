@@ -1,0 +1,41 @@
+#include "engine/core/texture.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Texture::buildMipChain() {
+  mipChain_.clear();
+  if (!hasPixels()) return;
+  int w = width_, h = height_;
+  std::size_t total = 0;
+  for (int lw = w, lh = h; lw > 1 || lh > 1;) {
+    lw = std::max(1, lw / 2);
+    lh = std::max(1, lh / 2);
+    total += static_cast<std::size_t>(lw) * lh * 4;
+  }
+  mipChain_.resize(total);
+  const std::uint8_t* src = pixels_.data();
+  std::uint8_t* dst = mipChain_.data();
+  while (w > 1 || h > 1) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    // Texels taken along each side: two, or one where that side is already 1.
+    const int sx = w > 1 ? 2 : 1, sy = h > 1 ? 2 : 1;
+    const int n = sx * sy;
+    for (int y = 0; y < nh; ++y)
+      for (int x = 0; x < nw; ++x)
+        for (int c = 0; c < 4; ++c) {
+          int sum = 0;
+          for (int dy = 0; dy < sy; ++dy)
+            for (int dx = 0; dx < sx; ++dx)
+              sum += src[(static_cast<std::size_t>(y * sy + dy) * w + (x * sx + dx)) * 4 + c];
+          dst[(static_cast<std::size_t>(y) * nw + x) * 4 + c] = static_cast<std::uint8_t>((sum + n / 2) / n);
+        }
+    src = dst;
+    dst += static_cast<std::size_t>(nw) * nh * 4;
+    w = nw;
+    h = nh;
+  }
+}
+
+}  // namespace engine
