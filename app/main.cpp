@@ -1,6 +1,10 @@
 // baize: the game. Parses the command line, picks the backend and runs the loop.
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -9,7 +13,9 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
+#include "game/platform/autoplay.h"
 #include "game/platform/desktop_plugin.h"
+#include "game/platform/headless_game.h"
 #include "game/platform/scenario.h"
 #include "game/register.h"
 
@@ -34,6 +40,14 @@ const char* const kUsage =
     "  --scene PATH       start with this scene file (relative to the asset folder)\n"
     "  --scenario FILE    set up a match from FILE, play its shots and print one JSON line per\n"
     "                     shot (headless; takes only --seed and --assets; see docs/scenario.md)\n"
+    "  --autoplay         the computer plays both sides of a match from the menus to its result,\n"
+    "                     printing a JSON line per stroke (windowed, or with --headless;\n"
+    "                     takes --seed, --assets, --width, --height, --fullscreen, --antialias)\n"
+    "  --mode NAME        autoplay's mode: EIGHT_BALL (default), NINE_BALL, UK_EIGHT_BALL,\n"
+    "                     SNOOKER (3 reds), TIME_TRIAL, MATRIX or PRACTICE\n"
+    "  --level L          autoplay's computer: EASY, MEDIUM (default) or HARD\n"
+    "  --racks N          autoplay's match length: 1 (default), 3 or 5 racks (practice: racks\n"
+    "                     cleared before it quits)\n"
     "  --screenshot FILE  write the last frame as PNG\n"
     "  --width W, --height H   window size in pixels (default 1280 x 720)\n"
     "  --fullscreen       start in fullscreen\n"
@@ -55,6 +69,71 @@ int fail(const std::string& message) {
   return 1;
 }
 
+struct Autoplay {
+  bool on = false;
+  bool otherOption = false;  // an option it does not take
+  game::AutoplayOptions options;
+};
+
+std::optional<game::GAME_MODE> modeNamed(std::string_view name) {
+  static const char* const kNames[] = {"EIGHT_BALL", "NINE_BALL", "UK_EIGHT_BALL", "TIME_TRIAL",
+                                       "MATRIX",     "PRACTICE",  "SNOOKER"};
+  for (int i = 0; i < 7; ++i)
+    if (name == kNames[i]) return static_cast<game::GAME_MODE>(i);
+  return std::nullopt;
+}
+
+std::optional<game::AI_DIFFICULTY> levelNamed(std::string_view name) {
+  if (name == "EASY") return game::AI_DIFFICULTY::EASY;
+  if (name == "MEDIUM") return game::AI_DIFFICULTY::MEDIUM;
+  if (name == "HARD") return game::AI_DIFFICULTY::HARD;
+  return std::nullopt;
+}
+
+// The computer on both sides: on a fresh store of its own, so the player's statistics and
+// settings neither change the match nor are changed by it. `makeWindow` makes the window
+// backend, or is empty in a build without one.
+int runAutoplay(const engine::AppOptions& app, game::AutoplayOptions options,
+                const std::function<std::unique_ptr<engine::Backend>()>& makeWindow) {
+  options.seed = app.seed;
+  auto dir = std::filesystem::temp_directory_path() / ("baize-autoplay-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  int code = game::kAutoplayStopped;
+  if (app.headless) {
+    game::HeadlessGame game;
+    game::HeadlessGameOptions o;
+    o.assetDir = app.assetDir;
+    o.dataDir = dir.string();
+    o.seed = app.seed;
+    o.width = app.width;
+    o.height = app.height;
+    o.throughLoadingScene = true;
+    if (game.start(o)) {
+      game::HeadlessHost host(game);
+      code = game::runAutoplay(host, options, std::cout, std::cerr);
+    } else {
+      std::fputs("baize: the game scene did not start\n", stderr);
+    }
+  } else if (makeWindow) {
+    engine::AppOptions o = app;
+    o.dataDir = dir.string();
+    o.plugin = [] { return std::make_unique<game::DesktopPlugin>(); };
+    engine::App program(o, game::registerGameTypes);
+    auto backend = std::make_unique<game::ScriptedBackend>(makeWindow());
+    game::ScriptedBackend& scripted = *backend;
+    if (program.start(std::move(backend))) {
+      game::AppHost host(program, scripted);
+      code = game::runAutoplay(host, options, std::cout, std::cerr);
+    }
+    program.shutdown();
+  } else {
+    return fail("this build has no window backend; run --autoplay with --headless");
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +144,7 @@ int main(int argc, char** argv) {
   std::string scenario;
   bool otherThanScenario = false;  // an option the scenario runner does not take
   bool verbose = false;
+  Autoplay autoplay;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::string_view value;
@@ -100,7 +180,7 @@ int main(int argc, char** argv) {
       auto n = number<long>(value);
       if (!n || *n < 0) return fail("--frames wants a count of frames, not '" + std::string(value) + "'");
       options.frames = *n;
-      otherThanScenario = true;
+      otherThanScenario = autoplay.otherOption = true;
     } else if (takesValue("--seed")) {
       if (need()) return 1;
       auto s = number<std::uint64_t>(value);
@@ -109,27 +189,28 @@ int main(int argc, char** argv) {
     } else if (takesValue("--width") || takesValue("--height")) {
       if (need()) return 1;
       auto n = number<int>(value);
-      if (!n || *n < 1 || *n > 16384) return fail(std::string(arg) + " wants a size in pixels, not '" + std::string(value) + "'");
+      if (!n || *n < 1 || *n > 16384)
+        return fail(std::string(arg) + " wants a size in pixels, not '" + std::string(value) + "'");
       (arg == "--width" ? options.width : options.height) = *n;
       otherThanScenario = true;
     } else if (takesValue("--data-dir")) {
       if (need()) return 1;
       options.dataDir = value;
-      otherThanScenario = true;
+      otherThanScenario = autoplay.otherOption = true;
     } else if (takesValue("--assets")) {
       if (need()) return 1;
       options.assetDir = value;
     } else if (takesValue("--screenshot")) {
       if (need()) return 1;
       options.screenshot = value;
-      otherThanScenario = true;
+      otherThanScenario = autoplay.otherOption = true;
     } else if (takesValue("--scene")) {
       if (need()) return 1;
       // The demo scene takes the game scene's place in the list, so reloading index 1 works.
       options.scenes.resize(2);
       options.scenes[1] = value;
       options.firstScene = 1;
-      otherThanScenario = true;
+      otherThanScenario = autoplay.otherOption = true;
     } else if (takesValue("--antialias")) {
       if (need()) return 1;
 #if BAIZE_HAS_WINDOW
@@ -138,12 +219,48 @@ int main(int argc, char** argv) {
       window.antiAliasing = *aa;
 #endif
       otherThanScenario = true;
+    } else if (arg == "--autoplay" && !hasValue) {
+      autoplay.on = true;
+    } else if (takesValue("--mode")) {
+      if (need()) return 1;
+      auto m = modeNamed(value);
+      if (!m) return fail("--mode wants one of the modes listed, not '" + std::string(value) + "'");
+      autoplay.options.mode = *m;
+    } else if (takesValue("--level")) {
+      if (need()) return 1;
+      auto l = levelNamed(value);
+      if (!l) return fail("--level wants EASY, MEDIUM or HARD, not '" + std::string(value) + "'");
+      autoplay.options.level = *l;
+    } else if (takesValue("--racks")) {
+      if (need()) return 1;
+      auto n = number<int>(value);
+      if (!n || (*n != 1 && *n != 3 && *n != 5))
+        return fail("--racks wants 1, 3 or 5, not '" + std::string(value) + "'");
+      autoplay.options.racks = *n;
     } else if (takesValue("--scenario")) {
       if (need()) return 1;
       scenario = value;
     } else {
       return fail("unknown option '" + std::string(argv[i]) + "'");
     }
+  }
+
+  const bool autoplayOption = autoplay.options.mode != game::AutoplayOptions{}.mode ||
+                              autoplay.options.level != game::AutoplayOptions{}.level ||
+                              autoplay.options.racks != game::AutoplayOptions{}.racks;
+  if (autoplayOption && !autoplay.on) return fail("--mode, --level and --racks go with --autoplay");
+  if (autoplay.on) {
+    if (!scenario.empty()) return fail("--autoplay and --scenario are two ways to play: choose one");
+    if (autoplay.otherOption)
+      return fail(
+          "--autoplay takes only --headless, --seed, --assets, --width, --height, --fullscreen, --antialias and "
+          "its own options");
+    if (!verbose) engine::log::setMinLevel(engine::log::Level::Warning);
+    std::function<std::unique_ptr<engine::Backend>()> makeWindow;
+#if BAIZE_HAS_WINDOW
+    makeWindow = [&] { return std::make_unique<engine::SdlBackend>(window); };
+#endif
+    return runAutoplay(options, autoplay.options, makeWindow);
   }
 
   if (!scenario.empty()) {

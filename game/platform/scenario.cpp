@@ -6,12 +6,10 @@
 #include <array>
 #include <cmath>
 #include <fstream>
-#include <functional>
 #include <ostream>
 #include <sstream>
 #include <vector>
 
-#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
@@ -19,6 +17,7 @@
 #include "game/core/game_manager.h"
 #include "game/platform/headless_game.h"
 #include "game/platform/scenario_file.h"
+#include "game/platform/shot_lines.h"
 #include "game/ui/notification.h"
 
 namespace game {
@@ -29,121 +28,6 @@ using Json = ScenarioJson;
 
 // maxSeconds of game time have run out.
 struct OutOfTime {};
-
-// ---- the output --------------------------------------------------------------------------
-
-// One line with the spacing of the documented format: ", " between items, ": " after keys.
-void writeLine(std::string& s, const Json& j) {
-  if (j.is_object()) {
-    s += '{';
-    bool first = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      if (!first) s += ", ";
-      first = false;
-      s += Json(it.key()).dump();
-      s += ": ";
-      writeLine(s, it.value());
-    }
-    s += '}';
-  } else if (j.is_array()) {
-    s += '[';
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      if (i) s += ", ";
-      writeLine(s, j[i]);
-    }
-    s += ']';
-  } else {
-    s += j.dump();
-  }
-}
-
-// Engine floats printed to a fixed number of decimals, so a line reads the same on every
-// machine that runs the same steps.
-double rounded(double v, double scale) {
-  double r = std::round(v * scale) / scale;
-  return r == 0.0 ? 0.0 : r;
-}
-
-// ---- watching the shot in play -----------------------------------------------------------
-
-// What the runner learns while the balls run: the first object ball the cue ball met, the
-// balls that dropped, a pocketed cue ball and every banner text. Polled at each physics step,
-// at each contact of the cue ball and pocket entry, and after the updates, so texts shown and
-// replaced within one frame are still seen.
-struct ShotWatch {
-  GameManager* gm = nullptr;
-  bool inShot = false;
-  bool scripted = false;  // the stroke's cast found a ball: the first contact is that ball
-  int scriptedTarget = 0;
-  int lastBallContact = 0;
-  int firstTouch = 0;
-  std::vector<int> pocketed;
-  std::array<bool, 21> onTableAtStroke{};
-  bool cuePocketed = false;
-  std::vector<std::string> notifications;
-  std::string lastText;
-  float lastBannerTarget = 0;
-
-  void beginShot() {
-    inShot = true;
-    scripted = gm->checkPhysicsStepBallTouch;
-    scriptedTarget = scripted && gm->firstTargetBallToHit ? gm->ballNumberOf(*gm->firstTargetBallToHit) : 0;
-    lastBallContact = firstTouch = 0;
-    pocketed.clear();
-    cuePocketed = false;
-    for (std::size_t i = 0; i < onTableAtStroke.size(); ++i)
-      onTableAtStroke[i] = gm->ballsArray[i] && gm->ballsArray[i]->activeSelf();
-  }
-
-  void poll() {
-    // The banner: a new text, or the same text shown again after it began to leave.
-    const std::string& text = notificationScript::notifText;
-    float target = gm->notifScriptComp ? gm->notifScriptComp->notifAnimTarget : 0.0f;
-    if (!text.empty() && (text != lastText || (lastBannerTarget == 1.0f && target == 0.0f)))
-      notifications.push_back(text);
-    lastText = text;
-    lastBannerTarget = target;
-    if (!inShot) return;
-
-    if (gm->cueBallPotted) cuePocketed = true;
-    if (!firstTouch && gm->firstBallTouched && !gm->checkPhysicsStepBallTouch)
-      firstTouch = scripted ? scriptedTarget : lastBallContact;
-    for (std::size_t i = 0; i < onTableAtStroke.size(); ++i) {
-      int n = static_cast<int>(i) + 1;
-      if (onTableAtStroke[i] && !gm->ballsArray[i]->activeSelf() &&
-          std::find(pocketed.begin(), pocketed.end(), n) == pocketed.end())
-        pocketed.push_back(n);
-    }
-  }
-
-  void cueBallContact(const engine::Collision& c) {
-    if (!inShot || !c.collider || c.collider->gameObject().tag() != "ballTag") return;
-    lastBallContact = gm->ballNumberOf(c.collider->gameObject());
-    // The controller hears the contact first (it is the cue ball's first behaviour).
-    if (!firstTouch && !scripted && gm->firstBallTouched) firstTouch = lastBallContact;
-  }
-
-  void cueBallTrigger(const engine::Collider& other) {
-    if (inShot && other.gameObject().name() == "holesTrigger" && !gm->bGameOver) cuePocketed = true;
-  }
-};
-
-class ScenarioProbe : public engine::Behaviour {
- public:
-  ShotWatch* watch = nullptr;
-  bool onCueBall = false;
-  void fixedUpdate() override { watch->poll(); }
-  void update() override { watch->poll(); }
-  void lateUpdate() override { watch->poll(); }
-  void onCollisionEnter(const engine::Collision& c) override {
-    if (onCueBall) watch->cueBallContact(c);
-    watch->poll();
-  }
-  void onTriggerEnter(engine::Collider& other) override {
-    if (onCueBall) watch->cueBallTrigger(other);
-    watch->poll();
-  }
-};
 
 // ---- the run -----------------------------------------------------------------------------
 
@@ -163,8 +47,7 @@ class Runner {
     o.seed = options.seed;
     if (!game_.start(o)) return false;
     gm_ = &game_.controller();
-    watch_.gm = gm_;
-    attachProbes();
+    lines_.attach(world(), *gm_);
     return true;
   }
 
@@ -178,34 +61,21 @@ class Runner {
   void writeLastLine(const char* result) {
     Json j;
     j["result"] = result;
-    j["gameTime"] = rounded(gameTime(), 1000.0);
-    j["winner"] = winner();
-    j["state"] = stateJson();
-    emit(j);
+    j["gameTime"] = roundedTo(gameTime(), 1000.0);
+    j["winner"] = lines_.winner();
+    j["state"] = lines_.state();
+    writeJsonLine(out_, j);
   }
 
  private:
   engine::World& world() { return game_.world(); }
   double gameTime() { return world().clock().gameTime(); }
 
-  void attachProbes() {
-    auto& cue = gm_->gameObject().addComponent<ScenarioProbe>();
-    cue.watch = &watch_;
-    cue.onCueBall = true;
-    // The pocket triggers: a ball that drops is seen in the event that took it off the table.
-    std::function<void(engine::Transform&)> visit = [&](engine::Transform& t) {
-      if (auto* h = t.gameObject().getComponent<holesTrigger>(); h && !h->onlyForSound)
-        t.gameObject().addComponent<ScenarioProbe>().watch = &watch_;
-      for (engine::Transform* c : t.children()) visit(*c);
-    };
-    for (engine::GameObject* root : world().roots()) visit(root->transform());
-  }
-
   // One frame; the game-time cap holds across the whole run.
   void step() {
     game_.frames(1);
     ++framesRun_;
-    watch_.poll();
+    lines_.poll();
     // Frames count too, in case the game time stood still (a paused game).
     if (gameTime() >= s_.maxSeconds || framesRun_ > (s_.maxSeconds + 60.0) * 60.0) throw OutOfTime{};
   }
@@ -233,7 +103,7 @@ class Runner {
     beginRack(s_.breaker);
     placeBalls();
     for (const auto& [field, value] : s_.state) field->set(gm_, value);
-    watch_.notifications.clear();
+    lines_.clearNotifications();
   }
 
   // Lays a rack as a new match or the next rack does, and opens play for `breaker` without
@@ -292,15 +162,7 @@ class Runner {
     return -1;
   }
 
-  // The shot has ended: the rest test has resolved it, or the match ended while the balls
-  // ran (the time trial's clock) and they have stopped without it.
-  bool shotOver() const {
-    if (gm_->ballIsStanding) return true;
-    if (!gm_->bGameOver || gm_->cueBody()->speed() > GameManager::BALL_STANDING_VEL) return false;
-    for (int n = 1; n <= GameManager::TOTAL_SNOOKER_BALLS_COUNT; ++n)
-      if (onTable(n) && body(n) && body(n)->speed() > GameManager::BALL_STANDING_VEL) return false;
-    return true;
-  }
+  bool shotOver() const { return lines_.shotOver(); }
 
   // Waits for what the rules still have scheduled (a re-rack, a re-spot) and for the rest.
   void settle() {
@@ -357,7 +219,7 @@ class Runner {
     Json j;
     j["shot"] = number;
     j["player"] = turnName(player);
-    j["placeCue"] = Json::array({rounded(at.x, 1e4), rounded(at.z, 1e4)});
+    j["placeCue"] = Json::array({roundedTo(at.x, 1e4), roundedTo(at.z, 1e4)});
     finishLine(j);
   }
 
@@ -389,18 +251,15 @@ class Runner {
     step();  // the guide follows the aim
     TURN player = GameManager::currentTurn;
     gm_->hitTheBall(static_cast<float>(shot.power));
-    watch_.beginShot();
+    lines_.beginShot();
     stepUntil([&] { return shotOver(); });
-    watch_.inShot = false;
+    lines_.endShot();
 
     Json j;
     j["shot"] = number;
     j["player"] = turnName(player);
     j["power"] = shot.power;
-    j["firstTouch"] = watch_.firstTouch ? Json(watch_.firstTouch) : Json(nullptr);
-    j["pocketed"] = watch_.pocketed;
-    j["cuePocketed"] = watch_.cuePocketed;
-    j["foul"] = gm_->foulInThisTurn;
+    lines_.addStrokeFields(j);
     finishLine(j);
   }
 
@@ -418,19 +277,16 @@ class Runner {
       int before = gm_->strikeCount;
       stepUntil([&] { return gm_->strikeCount != before || gm_->bGameOver; });
       if (gm_->bGameOver && gm_->strikeCount == before) break;
-      watch_.beginShot();
+      lines_.beginShot();
       stepUntil([&] { return shotOver(); });
-      watch_.inShot = false;
+      lines_.endShot();
 
       Json j;
       j["shot"] = number;
       j["stroke"] = k;
       j["player"] = turnName(player);
-      j["power"] = rounded(gm_->aiHitForce, 1e4);
-      j["firstTouch"] = watch_.firstTouch ? Json(watch_.firstTouch) : Json(nullptr);
-      j["pocketed"] = watch_.pocketed;
-      j["cuePocketed"] = watch_.cuePocketed;
-      j["foul"] = gm_->foulInThisTurn;
+      j["power"] = roundedTo(gm_->aiHitForce, 1e4);
+      lines_.addStrokeFields(j);
       finishLine(j);
     }
   }
@@ -445,40 +301,11 @@ class Runner {
     gm_->cueParentObjTransform->setRotation(engine::Quat::euler(0.0f, yaw, 0.0f));
   }
 
-  // The part every shot line ends with: the banners, the winner, the state and the balls.
-  void finishLine(Json& j) {
-    j["notifications"] = watch_.notifications;
-    watch_.notifications.clear();
-    j["winner"] = winner();
-    j["state"] = stateJson();
-    Json balls = Json::object();
-    for (int n = 0; n <= GameManager::TOTAL_SNOOKER_BALLS_COUNT; ++n) {
-      if (!onTable(n)) continue;
-      Vec3 p = positionOf(n);
-      balls[n == 0 ? std::string("cue") : std::to_string(n)] = Json::array({rounded(p.x, 1e4), rounded(p.z, 1e4)});
-    }
-    j["balls"] = balls;
-    emit(j);
-  }
-
-  Json winner() const { return gm_->bGameOver ? Json(turnName(gm_->gameWinner)) : Json(nullptr); }
-
-  Json stateJson() const {
-    Json state = Json::object();
-    for (const StateField& f : scenarioStateFields()) state[f.name] = f.get(*gm_);
-    return state;
-  }
-
-  void emit(const Json& j) {
-    std::string line;
-    writeLine(line, j);
-    out_ << line << '\n';
-    out_.flush();
-  }
+  void finishLine(Json& j) { lines_.finishLine(j, out_); }
 
   const Scenario& s_;
   std::ostream& out_;
-  ShotWatch watch_;  // outlives the game, whose probes point at it
+  ShotLines lines_;  // outlives the game, whose probes point at it
   HeadlessGame game_;
   GameManager* gm_ = nullptr;
   bool breakInHand_ = false;  // the ball in hand pending is the break's

@@ -1,6 +1,6 @@
-// Whole racks against the computer on the real table. Player 1 is played by a driver through
-// the player's own operations: the cue ball in hand is put down with the OK button, the aim
-// is the controller's aim yaw, and the stroke is the set-power slider and its strike button.
+// Whole racks against the computer on the real table. Player 1 is played by the autoplay's
+// driver, through taps and drags alone: the cue ball in hand dragged and put down with the OK
+// button, the aim turned by a drag, the stroke by the set-power slider and its strike button.
 // The computer plays its side by itself. Each rack must reach its result screen.
 //
 // BAIZE_AI_STATS=N plays N racks per mode and strength instead and prints, for each, the
@@ -20,6 +20,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/ui/controls.h"
+#include "game/platform/autoplay.h"
 #include "game/platform/scenario.h"
 #include "table_setup.h"
 
@@ -49,7 +50,8 @@ class AiPlay : public TableFixture {
   RackRecord playRack(Mode mode, Strength strength, std::uint64_t seed, int frameLimit) {
     RackRecord r;
     world().random().seed(seed);
-    hand_.seed(static_cast<std::mt19937::result_type>(seed));
+    host_ = std::make_unique<game::HeadlessHost>(headless());
+    player_ = std::make_unique<game::PlayerDriver>(*host_, seed);
     gm->aiDifficulty = strength;
     gm->snookerRedsSelected = 3;
     gm->controlMode = {GM::CONTROLS::SET_POWER, GM::CONTROLS::SET_POWER};
@@ -68,8 +70,14 @@ class AiPlay : public TableFixture {
         return r;
       }
       int strikes = gm->strikeCount;
-      if (humanToPlay()) playHuman(mode);
-      if (HasFatalFailure()) return r;
+      if (player_->toPlay()) {
+        try {
+          player_->play();
+        } catch (const game::AutoplayStopped& s) {
+          ADD_FAILURE() << "player 1: " << s.why;
+          return r;
+        }
+      }
       frames(1);
 
       // The computer's stroke: a pocket shot is one whose aim search ended in the stroke.
@@ -129,138 +137,8 @@ class AiPlay : public TableFixture {
     return std::fabs(off - 0.3f) < 1e-3f;
   }
 
-  bool humanToPlay() {
-    return GM::curScreen == "InGame" && gm->bTossDone && !gm->bGameOver && !gm->aiPlaying &&
-           GM::currentTurn == TURN::PLAYER_1 && gm->ballIsStanding && gm->ballsReplaced &&
-           game::notificationScript::notifText.empty();
-  }
-
-  // ---- player 1
-
-  void playHuman(Mode mode) {
-    if (gm->bBallInHand) {
-      putDown();
-      return;
-    }
-    if (!gm->powerMeterActive) return;
-    frames(20);  // the power meter slides in
-    Shot s = chooseShot(mode);
-    // A person's aim is never exact.
-    s.yaw += std::uniform_real_distribution<float>(-kHandError, kHandError)(hand_);
-    gm->inputToRotValue.x = gm->inputToRotTarget.x = s.yaw;
-    gm->inputToRotVel = {};
-    frames(1);
-    gm->setPowerSliderObj->setValue(s.power);
-    int strikes = gm->strikeCount;
-    pressButton("Canvas/AllParent/InGame/PowerMeters/Parent/SetPower/StrikeBtn");
-    ASSERT_EQ(gm->strikeCount, strikes + 1) << "the strike button did not strike";
-  }
-
-  // The cue ball goes down where it lies, or on the first free spot of the area.
-  void putDown() {
-    const std::vector<Vec3> spots{{0, kY, -13.25f}, {-2, kY, -14}, {2, kY, -14},  {-3.5f, kY, -15},
-                                  {3.5f, kY, -15},  {0, kY, -16},  {-1, kY, -17}, {1, kY, -17}};
-    for (std::size_t i = 0; i <= spots.size() && gm->bBallInHand; ++i) {
-      if (i > 0) placeCue(spots[i - 1].x, spots[i - 1].z);
-      frames(1);  // the frame holds the ball inside the area
-      pressOk();
-      if (HasFatalFailure()) return;
-    }
-    ASSERT_FALSE(gm->bBallInHand) << "no free spot to put the cue ball down";
-  }
-
-  struct Shot {
-    float yaw;
-    float power;
-  };
-  static constexpr float kHandError = 0.4f;  // degrees either side
-  std::mt19937 hand_;
-
-  std::vector<int> legalBalls(Mode mode) {
-    std::vector<int> v;
-    auto add = [&](int from, int to) {
-      for (int n = from; n <= to; ++n)
-        if (ball(n)->activeSelf()) v.push_back(n);
-    };
-    auto me = static_cast<std::size_t>(TURN::PLAYER_1);
-    switch (mode) {
-      case Mode::EIGHT_BALL:
-      case Mode::UK_EIGHT_BALL: {
-        auto group = static_cast<std::size_t>(gm->ballsAssignment[me]);
-        if (gm->ballsAssigned && gm->ballsPottedArray[group] == 7) return {8};
-        if (gm->ballsAssigned) {
-          add(group == 0 ? 1 : 9, group == 0 ? 7 : 15);
-        } else {
-          add(1, 7);
-          add(9, 15);
-        }
-        break;
-      }
-      case Mode::NINE_BALL:
-        v.push_back(gm->nineBallNextTarget + 1);
-        break;
-      case Mode::SNOOKER:
-        if (gm->snookerTargetBall == 1)
-          add(1, gm->snookerRedsSelected);
-        else if (gm->snookerTargetBall == 99)
-          add(16, 21);
-        else
-          v.push_back(gm->snookerTargetBall + 14);
-        break;
-      default:
-        add(1, 15);
-    }
-    return v;
-  }
-
-  bool clear(Vec3 from, Vec3 to, float radius) {
-    float d = engine::distance(from, to);
-    if (d < 1e-3f) return true;
-    engine::RaycastHit hit;
-    return !world().physics().sphereCast(from, radius, (to - from) / d, hit, d, gm->ballLineLayerMask);
-  }
-
-  // A fair club player: the ghost-ball aim into the pocket with the thinnest cut it can see,
-  // else a full hit at the nearest ball it may hit; breaks hard.
-  Shot chooseShot(Mode mode) {
-    Vec3 cue = gm->thisTransform->position();
-    auto yawTo = [&](Vec3 p) { return std::atan2(p.x - cue.x, p.z - cue.z) * engine::kRad2Deg; };
-    if (gm->strikeCount == 0) {
-      int n = mode == Mode::SNOOKER ? 2 : 1;
-      return {yawTo(ball(n)->transform().position()), mode == Mode::SNOOKER ? 0.45f : 1.0f};
-    }
-    std::vector<int> balls = legalBalls(mode);
-    float bestCut = 75.0f;
-    Shot best{0, 0};
-    bool found = false;
-    int nearest = -1;
-    float nearestD = 1e9f;
-    for (int n : balls) {
-      Vec3 b = ball(n)->transform().position();
-      float d = engine::distance(cue, b);
-      if (d < nearestD) {
-        nearestD = d;
-        nearest = n;
-      }
-      for (int h = 0; h < 6; ++h) {
-        Vec3 p = pocket(h);
-        Vec3 u = (p - b).normalized();
-        Vec3 ghost = b - u;
-        Vec3 line = ghost - cue;
-        float cut = engine::angleBetween(line, u);
-        if (cut >= bestCut) continue;
-        if (!clear(cue, ghost - line.normalized() * 0.6f, 0.49f)) continue;
-        engine::RaycastHit hit;
-        if (world().physics().sphereCast(b + u, 0.48f, u, hit, engine::distance(b, p), gm->ballsLayerMask)) continue;
-        bestCut = cut;
-        best = {yawTo(ghost), engine::clamp((line.length() + engine::distance(b, p)) / 55.0f, 0.2f, 0.85f)};
-        found = true;
-      }
-    }
-    if (found) return best;
-    if (nearest < 0) return {0, 0.5f};
-    return {yawTo(ball(nearest)->transform().position()), 0.5f};
-  }
+  std::unique_ptr<game::HeadlessHost> host_;
+  std::unique_ptr<game::PlayerDriver> player_;
 };
 
 struct ModeCase {

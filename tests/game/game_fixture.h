@@ -31,6 +31,7 @@ class GameFixture : public ::testing::Test {
   }
 
   engine::World& world() { return game_.world(); }
+  game::HeadlessGame& headless() { return game_; }
   void frames(int n) { game_.frames(n); }
   // Steps frames until `done` holds or `limit` frames have passed; returns whether it held.
   template <class Pred>

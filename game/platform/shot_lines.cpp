@@ -1,0 +1,177 @@
+#include "game/platform/shot_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <ostream>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/platform/world.h"
+#include "game/core/ball_behaviours.h"
+#include "game/core/game_manager.h"
+#include "game/ui/notification.h"
+
+namespace game {
+
+namespace {
+
+void appendLine(std::string& s, const ScenarioJson& j) {
+  if (j.is_object()) {
+    s += '{';
+    bool first = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (!first) s += ", ";
+      first = false;
+      s += ScenarioJson(it.key()).dump();
+      s += ": ";
+      appendLine(s, it.value());
+    }
+    s += '}';
+  } else if (j.is_array()) {
+    s += '[';
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      if (i) s += ", ";
+      appendLine(s, j[i]);
+    }
+    s += ']';
+  } else {
+    s += j.dump();
+  }
+}
+
+class ShotProbe : public engine::Behaviour {
+ public:
+  ShotLines* lines = nullptr;
+  bool onCueBall = false;
+  void fixedUpdate() override { lines->poll(); }
+  void update() override { lines->poll(); }
+  void lateUpdate() override { lines->poll(); }
+  void onCollisionEnter(const engine::Collision& c) override {
+    if (onCueBall && c.collider) lines->cueBallContact(c.collider->gameObject());
+    lines->poll();
+  }
+  void onTriggerEnter(engine::Collider& other) override {
+    if (onCueBall) lines->cueBallEnteredTrigger(other.gameObject());
+    lines->poll();
+  }
+};
+
+}  // namespace
+
+void writeJsonLine(std::ostream& out, const ScenarioJson& j) {
+  std::string line;
+  appendLine(line, j);
+  out << line << '\n';
+  out.flush();
+}
+
+double roundedTo(double v, double scale) {
+  double r = std::round(v * scale) / scale;
+  return r == 0.0 ? 0.0 : r;
+}
+
+void ShotLines::attach(engine::World& world, GameManager& gm) {
+  gm_ = &gm;
+  auto& cue = gm.gameObject().addComponent<ShotProbe>();
+  cue.lines = this;
+  cue.onCueBall = true;
+  // The pocket triggers: a ball that drops is seen in the event that took it off the table.
+  std::function<void(engine::Transform&)> visit = [&](engine::Transform& t) {
+    if (auto* h = t.gameObject().getComponent<holesTrigger>(); h && !h->onlyForSound)
+      t.gameObject().addComponent<ShotProbe>().lines = this;
+    for (engine::Transform* c : t.children()) visit(*c);
+  };
+  for (engine::GameObject* root : world.roots()) visit(root->transform());
+}
+
+void ShotLines::beginShot() {
+  inShot_ = true;
+  scripted_ = gm_->checkPhysicsStepBallTouch;
+  scriptedTarget_ = scripted_ && gm_->firstTargetBallToHit ? gm_->ballNumberOf(*gm_->firstTargetBallToHit) : 0;
+  lastBallContact_ = firstTouch_ = 0;
+  pocketed_.clear();
+  cuePocketed_ = false;
+  for (std::size_t i = 0; i < onTableAtStroke_.size(); ++i)
+    onTableAtStroke_[i] = gm_->ballsArray[i] && gm_->ballsArray[i]->activeSelf();
+}
+
+void ShotLines::poll() {
+  if (!gm_) return;
+  // The banner: a new text, or the same text shown again after it began to leave.
+  const std::string& text = notificationScript::notifText;
+  float target = gm_->notifScriptComp ? gm_->notifScriptComp->notifAnimTarget : 0.0f;
+  if (!text.empty() && (text != lastText_ || (lastBannerTarget_ == 1.0f && target == 0.0f)))
+    notifications_.push_back(text);
+  lastText_ = text;
+  lastBannerTarget_ = target;
+  if (!inShot_) return;
+
+  if (gm_->cueBallPotted) cuePocketed_ = true;
+  if (!firstTouch_ && gm_->firstBallTouched && !gm_->checkPhysicsStepBallTouch)
+    firstTouch_ = scripted_ ? scriptedTarget_ : lastBallContact_;
+  for (std::size_t i = 0; i < onTableAtStroke_.size(); ++i) {
+    int n = static_cast<int>(i) + 1;
+    if (onTableAtStroke_[i] && !gm_->ballsArray[i]->activeSelf() &&
+        std::find(pocketed_.begin(), pocketed_.end(), n) == pocketed_.end())
+      pocketed_.push_back(n);
+  }
+}
+
+bool ShotLines::shotOver() const {
+  if (gm_->ballIsStanding) return true;
+  if (!gm_->bGameOver || gm_->cueBody()->speed() > GameManager::BALL_STANDING_VEL) return false;
+  for (std::size_t i = 0; i < gm_->ballsArray.size(); ++i) {
+    engine::GameObject* b = gm_->ballsArray[i];
+    engine::Rigidbody* body = gm_->ballsRigidbodyArray[i];
+    if (b && b->activeSelf() && body && body->speed() > GameManager::BALL_STANDING_VEL) return false;
+  }
+  return true;
+}
+
+void ShotLines::cueBallContact(engine::GameObject& other) {
+  if (!inShot_ || other.tag() != "ballTag") return;
+  lastBallContact_ = gm_->ballNumberOf(other);
+  // The controller hears the contact first (it is the cue ball's first behaviour).
+  if (!firstTouch_ && !scripted_ && gm_->firstBallTouched) firstTouch_ = lastBallContact_;
+}
+
+void ShotLines::cueBallEnteredTrigger(engine::GameObject& trigger) {
+  if (inShot_ && trigger.name() == "holesTrigger" && !gm_->bGameOver) cuePocketed_ = true;
+}
+
+void ShotLines::addStrokeFields(ScenarioJson& j) const {
+  j["firstTouch"] = firstTouch_ ? ScenarioJson(firstTouch_) : ScenarioJson(nullptr);
+  j["pocketed"] = pocketed_;
+  j["cuePocketed"] = cuePocketed_;
+  j["foul"] = gm_->foulInThisTurn;
+}
+
+void ShotLines::finishLine(ScenarioJson& j, std::ostream& out) {
+  j["notifications"] = notifications_;
+  notifications_.clear();
+  j["winner"] = winner();
+  j["state"] = state();
+  ScenarioJson balls = ScenarioJson::object();
+  for (int n = 0; n <= GameManager::TOTAL_SNOOKER_BALLS_COUNT; ++n) {
+    engine::GameObject* b = n == 0 ? nullptr : gm_->ballsArray[static_cast<std::size_t>(n - 1)];
+    if (n > 0 && !(b && b->activeSelf())) continue;
+    Vec3 p = n == 0 ? gm_->thisTransform->position() : b->transform().position();
+    balls[n == 0 ? std::string("cue") : std::to_string(n)] =
+        ScenarioJson::array({roundedTo(p.x, 1e4), roundedTo(p.z, 1e4)});
+  }
+  j["balls"] = balls;
+  writeJsonLine(out, j);
+}
+
+ScenarioJson ShotLines::winner() const {
+  return gm_->bGameOver ? ScenarioJson(turnName(gm_->gameWinner)) : ScenarioJson(nullptr);
+}
+
+ScenarioJson ShotLines::state() const {
+  ScenarioJson s = ScenarioJson::object();
+  for (const StateField& f : scenarioStateFields()) s[f.name] = f.get(*gm_);
+  return s;
+}
+
+}  // namespace game

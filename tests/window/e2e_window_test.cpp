@@ -1,0 +1,191 @@
+// The end-to-end run in a real window on Xvfb: the program starts in the loading scene and is
+// played through touches on the screen alone (SDL's finger events, the autoplay's driver): a
+// snooker table against the computer set up in the menus and left from the pause menu, then
+// a matrix game set up, aimed in the normal and the top view and ended with its last life,
+// and back to the main menu. The frames on the way are written as PNGs into
+// $BAIZE_SCREENSHOT_DIR (or the test's temporary folder): e2e-menu, e2e-snooker, e2e-pool,
+// e2e-pool-top, e2e-result.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/platform/app.h"
+#include "engine/platform/scene_manager.h"
+#include "engine/platform/sdl_backend.h"
+#include "engine/platform/world.h"
+#include "game/core/game_manager.h"
+#include "game/platform/autoplay.h"
+#include "game/register.h"
+#include "game/ui/notification.h"
+#include "window_fixture.h"
+
+using namespace engine;
+using namespace baize_test;
+using GM = game::GameManager;
+
+namespace {
+
+constexpr int kWidth = 960;  // small enough to draw quickly, large enough to read
+constexpr int kHeight = 540;
+
+std::string outputDir() {
+  if (const char* dir = std::getenv("BAIZE_SCREENSHOT_DIR")) return dir;
+  return ::testing::TempDir();
+}
+
+// The driver's input as a touch screen's: finger events in the window's normalised
+// coordinates (y from the top), which keep the drags' fractions of a pixel.
+class WindowHost : public game::AutoplayHost {
+ public:
+  WindowHost(App& app, SdlBackend& backend) : app_(app), backend_(backend) {}
+  bool frame() override { return app_.frame(); }
+  World& world() override { return app_.world(); }
+  void push(const InputEvent& event) override {
+    SDL_Event e{};
+    switch (event.kind) {
+      case InputEvent::Kind::PointerDown:
+      case InputEvent::Kind::PointerMove:
+      case InputEvent::Kind::PointerUp:
+        e.type = event.kind == InputEvent::Kind::PointerDown ? SDL_FINGERDOWN
+                 : event.kind == InputEvent::Kind::PointerUp ? SDL_FINGERUP
+                                                             : SDL_FINGERMOTION;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = event.position.x / static_cast<float>(kWidth);
+        e.tfinger.y = 1.0f - event.position.y / static_cast<float>(kHeight);
+        e.tfinger.pressure = 1.0f;
+        e.tfinger.windowID = SDL_GetWindowID(backend_.window());
+        break;
+      case InputEvent::Kind::KeyDown:
+      case InputEvent::Kind::KeyUp:
+        ASSERT_EQ(event.key, Key::Backspace) << "the driver types only backspaces and text";
+        e.type = event.kind == InputEvent::Kind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = SDLK_BACKSPACE;
+        e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+        e.key.windowID = SDL_GetWindowID(backend_.window());
+        break;
+      case InputEvent::Kind::Text:
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, event.text.c_str(), sizeof e.text.text - 1);
+        e.text.windowID = SDL_GetWindowID(backend_.window());
+        break;
+      default:
+        FAIL() << "the driver sends no such event";
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+
+ private:
+  App& app_;
+  SdlBackend& backend_;
+};
+
+class EndToEndWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb = std::make_unique<Xvfb>(kWidth, kHeight);
+    ASSERT_TRUE(xvfb->running());
+    unsetenv("SDL_VIDEODRIVER");
+    AppOptions o;  // the program's scenes: the loading scene first
+    o.assetDir = BAIZE_ASSET_DIR;
+    o.dataDir = ::testing::TempDir() + "/baize-e2e-window";
+    std::filesystem::remove_all(o.dataDir);
+    o.width = kWidth;
+    o.height = kHeight;
+    o.seed = 5;
+    GM::resetClassState();
+    game::notificationScript::resetClassState();
+    app = std::make_unique<App>(o, game::registerGameTypes);
+    auto b =
+        std::make_unique<SdlBackend>(SdlSettings{.vsync = false, .keepFrame = true, .sound = false, .fixedStep = true});
+    backend = b.get();
+    ASSERT_TRUE(app->start(std::move(b)));
+    app->frame();
+    ASSERT_EQ(app->world().scenes().activeSceneIndex(), 0) << "the program starts in the loading scene";
+    host = std::make_unique<WindowHost>(*app, *backend);
+    player = std::make_unique<game::PlayerDriver>(*host, 5);
+  }
+  void TearDown() override {
+    player.reset();
+    host.reset();
+    app.reset();
+    xvfb.reset();
+  }
+
+  Frame shot(const std::string& name) {
+    Frame f;
+    backend->renderer().readFrame(f.width, f.height, f.rgba);
+    writePng(outputDir() + "/" + name + ".png", f.width, f.height, f.rgba);
+    return f;
+  }
+  // Player 1 at the table with the cue ball down and the cue aimed as the driver would play.
+  void readyToStrike(GM& gm) {
+    player->waitFor(
+        [&] {
+          // An impatient player taps the banners away once they are in place.
+          if (!game::notificationScript::notifText.empty() && gm.notifScriptComp &&
+              gm.notifScriptComp->notifAnimTarget == 0.0f && gm.notifScriptComp->notifAnimValue < 0.1f)
+            player->tap({kWidth * 0.5f, kHeight * 0.75f});
+          return player->toPlay();
+        },
+        60 * 60, "player 1's turn");
+    if (gm.bBallInHand) player->putDown();
+    player->frames(20);  // the power meter slides in
+    player->aimAt(player->chooseShot().yaw);
+    player->frames(10);
+  }
+
+  std::unique_ptr<Xvfb> xvfb;
+  std::unique_ptr<App> app;
+  SdlBackend* backend = nullptr;
+  std::unique_ptr<WindowHost> host;
+  std::unique_ptr<game::PlayerDriver> player;
+};
+
+TEST_F(EndToEndWindow, TheMenusASnookerTableAndAMatrixGameAreTouchedThroughToTheirEnd) {
+  GM& gm = player->controller();
+  ASSERT_EQ(player->settle(), "MainMenu");
+  player->frames(30);
+  Frame menu = shot("e2e-menu");
+  EXPECT_GT(menu.width, 0);
+
+  // Snooker with the fewest reds against the computer, and the quit from the pause menu.
+  player->startMatch(GM::GAME_MODE::SNOOKER, GM::AI_DIFFICULTY::MEDIUM, 1, 3);
+  ASSERT_EQ(gm.snookerRedsSelected, 3);
+  readyToStrike(gm);
+  EXPECT_TRUE(gm.guideColRingTransform->gameObject().activeInHierarchy()) << "the guide shows the aim";
+  Frame snooker = shot("e2e-snooker");
+  // The cloth lies under the cue ball.
+  Color below = snooker.pixel(player->screenOf(gm.thisTransform->position()) - Vec2{0, 40});
+  EXPECT_GT(below.g, below.r);
+  player->quitFromPause();
+  ASSERT_EQ(GM::curScreen, "MainMenu");
+
+  // The matrix: aimed in both views, then the cue ball sent into a pocket on its one life.
+  player->startMatch(GM::GAME_MODE::MATRIX, GM::AI_DIFFICULTY::MEDIUM, 1);
+  readyToStrike(gm);
+  shot("e2e-pool");
+  player->pressButton("Canvas/AllParent/InGame/CameraBtn");
+  EXPECT_EQ(gm.cameraMode, GM::CAMERA_MODE::TOP);
+  player->frames(45);
+  Frame top = shot("e2e-pool-top");
+  Color centre = top.pixel(kWidth / 2, kHeight / 2);
+  EXPECT_GT(centre.g, centre.r) << "seen from above the cloth fills the middle";
+  player->pressButton("Canvas/AllParent/InGame/CameraBtn");
+  EXPECT_EQ(gm.cameraMode, GM::CAMERA_MODE::NORMAL);
+  player->frames(30);
+  ASSERT_TRUE(player->aimIntoPocket());
+  player->strike(0.35f);
+  player->waitFor([] { return GM::curScreen == "GameOverSolo"; }, 60 * 30, "the result");
+  player->settle();
+  player->frames(30);
+  shot("e2e-result");
+  EXPECT_EQ(gm.matrixLivesLeft, 0);
+  EXPECT_EQ(player->press("GameOverSolo/MainMenuBtn"), "MainMenu");
+}
+
+}  // namespace
