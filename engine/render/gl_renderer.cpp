@@ -126,7 +126,12 @@ void main() {
       col = mix(col, room * (0.5 + 0.5 * base.rgb) + col * 0.3, k);
     }
   }
-  fragColor = vec4(col + spec, base.a);
+  // A soft shoulder over 0.8: a white ball's top under the lamp keeps its shape instead of
+  // clipping flat, and its highlight stays the brightest thing on it.
+  col += spec;
+  vec3 over = max(col - 0.8, 0.0);
+  col = min(col, 0.8) + 0.2 * (1.0 - exp(-over * 5.0));
+  fragColor = vec4(col, base.a);
 }
 )";
 

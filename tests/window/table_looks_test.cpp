@@ -291,4 +291,29 @@ TEST_F(TableLooks, TheSettingsClothAndPatternStillLieOverTheNap) {
   EXPECT_EQ(cloth->napTexture(), world->resources().loadTexture("Table/nap"));
 }
 
+TEST_F(TableLooks, ABallNearTheCueShowsItsNumberUnderTheLampsHighlight) {
+  playerView();
+  // The 11 (a red stripe) a little ahead of the cue ball, its number towards the camera.
+  Vec3 cue = world->find("cueBall")->transform().position();
+  Transform& eleven = ball("pool/11");
+  eleven.setPosition(cue + Vec3{-1.6f, 0, 3.5f});
+  Frame f = render("looks-closeup");
+  Vec3 c = screen(eleven.position());
+  Vec3 rim = screen(eleven.position() + Vec3{0.5f, 0, 0});
+  int r = static_cast<int>(std::hypot(rim.x - c.x, rim.y - c.y));
+  ASSERT_GT(r, 12) << "the ball is " << 2 * r << " pixels across";
+  // Inside the number circle: the ivory disc and the dark digits, far apart in brightness.
+  float ink = 1, paper = 0;
+  for (int dy = -r / 3; dy <= r / 3; ++dy)
+    for (int dx = -r / 3; dx <= r / 3; ++dx) {
+      float l = luma(f.pixel(static_cast<int>(c.x) + dx, static_cast<int>(c.y) + dy));
+      ink = std::min(ink, l);
+      paper = std::max(paper, l);
+    }
+  EXPECT_GT(paper - ink, 0.4f) << paper << " " << ink;
+  // The lamp's highlight near the top of the ball, brighter than the number's ivory.
+  Vec3 top = screen(eleven.position() + Vec3{0, 0.4f, 0.1f});
+  EXPECT_GT(f.maxLuma(static_cast<int>(top.x), static_cast<int>(top.y), r / 3), 0.9f);
+}
+
 }  // namespace
