@@ -26,11 +26,9 @@ class Material {
   const std::string& name() const { return name_; }
 
   Color color() const { return color_; }
-  void setColor(Color c) {
-    color_ = c;
-    ++version_;
-  }
-  // Counts the changes of colour and pictures (a reflection of the room redraws on one).
+  void setColor(Color c) { color_ = c; }
+  // Counts the changes of its pictures: a reflection of the room redraws on one (the
+  // settings change the cloth), not on a colour (the guide turns red and white as it aims).
   std::uint64_t version() const { return version_; }
 
   // Sets or clears (nullptr) a picture slot; false for an unknown slot name.

@@ -59,7 +59,7 @@ class RenderScene {
   // The named material, made on first use.
   std::shared_ptr<Material> material(std::string_view name);
   std::shared_ptr<Material> findMaterial(std::string_view name) const;
-  // Changes whenever a shared material's colour or pictures change.
+  // Changes whenever a shared material's pictures change, or a material is added.
   std::uint64_t materialsVersion() const;
 
   // ---- meshes built from a scene description, shared between renderers

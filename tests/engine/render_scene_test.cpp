@@ -87,7 +87,7 @@ TEST_F(RenderSceneTest, ALampsLightHalvesAtItsFalloffAlongEachAxis) {
   EXPECT_FLOAT_EQ(world.render().fillLight()->attenuation({500, 0, -500}), 1.0f);
 }
 
-TEST_F(RenderSceneTest, TheMaterialsVersionMovesWithEveryColourAndPictureChange) {
+TEST_F(RenderSceneTest, TheMaterialsVersionMovesWithEveryPictureChangeNotWithColours) {
   ASSERT_TRUE(load(kLitRoom).ok);
   RenderScene& rs = world.render();
   auto cloth = rs.findMaterial("cloth");
@@ -103,11 +103,12 @@ TEST_F(RenderSceneTest, TheMaterialsVersionMovesWithEveryColourAndPictureChange)
   ASSERT_TRUE(cloth->setTexture(Material::kNapSlot, picture));
   EXPECT_EQ(cloth->texture(Material::kNapSlot), picture);
   EXPECT_EQ(cloth->napTexture(), picture);
-  cloth->setColor(Color::white());
-  EXPECT_NE(rs.materialsVersion(), v2);
-  // A new material changes it too; nothing else does.
   std::uint64_t v3 = rs.materialsVersion();
+  EXPECT_NE(v3, v2);
+  // A colour does not: the guide changes its own every time it turns red or white.
+  cloth->setColor(Color::white());
   EXPECT_EQ(rs.materialsVersion(), v3);
+  // A new material does.
   rs.material("another");
   EXPECT_NE(rs.materialsVersion(), v3);
   EXPECT_FALSE(cloth->setTexture("_Unknown", picture));
