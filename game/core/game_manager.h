@@ -195,6 +195,7 @@ class GameManager : public engine::Behaviour,
   void gameNameOut();
   void blurGameView(bool val);
   engine::GameObject* screenObject(const std::string& name) const;
+  void showHelpForControl();
   // binding.cpp: the menus' elements, and the debugging aids that print the buttons' handlers
   void findMethodReferenceInScene(const std::string& methodToFind);
   static std::string getGameObjectPath(const engine::GameObject& obj);

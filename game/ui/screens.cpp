@@ -2,10 +2,12 @@
 // leave animation, swaps the panel, then plays the arrive animation; the title banner
 // slides on its own.
 #include "engine/core/log.h"
+#include "engine/platform/resources.h"
 #include "engine/platform/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderers.h"
+#include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
@@ -108,9 +110,28 @@ void GameManager::updateMenuSystem() {
     btnAnimTarget = 0.0f;
     curScreen = screenToGoAfterMenuAnim;
     if (engine::GameObject* now = screenObject(curScreen)) now->setActive(true);
+    if (curScreen == "Help") showHelpForControl();
   }
   whatToDoAfterMenuAnim.clear();
   screenToGoAfterMenuAnim = "null";
+}
+
+// The help's strike card explains the control player 1 chose: the slider and strike button,
+// or drawing the cue back.
+void GameManager::showHelpForControl() {
+  engine::GameObject* card = world().find("Canvas/AllParent/Help/Group/Strike");
+  if (!card) return;
+  const bool setPower = controlMode[0] == CONTROLS::SET_POWER;
+  if (engine::GameObject* image = card->find("Image")) {
+    if (auto* picture = image->getComponent<engine::Image>())
+      picture->texture = world().resources().loadTexture(setPower ? "ControlTypes/0" : "ControlTypes/1");
+  }
+  if (engine::GameObject* text = card->find("Text")) {
+    if (auto* words = text->getComponent<engine::Text>())
+      words->setText(setPower
+                         ? "Drag the power slider at the side, then press the strike button to play."
+                         : "Put your finger on the cue, draw it back and push it forward. A slow push plays softer.");
+  }
 }
 
 // The full-screen blur behind the pause and result screens: the camera's own effect.

@@ -14,6 +14,7 @@
 
 #include "engine/platform/world.h"
 #include "test_support.h"
+#include "tests/support/run_program.h"
 
 using namespace engine;
 using engine::testing::LogCapture;
@@ -21,30 +22,10 @@ using engine::testing::TempDir;
 
 namespace {
 
-struct ProcessResult {
-  int exitCode = -1;
-  std::string output;  // standard output and standard error together
-};
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using ProcessResult = baize_test::ProgramRun;
 
 ProcessResult runBaize(const std::vector<std::string>& args) {
-  std::string command = quoted(BAIZE_BINARY);
-  for (const std::string& a : args) command += " " + quoted(a);
-  command += " 2>&1 </dev/null";
-  ProcessResult run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
-  int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+  return baize_test::runProgram(BAIZE_BINARY, args, true);
 }
 
 class CommandLineTest : public ::testing::Test {
@@ -64,27 +45,27 @@ TEST_F(CommandLineTest, AHeadlessRunOfSomeFramesExitsCleanly) {
   auto args = base();
   args.insert(args.end(), {"--frames", "30", "--seed", "12345"});
   ProcessResult r = runBaize(args);
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(r.output.find("error"), std::string::npos) << r.output;
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
   // The preference store was made in the folder given.
-  EXPECT_TRUE(std::filesystem::exists(data_.path() / "baize/prefs.sqlite")) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(data_.path() / "baize/prefs.sqlite")) << r.out;
 
   // The same with "--option=value" spellings and a chosen first scene.
   ProcessResult scene = runBaize({"--headless", "--frames=3", "--seed=0", "--assets=" + assets_.str(),
                                   "--data-dir=" + (data_.path() / "baize").string(), "--scene", "scenes/demo.json"});
-  EXPECT_EQ(scene.exitCode, 0) << scene.output;
+  EXPECT_EQ(scene.exitCode, 0) << scene.out;
 
   ProcessResult help = runBaize({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.output.find("usage: baize"), std::string::npos) << help.output;
+  EXPECT_NE(help.out.find("usage: baize"), std::string::npos) << help.out;
 }
 
 TEST_F(CommandLineTest, AnUnwritableDataFolderIsNotFatal) {
   assets_.write("blocker", "a file where a folder should be");
   ProcessResult r = runBaize({"--headless", "--frames", "5", "--assets", assets_.str(), "--data-dir",
                               (assets_.path() / "blocker/baize").string()});
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("warning"), std::string::npos) << r.output;
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("warning"), std::string::npos) << r.out;
 }
 
 TEST_F(CommandLineTest, StartUpFaultsExitNonZeroWithAMessage) {
@@ -124,9 +105,9 @@ TEST_F(CommandLineTest, StartUpFaultsExitNonZeroWithAMessage) {
     args.insert(args.end(), {"--frames", "3"});
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     ProcessResult r = runBaize(args);
-    EXPECT_NE(r.exitCode, 0) << r.output;
-    EXPECT_LT(r.exitCode, 128) << "ended by a signal:\n" << r.output;
-    for (const char* e : c.expected) EXPECT_NE(r.output.find(e), std::string::npos) << e << "\n" << r.output;
+    EXPECT_NE(r.exitCode, 0) << r.out;
+    EXPECT_LT(r.exitCode, 128) << "ended by a signal:\n" << r.out;
+    for (const char* e : c.expected) EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n" << r.out;
   }
 }
 
@@ -168,8 +149,8 @@ TEST(HeadlessRun, TheMainMenuComesAtTheSameFrameOnEveryRunAlsoOnABusyMachine) {
   TempDir data("headless_data");
   auto run = [&] {
     ProcessResult r = runBaize({"--headless", "--frames", "400", "--verbose", "--data-dir", data.str()});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    return gameSceneFrame(r.output);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    return gameSceneFrame(r.out);
   };
   long first = run();
   // 0.5 bar units a second at 1/60 s a frame: full after 120 frames, then the hand-over.

@@ -27,6 +27,7 @@
 #include "game/register.h"
 #include "game/ui/message_box.h"
 #include "game/ui/notification.h"
+#include "tests/support/run_program.h"
 
 namespace gametest {
 namespace {
@@ -187,15 +188,14 @@ TEST_F(EndToEnd, PracticeIsLeftFromThePauseMenu) {
 
 // ---- the binary
 
+// The binary's standard output, the words split at blanks; `code` gets its exit code.
 std::string run(const std::string& args, int& code) {
-  std::string out;
-  FILE* p = ::popen((std::string(BAIZE_BINARY) + " " + args).c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  int status = ::pclose(p);
-  code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+  std::vector<std::string> words;
+  std::istringstream in(args);
+  for (std::string w; in >> w;) words.push_back(w);
+  baize_test::ProgramRun p = baize_test::runProgram(BAIZE_BINARY, words, false);
+  code = p.exitCode;
+  return p.out;
 }
 
 TEST(Autoplay, TheBinaryPlaysAMatchByItselfTheSameOnEveryRun) {
@@ -254,11 +254,11 @@ TEST(Autoplay, TheBinaryPlaysAMatchByItselfTheSameOnEveryRun) {
   }
 
   // Its options go with it, and take only what they name.
-  run("--mode SNOOKER 2>&1", code);
+  run("--mode SNOOKER", code);
   EXPECT_EQ(code, 1);
-  run("--autoplay --headless --racks 2 2>&1", code);
+  run("--autoplay --headless --racks 2", code);
   EXPECT_EQ(code, 1);
-  run("--autoplay --headless --level SILLY 2>&1", code);
+  run("--autoplay --headless --level SILLY", code);
   EXPECT_EQ(code, 1);
 }
 

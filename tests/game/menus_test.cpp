@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/resources.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "game/ui/message_box.h"
@@ -324,6 +325,29 @@ TEST_F(Menus, AMatchAgainstTheComputerStartsFromTheMenusAndTheQuitDropsTheCpuMar
   EXPECT_EQ(gm->playerNames[1], stored);
   EXPECT_FALSE(gm->bGamePaused);
   EXPECT_EQ(world().clock().timeScale(), 1.0f);
+}
+
+// The help explains the strike of the control just chosen, and follows a later change.
+TEST_F(Menus, TheHelpExplainsTheChosenControlsStrike) {
+  press("MainMenu/EightBallBtn");
+  press("ModeTypeSelect/ButtonsParent/VsComputerBtn");
+  type("EnterName/NamePlayer1", "Ann");
+  ASSERT_EQ(press("EnterName/BG/Group/StartBtn"), "SelectControl");
+  press("SelectControl/BG/Group/ControlBtn0");
+  ASSERT_EQ(press("SelectControl/BG/Group/ContinueBtn"), "Help");
+  const std::string card = "Help/Group/Strike/";
+  EXPECT_NE(textOf(card + "Text").find("power slider"), std::string::npos) << textOf(card + "Text");
+  auto* picture = world().find(kRoot + card + "Image")->getComponent<engine::Image>();
+  EXPECT_EQ(picture->texture, world().resources().loadTexture("ControlTypes/0"));
+
+  // Drawing the cue back, chosen later, is what the help then shows.
+  gm->controlMode = {GM::CONTROLS::DRAG_CUE, GM::CONTROLS::DRAG_CUE};
+  tap({10, 10});
+  ASSERT_EQ(settle(), "InGame");
+  ASSERT_EQ(press("InGame/PauseBtn"), "Pause");
+  ASSERT_EQ(press("Pause/BG/Buttons/HelpBtn"), "Help");
+  EXPECT_NE(textOf(card + "Text").find("draw it back"), std::string::npos) << textOf(card + "Text");
+  EXPECT_EQ(picture->texture, world().resources().loadTexture("ControlTypes/1"));
 }
 
 // ---- pause and quit

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,12 +26,6 @@ struct ScenarioRun {
   std::string err;  // standard error: the refusal
   std::vector<Json> lines;
 };
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 class Scenario : public ::testing::Test {
  protected:
@@ -45,20 +41,13 @@ class Scenario : public ::testing::Test {
   static std::string file(const std::string& name) { return std::string(BAIZE_SCENARIO_DIR) + "/" + name; }
 
   ScenarioRun run(const std::string& scenario, const std::vector<std::string>& extra = {}) {
-    fs::path errFile = dir_ / "stderr.txt";
-    std::string command = quoted(BAIZE_BINARY) + " --headless --scenario " + quoted(scenario);
-    for (const std::string& a : extra) command += " " + quoted(a);
-    command += " 2>" + quoted(errFile.string()) + " </dev/null";
+    std::vector<std::string> args{"--headless", "--scenario", scenario};
+    args.insert(args.end(), extra.begin(), extra.end());
+    baize_test::ProgramRun p = baize_test::runProgram(BAIZE_BINARY, args, false);
     ScenarioRun r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    int status = ::pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream in(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(in), {});
+    r.exitCode = p.exitCode;
+    r.out = std::move(p.out);
+    r.err = std::move(p.err);
     // Standard output holds JSON objects, one a line, and nothing else.
     std::size_t start = 0;
     while (start < r.out.size()) {
