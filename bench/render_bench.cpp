@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -297,22 +298,36 @@ bool tableRuns(bool framesOnly) {
   std::printf("  %ld heap allocations in %d warm frames; reflection cube map %s\n", allocations, kCountedFrames,
               renderer.hasReflection() ? "drawn" : "missing");
   if (framesOnly) return allocations == 0 && renderer.hasReflection();
-  const int frames = 240;
-  std::printf("  %-50s %9s %9s %14s\n", "", "ms/frame", "frames/s", "frames/CPU-s");
+  // The rows take turns, round after round, so a burst of other work on the machine falls on
+  // all of them alike; each row gives its median round. CPU time counts every thread of the
+  // process (llvmpipe's among them), so it is the work a frame costs, whatever the load.
+  const int frames = 120;
+  const int rounds = 5;
+  const std::vector<EffectRun> runs = effectRuns(defaults);
+  std::vector<std::vector<double>> wallMs(runs.size()), cpuMs(runs.size());
+  for (int round = 0; round < rounds; ++round)
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      renderer.setEffects(runs[r].effects);
+      for (int i = 0; i < 10; ++i) bench.step();
+      double cpu0 = cpuSeconds();
+      auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < frames; ++i) bench.step();
+      double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      wallMs[r].push_back(wall * 1000 / frames);
+      cpuMs[r].push_back((cpuSeconds() - cpu0) * 1000 / frames);
+    }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::printf("  medians of %d rounds of %d frames\n", rounds, frames);
+  std::printf("  %-50s %9s %9s %12s %14s\n", "", "ms/frame", "frames/s", "CPU ms/frame", "frames/CPU-s");
   // Every row draws the same frames; a row's difference from the first is its effect's cost.
-  double baseMs = 0;
-  for (const EffectRun& run : effectRuns(defaults)) {
-    renderer.setEffects(run.effects);
-    for (int i = 0; i < 20; ++i) bench.step();
-    double cpu0 = cpuSeconds();
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) bench.step();
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double cpu = cpuSeconds() - cpu0;
-    double ms = wall * 1000 / frames;
-    if (baseMs == 0) baseMs = ms;
-    std::printf("  %-50s %9.2f %9.1f %14.1f", run.name, ms, frames / wall, frames / cpu);
-    if (ms != baseMs) std::printf("   (%+.2f ms)", ms - baseMs);
+  const double baseMs = median(wallMs[0]), baseCpu = median(cpuMs[0]);
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    double ms = median(wallMs[r]), cpu = median(cpuMs[r]);
+    std::printf("  %-50s %9.2f %9.1f %12.1f %14.1f", runs[r].name, ms, 1000 / ms, cpu, 1000 / cpu);
+    if (r > 0) std::printf("   (%+.2f ms, %+.1f CPU ms)", ms - baseMs, cpu - baseCpu);
     std::printf("\n");
   }
   renderer.setEffects(defaults);

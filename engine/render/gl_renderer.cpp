@@ -52,6 +52,9 @@ void main() {
 // off with distance) and a hemisphere ambient around the equator colour. The cloth adds its
 // nap and darkens where it meets the cushions; shiny materials reflect the room's cube map
 // (or, without one, a made-up room: warm floor, bright ceiling) with a Fresnel rim.
+// The cloth's part (BAIZE_CLOTH) and the cube map's (BAIZE_COAT) are compiled only into the
+// programs that draw them: a software renderer runs both sides of every branch for every
+// pixel, so a texture fetch behind a flag still costs every pixel of every mesh.
 const char* kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -81,7 +84,9 @@ void main() {
     vec4 d = texture(uDetailTex, vUv * uUvScale.zw);
     base.rgb *= mix(vec3(1.0), d.rgb, d.a);
   }
+#ifdef BAIZE_CLOTH
   if ((uFlags & 8) != 0) base.rgb *= 0.5 + texture(uNapTex, vUv * uNapScale).r;
+#endif
   if ((uFlags & 1) != 0) { fragColor = base; return; }
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
@@ -107,24 +112,31 @@ void main() {
     }
   }
   vec3 col = base.rgb * light;
+#ifdef BAIZE_CLOTH
   if (uEdge.w > 0.0 && n.y > 0.5 && vWorld.y < uEdgeTop) {
     float d = max(min(uEdge.x - abs(vWorld.x), uEdge.y - abs(vWorld.z)), 0.0);
     col *= 1.0 - uEdge.w * exp(-d / uEdge.z);
   }
+#endif
   if (uShine.z > 0.0) {
     vec3 r = reflect(-v, n);
     float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
     float k = clamp(uShine.z * (0.12 + 0.88 * fresnel), 0.0, 1.0);
-    if ((uFlags & 16) != 0) {
-      // A clear coat: the room laid over the colour, stronger towards the rim; the lamps in
-      // it are far brighter than the map can hold and shine through at any angle.
+#ifdef BAIZE_COAT
+    {
+      // A clear coat: the room in place of the colour, more of it towards the rim, so a ball
+      // keeps its colour and its dark edge instead of a haze of the room added over both; the
+      // lamps in it are far brighter than the map can hold and shine through at any angle.
       vec3 env = texture(uEnv, r).rgb;
-      col = col * (1.0 - 0.35 * k) + env * k + max(env - 0.72, 0.0) * 6.0 * uShine.z * uShine.z;
-    } else {
+      col = col * (1.0 - k) + env * k + max(env - 0.72, 0.0) * 6.0 * uShine.z * uShine.z;
+    }
+#else
+    {
       float up = smoothstep(-0.3, 0.9, r.y);
       vec3 room = mix(vec3(0.20, 0.13, 0.08), vec3(0.85, 0.82, 0.76), up);
       col = mix(col, room * (0.5 + 0.5 * base.rgb) + col * 0.3, k);
     }
+#endif
   }
   // A soft shoulder over 0.8: a white ball's top under the lamp keeps its shape instead of
   // clipping flat, and its highlight stays the brightest thing on it.
@@ -424,17 +436,22 @@ bool GlRenderer::init(bool gles, int samples, AntiAliasing antiAliasing) {
   gles_ = gles;
   const char* preamble =
       gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-  mesh_ = std::make_unique<Program>();
+  for (auto& m : meshPrograms_) m = std::make_unique<Program>();
   shadow_ = std::make_unique<Program>();
   particle_ = std::make_unique<Program>();
   ui_ = std::make_unique<Program>();
   copy_ = std::make_unique<Program>();
   blur_ = std::make_unique<Program>();
   fxaa_ = std::make_unique<Program>();
-  if (!mesh_->build(preamble, kMeshVs, kMeshFs) || !shadow_->build(preamble, kMeshVs, kShadowFs) ||
-      !particle_->build(preamble, kParticleVs, kParticleFs) || !ui_->build(preamble, kUiVs, kUiFs) ||
-      !copy_->build(preamble, kFullscreenVs, kCopyFs) || !blur_->build(preamble, kFullscreenVs, kBlurFs) ||
-      !fxaa_->build(preamble, kFullscreenVs, kFxaaFs))
+  for (int v = 0; v < kMeshVariants; ++v) {
+    std::string defines = preamble;
+    if (v & kClothVariant) defines += "#define BAIZE_CLOTH 1\n";
+    if (v & kCoatVariant) defines += "#define BAIZE_COAT 1\n";
+    if (!meshPrograms_[v]->build(defines.c_str(), kMeshVs, kMeshFs)) return false;
+  }
+  if (!shadow_->build(preamble, kMeshVs, kShadowFs) || !particle_->build(preamble, kParticleVs, kParticleFs) ||
+      !ui_->build(preamble, kUiVs, kUiFs) || !copy_->build(preamble, kFullscreenVs, kCopyFs) ||
+      !blur_->build(preamble, kFullscreenVs, kBlurFs) || !fxaa_->build(preamble, kFullscreenVs, kFxaaFs))
     return false;
 
   // What the window's own buffer offers: the scene is drawn straight into it when it has a
@@ -922,11 +939,14 @@ void GlRenderer::setLights(World& world) {
   }
   Color amb = scene.ambientEquatorColor;
   float a = scene.ambientScale;
-  glUniform4fv(mesh_->lights, 2, pos);
-  glUniform3fv(mesh_->lightColors, 2, col);
-  glUniform3fv(mesh_->lightFalls, 2, fall);
-  glUniform3fv(mesh_->lightExtents, 2, extent);
-  glUniform3f(mesh_->ambient, amb.r * a, amb.g * a, amb.b * a);
+  for (const auto& m : meshPrograms_) {
+    glUseProgram(m->id);
+    glUniform4fv(m->lights, 2, pos);
+    glUniform3fv(m->lightColors, 2, col);
+    glUniform3fv(m->lightFalls, 2, fall);
+    glUniform3fv(m->lightExtents, 2, extent);
+    glUniform3f(m->ambient, amb.r * a, amb.g * a, amb.b * a);
+  }
 }
 
 void GlRenderer::drawScene(World& world, const View& view) {
@@ -945,9 +965,11 @@ void GlRenderer::drawScene(World& world, const View& view) {
   glFrontFace(view.probe ? GL_CCW : GL_CW);
   glDisable(GL_BLEND);
 
-  glUseProgram(mesh_->id);
-  setMat4(mesh_->viewProj, viewProj_);
-  glUniform3f(mesh_->camPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
+  for (const auto& m : meshPrograms_) {
+    glUseProgram(m->id);
+    setMat4(m->viewProj, viewProj_);
+    glUniform3f(m->camPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
+  }
   setLights(world);
   glActiveTexture(GL_TEXTURE3);
   // Never the map being drawn into: a probe face reflects nothing.
@@ -980,7 +1002,6 @@ void GlRenderer::drawScene(World& world, const View& view) {
 
   if (!transparent_.empty()) {
     std::sort(transparent_.begin(), transparent_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    glUseProgram(mesh_->id);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -1012,10 +1033,12 @@ void GlRenderer::warmUp() {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glBindVertexArray(meshFor(shadowQuad_).vao);
-  glUseProgram(mesh_->id);
-  setMat4(mesh_->viewProj, Mat4::identity());
-  setMat4(mesh_->model, none);
-  glUniformMatrix3fv(mesh_->normalMat, 1, GL_FALSE, n3);
+  for (const auto& m : meshPrograms_) {
+    glUseProgram(m->id);
+    setMat4(m->viewProj, Mat4::identity());
+    setMat4(m->model, none);
+    glUniformMatrix3fv(m->normalMat, 1, GL_FALSE, n3);
+  }
   for (int pass = 0; pass < 3; ++pass) {  // opaque, double-sided, transparent
     if (pass == 1)
       glDisable(GL_CULL_FACE);
@@ -1032,7 +1055,10 @@ void GlRenderer::warmUp() {
         glBindTexture(GL_TEXTURE_2D, detail);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, main);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        for (const auto& m : meshPrograms_) {
+          glUseProgram(m->id);
+          glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        }
       }
   }
   glUseProgram(shadow_->id);
@@ -1055,21 +1081,24 @@ void GlRenderer::drawMesh(const MeshRenderer& r, const View& view) {
   Mat4 normal = model.inverse().transposed();
   float n3[9] = {normal.m[0], normal.m[1], normal.m[2], normal.m[4], normal.m[5],
                  normal.m[6], normal.m[8], normal.m[9], normal.m[10]};
-  setMat4(mesh_->model, model);
-  glUniformMatrix3fv(mesh_->normalMat, 1, GL_FALSE, n3);
-  Color c = m.color();
-  glUniform4f(mesh_->color, c.r, c.g, c.b, c.a);
-  glUniform4f(mesh_->uvScale, m.uvScale.x, m.uvScale.y, m.detailUvScale.x, m.detailUvScale.y);
   const bool nap = m.napTexture() && effects_.nap;
   const bool env = !view.probe && m.reflection > 0 && effects_.reflections && hasReflection();
+  const bool cloth = nap || (m.edgeShade.strength > 0 && effects_.edgeShade);
+  const Program& p = *meshPrograms_[(cloth ? kClothVariant : 0) | (env ? kCoatVariant : 0)];
+  glUseProgram(p.id);
+  setMat4(p.model, model);
+  glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, n3);
+  Color c = m.color();
+  glUniform4f(p.color, c.r, c.g, c.b, c.a);
+  glUniform4f(p.uvScale, m.uvScale.x, m.uvScale.y, m.detailUvScale.x, m.detailUvScale.y);
   int flags =
       (m.unlit ? 1 : 0) | (m.mainTexture() ? 2 : 0) | (m.detailTexture() ? 4 : 0) | (nap ? 8 : 0) | (env ? 16 : 0);
-  glUniform1i(mesh_->flags, flags);
-  glUniform3f(mesh_->shine, m.specular, std::max(m.shininess, 1.0f), m.reflection);
+  glUniform1i(p.flags, flags);
+  glUniform3f(p.shine, m.specular, std::max(m.shininess, 1.0f), m.reflection);
   const Material::EdgeShade& edge = m.edgeShade;
   float edgeStrength = effects_.edgeShade ? edge.strength : 0.0f;
-  glUniform4f(mesh_->edge, edge.halfSize.x, edge.halfSize.y, edge.width, edgeStrength);
-  glUniform1f(mesh_->edgeTop, edge.maxHeight);
+  glUniform4f(p.edge, edge.halfSize.x, edge.halfSize.y, edge.width, edgeStrength);
+  glUniform1f(p.edgeTop, edge.maxHeight);
   // A picture not on the GPU yet draws white; a cube map drawn meanwhile is drawn again.
   auto bind = [&](const std::shared_ptr<Texture>& t) {
     unsigned id = t ? textureFor(t) : white_;
@@ -1077,7 +1106,7 @@ void GlRenderer::drawMesh(const MeshRenderer& r, const View& view) {
     glBindTexture(GL_TEXTURE_2D, id);
   };
   if (nap) {
-    glUniform2f(mesh_->napScale, m.napUvScale.x, m.napUvScale.y);
+    glUniform2f(p.napScale, m.napUvScale.x, m.napUvScale.y);
     glActiveTexture(GL_TEXTURE2);
     bind(m.napTexture());
   }

@@ -172,7 +172,11 @@ class GlRenderer {
   ProbeEntry probe_;
   bool missingPicture_ = false;  // a drawn material's picture was not on the GPU yet
   bool warmedUp_ = false;
-  std::unique_ptr<Program> mesh_, shadow_, particle_, ui_, copy_, blur_, fxaa_;
+  // The mesh program in its variants: with the cloth's nap and edge (kClothVariant), with
+  // the room's cube map (kCoatVariant), both, or neither.
+  static constexpr int kClothVariant = 1, kCoatVariant = 2, kMeshVariants = 4;
+  std::unique_ptr<Program> meshPrograms_[kMeshVariants];
+  std::unique_ptr<Program> shadow_, particle_, ui_, copy_, blur_, fxaa_;
   // frame_: the kept frame; scene_: the scene for a pass that reads it; msaa_: the
   // multisampled scene; blurA_/B_: the blur's smaller pictures. Each made when first needed.
   Target frame_, scene_, msaa_, blurA_, blurB_;
