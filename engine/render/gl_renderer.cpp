@@ -52,7 +52,8 @@ void main() {
 // off with distance) and a hemisphere ambient around the equator colour. The cloth adds its
 // nap and darkens where it meets the cushions; shiny materials reflect the room's cube map
 // (or, without one, a made-up room: warm floor, bright ceiling) with a Fresnel rim.
-// The cloth's part (BAIZE_CLOTH) and the cube map's (BAIZE_COAT) are compiled only into the
+// The cloth's part (BAIZE_CLOTH: the detail picture, the nap, the edge) and the cube map's
+// (BAIZE_COAT) are compiled only into the
 // programs that draw them: a software renderer runs both sides of every branch for every
 // pixel, so a texture fetch behind a flag still costs every pixel of every mesh.
 const char* kMeshFs = R"(
@@ -80,11 +81,11 @@ out vec4 fragColor;
 void main() {
   vec4 base = uColor;
   if ((uFlags & 2) != 0) base *= texture(uMainTex, vUv * uUvScale.xy);
+#ifdef BAIZE_CLOTH
   if ((uFlags & 4) != 0) {
     vec4 d = texture(uDetailTex, vUv * uUvScale.zw);
     base.rgb *= mix(vec3(1.0), d.rgb, d.a);
   }
-#ifdef BAIZE_CLOTH
   if ((uFlags & 8) != 0) base.rgb *= 0.5 + texture(uNapTex, vUv * uNapScale).r;
 #endif
   if ((uFlags & 1) != 0) { fragColor = base; return; }
@@ -1029,6 +1030,20 @@ void GlRenderer::warmUp() {
     }
   const Mat4 none = Mat4::scaling({0, 0, 0});
   float n3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  // The coat's programs sample the room's cube map: a cube of one texel, set up as the
+  // probe's, stands in for it so their code is built for a cube map too.
+  GLuint cube = 0;
+  glGenTextures(1, &cube);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+  const std::uint8_t texel[4] = {0, 0, 0, 255};
+  for (int f = 0; f < 6; ++f)
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
+  glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
@@ -1072,6 +1087,10 @@ void GlRenderer::warmUp() {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDeleteTextures(1, &cube);
 }
 
 void GlRenderer::drawMesh(const MeshRenderer& r, const View& view) {
@@ -1083,7 +1102,7 @@ void GlRenderer::drawMesh(const MeshRenderer& r, const View& view) {
                  normal.m[6], normal.m[8], normal.m[9], normal.m[10]};
   const bool nap = m.napTexture() && effects_.nap;
   const bool env = !view.probe && m.reflection > 0 && effects_.reflections && hasReflection();
-  const bool cloth = nap || (m.edgeShade.strength > 0 && effects_.edgeShade);
+  const bool cloth = nap || m.detailTexture() || (m.edgeShade.strength > 0 && effects_.edgeShade);
   const Program& p = *meshPrograms_[(cloth ? kClothVariant : 0) | (env ? kCoatVariant : 0)];
   glUseProgram(p.id);
   setMat4(p.model, model);

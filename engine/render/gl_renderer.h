@@ -172,7 +172,7 @@ class GlRenderer {
   ProbeEntry probe_;
   bool missingPicture_ = false;  // a drawn material's picture was not on the GPU yet
   bool warmedUp_ = false;
-  // The mesh program in its variants: with the cloth's nap and edge (kClothVariant), with
+  // The mesh program in its variants: with the detail picture, nap and edge (kClothVariant), with
   // the room's cube map (kCoatVariant), both, or neither.
   static constexpr int kClothVariant = 1, kCoatVariant = 2, kMeshVariants = 4;
   std::unique_ptr<Program> meshPrograms_[kMeshVariants];
