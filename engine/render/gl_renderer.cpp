@@ -93,7 +93,7 @@ void main() {
   if (!gl_FrontFacing) n = -n;
   vec3 v = normalize(uCamPos - vWorld);
   vec3 light = uAmbient * (0.8 + 0.2 * n.y);
-  vec3 spec = vec3(0.0);
+  vec3 highlight = vec3(0.0);
   for (int i = 0; i < 2; ++i) {
     vec3 l = -uLight[i].xyz;
     float atten = 1.0;
@@ -109,7 +109,7 @@ void main() {
     light += lc * max((dot(n, l) + 0.35) / 1.35, 0.0);
     if (uShine.x > 0.0 && ndl > 0.0) {
       vec3 h = normalize(l + v);
-      spec += lc * uShine.x * pow(max(dot(n, h), 0.0), uShine.y);
+      highlight += lc * uShine.x * pow(max(dot(n, h), 0.0), uShine.y);
     }
   }
   vec3 col = base.rgb * light;
@@ -141,7 +141,7 @@ void main() {
   }
   // A soft shoulder over 0.8: a white ball's top under the lamp keeps its shape instead of
   // clipping flat, and its highlight stays the brightest thing on it.
-  col += spec;
+  col += highlight;
   vec3 over = max(col - 0.8, 0.0);
   col = min(col, 0.8) + 0.2 * (1.0 - exp(-over * 5.0));
   fragColor = vec4(col, base.a);
