@@ -42,6 +42,22 @@ class Texture {
   const std::vector<std::uint8_t>& mipChain() const { return mipChain_; }
   bool hasMipChain() const { return !mipChain_.empty(); }
 
+  // A picture built in code that changes in place (the glyph atlas grows a glyph at a
+  // time): its owner writes into `editPixels()` and marks what it changed, and the renderer
+  // uploads only the changed rectangle. Such a picture has no mipmaps: it is drawn at the
+  // size it was made for.
+  struct Region {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels, x1 and y1 past the last changed column and row
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+  bool changesInPlace() const { return changesInPlace_; }
+  void setChangesInPlace(bool inPlace) { changesInPlace_ = inPlace; }
+  std::uint8_t* editPixels() { return pixels_.data(); }
+  // Adds a rectangle (clipped to the picture) to what changed since the last upload.
+  void markChanged(int x, int y, int w, int h);
+  // What changed since the last call, which forgets it (the renderer, when it uploads).
+  Region takeChanged() const { return std::exchange(changed_, Region{}); }
+
   // The renderer's handle for the uploaded copy (0 = not uploaded yet).
   mutable unsigned gpuHandle = 0;
 
@@ -51,6 +67,8 @@ class Texture {
   mutable std::vector<std::uint8_t> mipChain_;
   std::string name_;
   bool releaseAfterUpload_ = false;
+  bool changesInPlace_ = false;
+  mutable Region changed_;
 };
 
 }  // namespace engine

@@ -511,6 +511,23 @@ unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, s
     TextureEntry& e = it->second;
     auto owner = e.owner.lock();
     if (owner == texture && e.version == version) return e.id;
+    if (owner == texture && texture->changesInPlace()) {
+      // Only the rectangle that changed since the last upload goes up again.
+      const Texture::Region r = texture->takeChanged();
+      e.version = version;
+      if (r.empty()) return e.id;
+      glBindTexture(GL_TEXTURE_2D, e.id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, texture->width());
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x0);
+      glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y0);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      texture->pixels().data());
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+      glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+      return e.id;
+    }
     if (owner != texture) {
       // A dead picture's address was reused: forget the old upload.
       glDeleteTextures(1, &e.id);
@@ -526,7 +543,14 @@ unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, s
   e.version = version;
   glBindTexture(GL_TEXTURE_2D, e.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (texture->hasMipChain()) {
+  if (texture->changesInPlace()) {
+    // One level: such a picture is drawn at its own size. Later changes go up in place.
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, texture->width(), texture->height());
+    e.immutable = true;
+    texture->takeChanged();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->width(), texture->height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                    texture->pixels().data());
+  } else if (texture->hasMipChain()) {
     // Made with the decoding: the whole chain's storage at once, then each level uploaded.
     int w = texture->width(), h = texture->height(), levels = 1;
     while ((w >> levels) > 0 || (h >> levels) > 0) ++levels;
@@ -547,7 +571,8 @@ unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, s
                  texture->pixels().data());
     glGenerateMipmap(GL_TEXTURE_2D);
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  texture->changesInPlace() ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

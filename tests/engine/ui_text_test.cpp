@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/scene_file.h"
+#include "engine/platform/world.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
@@ -45,9 +45,7 @@ const RichCase kRichCases[] = {
     {"StrayCloseShownAsTyped", "x</color>", {{"x</color>", ""}}},
     {"CloseBeforeOpen", "</color>a<color=#fff>", {{"</color>a<color=#fff>", ""}}},
     {"LessThanInPlainText", "a < b and c>d <3", {{"a < b and c>d <3", ""}}},
-    {"UnclosedInnerKeepsOuter",
-     "<color=#f00>a<color=#0f0>b</color>",
-     {{"<color=#f00>a", ""}, {"b", "#00ff00"}}},
+    {"UnclosedInnerKeepsOuter", "<color=#f00>a<color=#0f0>b</color>", {{"<color=#f00>a", ""}, {"b", "#00ff00"}}},
     {"EmptyTagsGiveNothing", "<color=#f90></color>", {}},
 };
 
@@ -211,7 +209,8 @@ TEST_F(UiTextTest, MessageBoxFitsItsTextThroughTheLayoutElement) {
   };
   float line = message->font().lineHeight(20);
   EXPECT_NEAR(fit("ARE YOU SURE?"), 20 + line + 5 + 40 + 30, 1e-3);
-  float tall = fit("ALL YOUR PROGRESS AND SETTINGS WILL BE RESET. ARE YOU SURE YOU WANT TO DO THIS?\n(Requires Restart)");
+  float tall =
+      fit("ALL YOUR PROGRESS AND SETTINGS WILL BE RESET. ARE YOU SURE YOU WANT TO DO THIS?\n(Requires Restart)");
   EXPECT_NEAR(tall, 20 + message->preferredHeight() + 5 + 40 + 30, 1e-3);
   EXPECT_GE(message->layout().lines.size(), 4u);
   EXPECT_NEAR(message->transform().gameObject().getComponent<RectTransform>()->rect().width, 280, 1e-3);
@@ -259,6 +258,41 @@ TEST_F(UiTextTest, GlyphsAreRasterisedAtTheirOnScreenSize) {
   world_.ui().buildDrawList(list);
   EXPECT_NEAR(height(), 0.729f * 60, 2.0f);
   EXPECT_NE(list.batches[0].version, version);
+}
+
+TEST_F(UiTextTest, AtlasGrowsInPlaceAndMarksOnlyTheNewGlyphs) {
+  Text& t = text("H", 400, 20);
+  UiDrawList list;
+  world_.ui().buildDrawList(list);
+  std::shared_ptr<const Texture> atlas = list.batches[0].texture;
+  ASSERT_TRUE(atlas && atlas->changesInPlace());
+  atlas->takeChanged();  // as the renderer does when it uploads
+  const std::vector<std::uint8_t> before = atlas->pixels();
+  std::uint64_t version = list.batches[0].version;
+
+  t.text = "HIH";
+  world_.ui().buildDrawList(list);
+  EXPECT_EQ(list.batches[0].texture, atlas);  // the same picture, changed
+  EXPECT_NE(list.batches[0].version, version);
+  const Texture::Region r = atlas->takeChanged();
+  ASSERT_FALSE(r.empty());
+  // Every pixel that changed lies in the marked rectangle, and the "I" is in it.
+  int changedInside = 0;
+  for (int y = 0; y < atlas->height(); ++y)
+    for (int x = 0; x < atlas->width(); ++x) {
+      std::size_t i = (static_cast<std::size_t>(y) * atlas->width() + x) * 4;
+      if (atlas->pixels()[i + 3] == before[i + 3]) continue;
+      ASSERT_TRUE(x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) << x << "," << y;
+      ++changedInside;
+    }
+  EXPECT_GT(changedInside, 0);
+  // The "H" already there is not marked again.
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x)
+      EXPECT_EQ(before[(static_cast<std::size_t>(y) * atlas->width() + x) * 4 + 3], 0) << x << "," << y;
+
+  world_.ui().buildDrawList(list);  // nothing new: nothing marked, the same version
+  EXPECT_TRUE(atlas->takeChanged().empty());
 }
 
 TEST_F(UiTextTest, TaggedGlyphsCarryTheirColourTimesGroupOpacity) {
