@@ -16,7 +16,16 @@ void Texture::markChanged(int x, int y, int w, int h) {
               std::max(changed_.y1, y1)};
 }
 
-void Texture::buildMipChain() {
+bool Texture::readPixels() const {
+  if (!reader_) return false;
+  std::vector<std::uint8_t> px = reader_();
+  if (width_ <= 0 || px.size() != static_cast<std::size_t>(width_) * height_ * 4) return false;
+  pixels_ = std::move(px);
+  buildMipChain();
+  return true;
+}
+
+void Texture::buildMipChain() const {
   mipChain_.clear();
   if (!hasPixels()) return;
   int w = width_, h = height_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,9 +39,18 @@ class Texture {
   // each half the size of the one before (rounded down, at least 1), one after another.
   // Each texel is the average of the 2 × 2 it stands for (of the 1 × 2 or 2 × 1 where one
   // side is already 1); an odd last row or column is left out.
-  void buildMipChain();
+  void buildMipChain() const;
   const std::vector<std::uint8_t>& mipChain() const { return mipChain_; }
   bool hasMipChain() const { return !mipChain_.empty(); }
+
+  // A picture read from a file can be read again. The renderer reads one that has no pixels
+  // when it is first drawn (a picture loaded on demand is only measured at first), and
+  // drops the GPU copy of one it has not drawn for a while; drawn again, it is read again.
+  using Reader = std::function<std::vector<std::uint8_t>()>;  // the pixels, or none on failure
+  void setReader(Reader read) { reader_ = std::move(read); }
+  bool canReadAgain() const { return static_cast<bool>(reader_); }
+  // Fills the pixels and the mipmaps from the reader; false when it gives none of this size.
+  bool readPixels() const;
 
   // A picture built in code that changes in place (the glyph atlas grows a glyph at a
   // time): its owner writes into `editPixels()` and marks what it changed, and the renderer
@@ -68,6 +78,7 @@ class Texture {
   std::string name_;
   bool releaseAfterUpload_ = false;
   bool changesInPlace_ = false;
+  Reader reader_;
   mutable Region changed_;
 };
 
