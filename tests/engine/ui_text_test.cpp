@@ -182,6 +182,41 @@ TEST_F(UiTextTest, TagsTakeNoRoomAndPlainLessThanDoes) {
   EXPECT_GT(tagged.preferredWidth(), plain.preferredWidth() * 1.5f);
 }
 
+TEST_F(UiTextTest, LayoutArrangesTheLiveGroupsOfLiveCanvasesOuterFirst) {
+  // An outer group gives its child its width; the inner group inside that child places its
+  // own child in that width. A group outside any canvas is left alone.
+  const char* scene = R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+      {"name": "Outer", "components": [{"type": "RectTransform", "sizeDelta": [300, 200]},
+          {"type": "VerticalLayoutGroup", "padding": [10, 10, 0, 0]}], "children": [
+        {"name": "Inner", "components": [{"type": "RectTransform", "sizeDelta": [50, 100]},
+            {"type": "VerticalLayoutGroup", "padding": [5, 5, 0, 0]}, {"type": "LayoutElement", "preferredHeight": 100}],
+          "children": [{"name": "Leaf", "components": [{"type": "RectTransform", "sizeDelta": [7, 7]},
+              {"type": "LayoutElement", "preferredHeight": 20}]}]}]}]},
+    {"name": "Loose", "components": [{"type": "RectTransform", "sizeDelta": [300, 200]},
+        {"type": "VerticalLayoutGroup"}], "children": [
+      {"name": "Child", "components": [{"type": "RectTransform", "sizeDelta": [7, 7]}]}]}]})";
+  World& w = world_;
+  SceneLoadResult r = loadSceneText(w, scene, "groups.json");
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  auto width = [&](const char* path) { return w.find(path)->getComponent<RectTransform>()->rect().width; };
+  // The outer group comes alive after the inner one: it must still be arranged first.
+  auto* outer = w.find("Canvas/Outer")->getComponent<VerticalLayoutGroup>();
+  outer->setEnabled(false);
+  outer->setEnabled(true);
+  w.ui().layout();
+  EXPECT_NEAR(width("Canvas/Outer/Inner"), 280, 1e-3);
+  EXPECT_NEAR(width("Canvas/Outer/Inner/Leaf"), 270, 1e-3);  // in the width given this frame
+  EXPECT_NEAR(width("Loose/Child"), 7, 1e-3);
+
+  // A group that is not live places nothing.
+  w.find("Canvas/Outer/Inner")->getComponent<RectTransform>()->sizeDelta.x = 50;
+  outer->setEnabled(false);
+  w.ui().layout();
+  EXPECT_NEAR(width("Canvas/Outer/Inner"), 50, 1e-3);
+  EXPECT_NEAR(width("Canvas/Outer/Inner/Leaf"), 40, 1e-3);
+}
+
 TEST_F(UiTextTest, MessageBoxFitsItsTextThroughTheLayoutElement) {
   // The message box: a panel that stacks a text with a layout element, sized to its content.
   const char* scene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
