@@ -289,6 +289,7 @@ void Prefs::deleteAll() {
 bool Prefs::save() {
   if (changed_.empty()) return true;
   if (!isOpen()) return false;
+  if (saveWatcher) saveWatcher(*this, false);
   sqlite3* db = db_->handle;
   std::string err;
   if (!exec(db, "BEGIN IMMEDIATE", &err)) {
@@ -331,6 +332,7 @@ bool Prefs::save() {
     return false;
   }
   changed_.clear();
+  if (saveWatcher) saveWatcher(*this, true);
   return true;
 }
 

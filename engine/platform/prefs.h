@@ -10,6 +10,7 @@
 // out with a warning naming its key, so the key reads as absent and takes its default.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ namespace engine {
 
 class Prefs {
  public:
+  using Value = std::variant<int, float, std::string>;
+
   Prefs();
   ~Prefs();
   Prefs(const Prefs&) = delete;
@@ -46,8 +49,14 @@ class Prefs {
   bool save();
   bool dirty() const { return !changed_.empty(); }
 
+  // Every value of the in-memory view by key; after a save, what the file holds.
+  const std::map<std::string, Value, std::less<>>& values() const { return values_; }
+  // Told as a save begins to write (written = false; values() is what it writes) and again
+  // once its transaction is on disk (written = true). A save that fails is told only once.
+  // The crash trials keep their journal with it.
+  std::function<void(const Prefs&, bool written)> saveWatcher;
+
  private:
-  using Value = std::variant<int, float, std::string>;
   struct Db;
   std::unique_ptr<Db> db_;
   std::string file_;

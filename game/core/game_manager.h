@@ -291,6 +291,7 @@ class GameManager : public engine::Behaviour,
   void frameInPlay();
   bool frameSoloClocks();  // rules/solo.cpp; false when the time trial has just run out
   void frameRestTest();
+  void settleBallsLeftInJaws();  // part of the rest test
   void frameCueBallMeshSettling();
   void physicsStepScriptedContact();
   void frameBallInHandDrag();  // rules/ball_in_hand.cpp

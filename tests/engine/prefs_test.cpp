@@ -156,6 +156,38 @@ TEST_F(PrefsTest, DeleteAllEmptiesTheFileOnSave) {
   EXPECT_EQ(p.getInt("after"), 1);
 }
 
+// The watcher sees each save twice, first with the view it is about to write and then once
+// it is on disk; a save with nothing to write is not told, and one that fails is told only
+// as it begins.
+TEST_F(PrefsTest, TheSaveWatcherSeesEachSaveBeginAndLand) {
+  Prefs p;
+  ASSERT_TRUE(p.open(file_));
+  std::vector<std::pair<bool, std::map<std::string, Prefs::Value, std::less<>>>> told;
+  p.saveWatcher = [&](const Prefs& prefs, bool written) { told.emplace_back(written, prefs.values()); };
+  p.setInt("a", 1);
+  p.setString("b", "x");
+  ASSERT_TRUE(p.save());
+  ASSERT_TRUE(p.save());  // nothing changed
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_FALSE(told[0].first);
+  EXPECT_TRUE(told[1].first);
+  const std::map<std::string, Prefs::Value, std::less<>> both{{"a", 1}, {"b", std::string("x")}};
+  EXPECT_EQ(told[0].second, both);
+  EXPECT_EQ(told[1].second, both);
+
+  // Another connection holds the write lock past the busy time-out: the save fails.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  p.deleteKey("a");
+  EXPECT_FALSE(p.save());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_FALSE(told[2].first);
+  EXPECT_EQ(told[2].second.count("a"), 0u);
+}
+
 TEST_F(PrefsTest, ValuesSetBeforeOpeningWinOverTheFile) {
   {
     Prefs p;

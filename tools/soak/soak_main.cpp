@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -109,7 +110,9 @@ int main(int argc, char** argv) {
   play.levels = {game::AI_DIFFICULTY::EASY, game::AI_DIFFICULTY::MEDIUM, game::AI_DIFFICULTY::HARD};
   soak::FuzzOptions fuzz;
   soak::CrashOptions crash;
-  crash.self = argv[0];
+  std::error_code selfError;
+  crash.self = std::filesystem::read_symlink("/proc/self/exe", selfError).string();
+  if (crash.self.empty()) crash.self = argv[0];
   std::string journal, driver = "autoplay";
 
   for (int i = 2; i < argc; ++i) {
