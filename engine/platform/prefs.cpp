@@ -97,7 +97,7 @@ OpenResult openStore(const std::string& file, std::unique_ptr<sqlite3, int (*)(s
   }
   {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(raw, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
       why = sqliteError(raw);
       return OpenResult::Damaged;
     }

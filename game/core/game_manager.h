@@ -392,6 +392,7 @@ class GameManager : public engine::Behaviour,
   void showNameError(engine::GameObject* mark, const std::string& text);
   void showAvatar(engine::Image* image, int avatar);
   bool screenChangePending() const;
+  bool messageBoxTakesAnswer() const;  // messages.cpp: shown, and not yet answered
   void stopTheMatch();  // pause.cpp: everything a quit leaves behind is cancelled or stopped
 
   // Start-up's binding helpers (core/startup.cpp).

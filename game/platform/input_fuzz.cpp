@@ -120,14 +120,28 @@ void InputFuzzer::step() {
     };
     const std::string& screen = GameManager::curScreen;
     if (matchFrames_ > 0 && (--matchFrames_ == 0 || screen == "GameOver" || screen == "GameOverSolo")) matchFrames_ = 0;
-    // Long away from the table, it makes for the main menu with the back key.
+    // Long away from the main menu, it makes for it: from the table by the pause menu's quit,
+    // elsewhere with the back key. (The back key at the table only opens and closes the
+    // pause menu.)
     if (++sinceMatch_ > kMatchEvery && screen != "MainMenu" && matchFrames_ == 0) {
       liftFingers();
-      if (sinceMatch_ % 30 == 0) {
-        host_.push({InputEvent::Kind::KeyDown, 0, {}, engine::Key::Escape, {}});
-        host_.push({InputEvent::Kind::KeyUp, 0, {}, engine::Key::Escape, {}});
+      try {
+        if (screen == "InGame" && !GameManager::bAnimateGui) {
+          driver_.quitFromPause();
+        } else if (screen == "Pause" && !GameManager::bAnimateGui) {
+          driver_.press("Pause/BG/Buttons/QuitBtn");
+          driver_.press("MessageBox/BG/Buttons/Btn2");
+        } else {
+          if (sinceMatch_ % 30 == 0) {
+            host_.push({InputEvent::Kind::KeyDown, 0, {}, engine::Key::Escape, {}});
+            host_.push({InputEvent::Kind::KeyUp, 0, {}, engine::Key::Escape, {}});
+          }
+          frame();
+        }
+      } catch (const AutoplayStopped& s) {
+        if (s.why == "the window was closed") throw;
       }
-      frame();
+      screens_.insert(GameManager::curScreen);
       return;
     }
     try {
@@ -144,8 +158,7 @@ void InputFuzzer::step() {
       }
       if (driver_.toPlay() && chance() < (matchFrames_ > 0 ? 0.9 : 0.1)) {
         liftFingers();
-        ++counts_.strokes;
-        driver_.play();
+        if (driver_.play() >= 0.0f) ++counts_.strokes;
         screens_.insert(GameManager::curScreen);
         return;
       }

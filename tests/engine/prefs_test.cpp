@@ -233,6 +233,13 @@ TEST_F(PrefsTest, ADamagedFileIsSetAsideAndReplaced) {
          std::string junk(4096, '\x7f');
          io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
        }},
+      // Found by the store's fuzz target: the table reads well, but its key index is out of
+      // step with it, so every save failed ("malformed") and nothing was ever kept again.
+      {"index out of step",
+       [](const std::string& f) {
+         fs::copy_file(std::string(BAIZE_FUZZ_CORPUS) + "/prefs_store/index_out_of_step.sqlite", f,
+                       fs::copy_options::overwrite_existing);
+       }},
       {"foreign table",
        [](const std::string& f) {
          fs::remove(f);

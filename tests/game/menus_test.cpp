@@ -406,6 +406,34 @@ TEST_F(PauseAndQuit, AQuitCancelsWhatTheMatchLeftPendingAndStopsTheBalls) {
   EXPECT_EQ(GM::totalBallsPocketed, potted);
 }
 
+// The message box takes one answer. A second one while it is leaving, by the other button
+// or the back key, is ignored: after a quit it used to send the screen back to the pause
+// menu, where a resume then paused the ended match again and brought its table back
+// frozen, with a pause button that did nothing.
+TEST_F(PauseAndQuit, TheQuitsBoxTakesOneAnswer) {
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "the back key" : "the other button");
+    gm->gameMode = Mode::EIGHT_BALL;
+    gm->modeType = Type::TWO_PLAYER;
+    gm->userSelControlDone = true;
+    gm->startNewGame();
+    if (settle() == "Help") tap({10, 10});
+    ASSERT_TRUE(framesUntil([this] { return gm->bTossDone && GM::curScreen == "InGame" && gm->ballIsStanding; }, 3000));
+    settle();
+    press("InGame/PauseBtn");
+    press("Pause/BG/Buttons/QuitBtn");
+    pressButton(kRoot + "MessageBox/BG/Buttons/Btn2");
+    ASSERT_EQ(GM::curScreen, "MessageBox") << "still leaving";
+    if (byKey)
+      pressKey(engine::Key::Escape);
+    else
+      pressButton(kRoot + "MessageBox/BG/Buttons/Btn1");
+    EXPECT_EQ(settle(), "MainMenu");
+    EXPECT_FALSE(gm->bGamePaused);
+    EXPECT_EQ(world().clock().timeScale(), 1.0f);
+  }
+}
+
 TEST_F(PauseAndQuit, ThePauseMenuOpensTheSettingsAndTheCueChoiceAndComesBack) {
   onTheTable();
   press("InGame/PauseBtn");
