@@ -434,6 +434,25 @@ TEST_F(PauseAndQuit, TheQuitsBoxTakesOneAnswer) {
   }
 }
 
+// A press on the leaving pause screen overtakes the resume: the match stays paused under
+// the quit's question, and comes back running only by a resume that reaches the table.
+// (The overtaken resume used to unpause under the question; back on the pause screen the
+// next resume paused the match again over the table, its pause button dead.)
+TEST_F(PauseAndQuit, AQuitPressedAsTheResumeLeavesKeepsThePause) {
+  onTheTable();
+  press("InGame/PauseBtn");
+  pressButton(kRoot + "Pause/BG/Buttons/ResumeBtn");
+  pressButton(kRoot + "Pause/BG/Buttons/QuitBtn");
+  EXPECT_EQ(settle(), "MessageBox");
+  EXPECT_TRUE(gm->bGamePaused);
+  EXPECT_EQ(world().clock().timeScale(), 0.0f);
+  EXPECT_EQ(press("MessageBox/BG/Buttons/Btn1"), "Pause");
+  EXPECT_TRUE(gm->bGamePaused);
+  EXPECT_EQ(press("Pause/BG/Buttons/ResumeBtn"), "InGame");
+  EXPECT_FALSE(gm->bGamePaused);
+  EXPECT_EQ(world().clock().timeScale(), 1.0f);
+}
+
 TEST_F(PauseAndQuit, ThePauseMenuOpensTheSettingsAndTheCueChoiceAndComesBack) {
   onTheTable();
   press("InGame/PauseBtn");
