@@ -261,6 +261,7 @@ class GameManager : public engine::Behaviour,
   void onNotificationComplete();
   void pauseGameFunction();
   void pauseUnpauseGame();
+  void resumeFromPause();  // the pause screen's Resume and back key
   void quitToMainMenu();
   void startNewGame();
   // ui/result_screen.cpp: the result screens' play-again button

@@ -453,6 +453,34 @@ TEST_F(PauseAndQuit, AQuitPressedAsTheResumeLeavesKeepsThePause) {
   EXPECT_EQ(world().clock().timeScale(), 1.0f);
 }
 
+// A quit answered as its question has only begun to come in goes back by the pause screen
+// on its way to the menu, the match already stopped. A resume there, by the button or the
+// back key, is ignored. (It used to pause the stopped match again and bring its table back
+// frozen, its pause button dead.)
+TEST_F(PauseAndQuit, AResumeAfterTheQuitIsAnsweredIsIgnored) {
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "the back key" : "the Resume button");
+    gm->gameMode = Mode::EIGHT_BALL;
+    gm->modeType = Type::TWO_PLAYER;
+    gm->userSelControlDone = true;
+    gm->startNewGame();
+    if (settle() == "Help") tap({10, 10});
+    ASSERT_TRUE(framesUntil([this] { return gm->bTossDone && GM::curScreen == "InGame" && gm->ballIsStanding; }, 3000));
+    settle();
+    press("InGame/PauseBtn");
+    gm->callbackQuit();  // what the answer runs, with the pause screen still shown
+    ASSERT_EQ(GM::curScreen, "Pause");
+    ASSERT_FALSE(gm->bGamePaused) << "the match has been stopped";
+    if (byKey)
+      pressKey(engine::Key::Escape);
+    else
+      pressButton(kRoot + "Pause/BG/Buttons/ResumeBtn");
+    EXPECT_EQ(settle(), "MainMenu");
+    EXPECT_FALSE(gm->bGamePaused);
+    EXPECT_EQ(world().clock().timeScale(), 1.0f);
+  }
+}
+
 TEST_F(PauseAndQuit, ThePauseMenuOpensTheSettingsAndTheCueChoiceAndComesBack) {
   onTheTable();
   press("InGame/PauseBtn");
