@@ -285,6 +285,42 @@ TEST_F(PrefsTest, ADamagedFileIsSetAsideAndReplaced) {
   }
 }
 
+// Found by the store's fuzz target: files that pass the open's check but cannot be written
+// (a header asking for a newer writer, an index out of step that only a write trips over).
+// The save sets the file aside and writes everything it held and the new value afresh, so
+// nothing is lost and the next save works.
+TEST_F(PrefsTest, AFileThatCannotBeWrittenIsSetAsideAtTheSaveWithNothingLost) {
+  fs::create_directories(fs::path(file_).parent_path());
+  fs::copy_file(std::string(BAIZE_FUZZ_CORPUS) + "/prefs_store/settings.sqlite", file_);
+  {
+    // The header's write version (byte 18) as the fuzzer left it: too new for this SQLite.
+    std::fstream io(file_, std::ios::binary | std::ios::in | std::ios::out);
+    io.seekp(18);
+    io.put('\x3c');
+  }
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(file_));
+    EXPECT_TRUE(warnings_.empty());
+    ASSERT_EQ(p.getString("playerNames0"), "Ann");
+    p.setInt("added", 7);
+    ASSERT_TRUE(p.save());
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find("set aside as " + file_ + ".damaged-"), std::string::npos) << warnings_[0];
+    EXPECT_EQ(asideFiles().size(), 1u);
+    p.setInt("later", 8);
+    EXPECT_TRUE(p.save());
+    EXPECT_EQ(warnings_.size(), 1u);
+  }
+  Prefs again;
+  ASSERT_TRUE(again.open(file_));
+  EXPECT_EQ(again.getString("playerNames0"), "Ann");
+  EXPECT_EQ(again.getInt("startupCounter"), 3);
+  EXPECT_EQ(again.getInt("added"), 7);
+  EXPECT_EQ(again.getInt("later"), 8);
+  EXPECT_EQ(integrity(file_), "ok");
+}
+
 // Rows written by something other than this store: each one that cannot be read as it was
 // written is named in a warning and its key reads as absent (the caller's default); the
 // rows beside it are read as usual.
