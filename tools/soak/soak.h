@@ -67,7 +67,8 @@ struct Totals {
 struct FuzzOptions {
   std::uint64_t frames = 100000;
   std::uint64_t seed = 1;
-  std::string dataDir;  // "" = a fresh temporary store
+  std::string dataDir;      // "" = a fresh temporary store
+  bool everyScreen = true;  // fail unless every screen was shown (a short run leaves some out)
   game::SoakLimits limits;
 };
 

@@ -129,7 +129,7 @@ int runFuzz(const FuzzOptions& options) {
   host.reset();
   game.reset();
   if (ownDir) fs::remove_all(dir);
-  return failures == 0 && missing.empty() ? 0 : 1;
+  return failures == 0 && (missing.empty() || !options.everyScreen) ? 0 : 1;
 }
 
 }  // namespace soak

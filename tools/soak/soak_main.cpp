@@ -44,12 +44,13 @@ namespace {
 const char* const kUsage =
     "usage: baize-soak play [--modes all|M,M..] [--levels all|L,L..] [--racks N] [--matches N] [--seed S]\n"
     "                       [--first N --game-seed S]  (a reported match again: its number and gameSeed)\n"
-    "       baize-soak fuzz [--frames N] [--seed S] [--data-dir DIR]\n"
+    "       baize-soak fuzz [--frames N] [--seed S] [--data-dir DIR] [--every-screen yes|no]\n"
     "       baize-soak crash [--trials N] [--seed S] [--driver autoplay|fuzz|both] [--data-dir DIR]\n"
     "                        [--min-ms MS] [--max-ms MS] --baize PATH\n"
     "  play   the autoplay plays match after match (modes EIGHT_BALL NINE_BALL UK_EIGHT_BALL\n"
     "         TIME_TRIAL MATRIX PRACTICE SNOOKER, levels EASY MEDIUM HARD) until N racks are decided\n"
     "  fuzz   random touches, drags, pinches, keys, text and button presses for N frames\n"
+    "         (and, unless --every-screen no, every screen shown at least once)\n"
     "  crash  N trials: a child plays on a store and is killed with SIGKILL; the game must start\n"
     "         again on that store with every saved setting intact\n"
     "Every frame is checked; exit status 0 when every check held.\n";
@@ -139,6 +140,9 @@ int main(int argc, char** argv) {
       ok = count(play.matches);
     } else if (arg == "--frames") {
       ok = count(fuzz.frames);
+    } else if (arg == "--every-screen") {
+      fuzz.everyScreen = value == "yes";
+      ok = value == "yes" || value == "no";
     } else if (arg == "--trials") {
       ok = count(crash.trials);
     } else if (arg == "--min-ms") {
