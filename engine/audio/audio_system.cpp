@@ -18,6 +18,8 @@
 namespace engine {
 
 void NullAudioBackend::play(const std::shared_ptr<AudioClip>& clip, float volume, float pan, double time) {
+  if (plays.size() >= kPlaysKept)
+    plays.erase(plays.begin(), plays.begin() + static_cast<std::ptrdiff_t>(kPlaysKept / 2));
   plays.push_back({clip->name(), volume, pan, time});
 }
 
@@ -59,7 +61,8 @@ class MixerBackend : public AudioBackend {
     auto left = static_cast<Uint8>(255 * std::min(1.0f, 1 - p));
     auto right = static_cast<Uint8>(255 * std::min(1.0f, 1 + p));
     Mix_SetPanning(channel, left, right);
-    if (Mix_PlayChannel(channel, chunk, 0) < 0) log::warn("sound clip \"" + clip->name() + "\" did not play: " + Mix_GetError());
+    if (Mix_PlayChannel(channel, chunk, 0) < 0)
+      log::warn("sound clip \"" + clip->name() + "\" did not play: " + Mix_GetError());
   }
   bool isDevice() const override { return true; }
 

@@ -36,6 +36,9 @@ class NullAudioBackend : public AudioBackend {
  public:
   void play(const std::shared_ptr<AudioClip>& clip, float volume, float pan, double time) override;
   bool isDevice() const override { return false; }
+  // The latest plays, at most kPlaysKept: a headless run, or a machine with no sound device,
+  // plays for as long as the program runs (the oldest half goes when the record is full).
+  static constexpr std::size_t kPlaysKept = 4096;
   std::vector<PlayRecord> plays;
 };
 
@@ -69,8 +72,8 @@ class AudioSystem {
 // stands relative to the main camera.
 class AudioSource : public Component {
  public:
-  float volume = 1.0f;        // 0..1
-  float spatialBlend = 1.0f;  // 0 = centred, 1 = fully panned by position
+  float volume = 1.0f;              // 0..1
+  float spatialBlend = 1.0f;        // 0 = centred, 1 = fully panned by position
   std::shared_ptr<AudioClip> clip;  // the default clip for play()
 
   void setVolume(float v) { volume = clamp01(v); }

@@ -4,7 +4,28 @@
 
 namespace engine {
 
-void Texture::buildMipChain() {
+void Texture::markChanged(int x, int y, int w, int h) {
+  const int x0 = std::max(0, x), y0 = std::max(0, y);
+  const int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
+  if (x1 <= x0 || y1 <= y0) return;
+  if (changed_.empty()) {
+    changed_ = {x0, y0, x1, y1};
+    return;
+  }
+  changed_ = {std::min(changed_.x0, x0), std::min(changed_.y0, y0), std::max(changed_.x1, x1),
+              std::max(changed_.y1, y1)};
+}
+
+bool Texture::readPixels() const {
+  if (!reader_) return false;
+  std::vector<std::uint8_t> px = reader_();
+  if (width_ <= 0 || px.size() != static_cast<std::size_t>(width_) * height_ * 4) return false;
+  pixels_ = std::move(px);
+  buildMipChain();
+  return true;
+}
+
+void Texture::buildMipChain() const {
   mipChain_.clear();
   if (!hasPixels()) return;
   int w = width_, h = height_;

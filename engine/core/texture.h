@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,9 +39,34 @@ class Texture {
   // each half the size of the one before (rounded down, at least 1), one after another.
   // Each texel is the average of the 2 × 2 it stands for (of the 1 × 2 or 2 × 1 where one
   // side is already 1); an odd last row or column is left out.
-  void buildMipChain();
+  void buildMipChain() const;
   const std::vector<std::uint8_t>& mipChain() const { return mipChain_; }
   bool hasMipChain() const { return !mipChain_.empty(); }
+
+  // A picture read from a file can be read again. The renderer reads one that has no pixels
+  // when it is first drawn (a picture loaded on demand is only measured at first), and
+  // drops the GPU copy of one it has not drawn for a while; drawn again, it is read again.
+  using Reader = std::function<std::vector<std::uint8_t>()>;  // the pixels, or none on failure
+  void setReader(Reader read) { reader_ = std::move(read); }
+  bool canReadAgain() const { return static_cast<bool>(reader_); }
+  // Fills the pixels and the mipmaps from the reader; false when it gives none of this size.
+  bool readPixels() const;
+
+  // A picture built in code that changes in place (the glyph atlas grows a glyph at a
+  // time): its owner writes into `editPixels()` and marks what it changed, and the renderer
+  // uploads only the changed rectangle. Such a picture has no mipmaps: it is drawn at the
+  // size it was made for.
+  struct Region {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels, x1 and y1 past the last changed column and row
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+  bool changesInPlace() const { return changesInPlace_; }
+  void setChangesInPlace(bool inPlace) { changesInPlace_ = inPlace; }
+  std::uint8_t* editPixels() { return pixels_.data(); }
+  // Adds a rectangle (clipped to the picture) to what changed since the last upload.
+  void markChanged(int x, int y, int w, int h);
+  // What changed since the last call, which forgets it (the renderer, when it uploads).
+  Region takeChanged() const { return std::exchange(changed_, Region{}); }
 
   // The renderer's handle for the uploaded copy (0 = not uploaded yet).
   mutable unsigned gpuHandle = 0;
@@ -51,6 +77,9 @@ class Texture {
   mutable std::vector<std::uint8_t> mipChain_;
   std::string name_;
   bool releaseAfterUpload_ = false;
+  bool changesInPlace_ = false;
+  Reader reader_;
+  mutable Region changed_;
 };
 
 }  // namespace engine

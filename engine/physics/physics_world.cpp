@@ -9,10 +9,10 @@
 #include <unordered_set>
 
 #include "engine/core/log.h"
-#include "engine/platform/world.h"
 #include "engine/physics/bullet_backend.h"
 #include "engine/physics/dynamics_world.h"
 #include "engine/physics/shape_builder.h"
+#include "engine/platform/world.h"
 
 namespace engine {
 
@@ -87,13 +87,17 @@ struct PhysicsWorld::Impl {
   btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
   // Sweep and prune: the balls move a little each internal step, which it is quickest at (it
   // measured faster than the dynamic tree on a table). The table lies well inside the bounds.
-  btAxisSweep3 broadphase{btVector3(-1000, -1000, -1000), btVector3(1000, 1000, 1000)};
+  // Without the tree it can keep beside itself to speed up Bullet's ray tests: the queries
+  // here make their own (queries.cpp), and keeping that tree up to date cost a tenth of a
+  // step.
+  btAxisSweep3 broadphase{btVector3(-1000, -1000, -1000), btVector3(1000, 1000, 1000), 16384, nullptr, true};
   btSequentialImpulseConstraintSolver solver;
   BaizeDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
 
   std::vector<Collider*> colliders;  // live colliders
   std::vector<Rigidbody*> bodies;    // live bodies
+  std::vector<Collider*> followers;  // standalone colliders (triggers) that ride on a body
   bool structureDirty = false;
 
   std::vector<PairRecord> pairs;  // this step's pairs, in the order they were first seen
@@ -257,6 +261,10 @@ void PhysicsWorld::Impl::sync() {
 
   for (Rigidbody* b : bodies)
     if (b->handle_->dirty) rebuildBody(*b);
+
+  followers.clear();
+  for (Collider* c : colliders)
+    if (c->handle_->object && c->handle_->body) followers.push_back(c);
 }
 
 void PhysicsWorld::Impl::rebuildBody(Rigidbody& b) {
@@ -372,6 +380,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     if (h.shape) h.body->handle_->retired.push_back(std::move(h.shape));
   }
   std::erase(m.colliders, &c);
+  std::erase(m.followers, &c);
   std::erase_if(m.touching, [&](const PairKey& k) { return k.a == &c || k.b == &c; });
   c.handle_.reset();
   m.structureDirty = true;
@@ -480,12 +489,15 @@ void PhysicsWorld::Impl::teleport() {
   for (Collider* c : colliders) clearChain(c->transform());
 }
 
-// Triggers that belong to a body go where the body went.
+// Triggers that belong to a body go where the body went; one whose body has not moved keeps
+// its place in the broadphase as it is (most balls rest most of the time).
 void PhysicsWorld::Impl::followBodies() {
-  for (Collider* c : colliders) {
+  for (Collider* c : followers) {
     ColliderHandle& h = *c->handle_;
     if (!h.object || !h.body || !h.body->handle_ || !h.body->handle_->inWorld) continue;
-    h.object->setWorldTransform(h.body->handle_->body->getWorldTransform() * h.localToBody);
+    btTransform pose = h.body->handle_->body->getWorldTransform() * h.localToBody;
+    if (pose == h.object->getWorldTransform()) continue;
+    h.object->setWorldTransform(pose);
     world.updateSingleAabb(h.object.get());
   }
 }

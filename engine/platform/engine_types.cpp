@@ -33,6 +33,27 @@ void registerEngineTypes(Registry& registry) {
       for (const std::string& p : pictures) world.resources().loadTexture(p);
     }
   });
+
+  // "onDemand": folders of pictures that are read only when first drawn (the ball sets of
+  // the modes not being played). A background load measures them; so do later loads.
+  registry.addSection("onDemand", [](World& world, const SceneValue& v) {
+    if (!v.isArray()) {
+      v.fail("expected an array of folder names");
+      return;
+    }
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const SceneValue& folder = v.at(i);
+      if (!folder.isString()) {
+        folder.fail("expected a folder name");
+        continue;
+      }
+      if (world.resources().picturesIn(folder.asString()).empty())
+        folder.fail("no pictures in folder '" + folder.asString() + "'");
+      folders.push_back(folder.asString());
+    }
+    world.resources().setMeasuredOnly(std::move(folders));
+  });
 }
 
 }  // namespace engine

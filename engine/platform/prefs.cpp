@@ -97,7 +97,7 @@ OpenResult openStore(const std::string& file, std::unique_ptr<sqlite3, int (*)(s
   }
   {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(raw, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
       why = sqliteError(raw);
       return OpenResult::Damaged;
     }
@@ -179,6 +179,19 @@ OpenResult openStore(const std::string& file, std::unique_ptr<sqlite3, int (*)(s
   return OpenResult::Ok;
 }
 
+// Moves a damaged store and its journals aside; the name it went to, or "" (with `ec` set).
+std::string setAside(const std::string& file, std::error_code& ec) {
+  std::string aside = asideName(file);
+  fs::rename(file, aside, ec);
+  if (ec) return {};
+  // A journal belongs to the damaged file; it goes with it.
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    std::error_code ignore;
+    if (fs::exists(file + suffix, ignore)) fs::rename(file + suffix, aside + suffix, ignore);
+  }
+  return aside;
+}
+
 }  // namespace
 
 bool Prefs::open(const std::string& file) {
@@ -194,17 +207,11 @@ bool Prefs::open(const std::string& file) {
   OpenResult r = openStore(file, db, rows, why);
   if (r == OpenResult::Damaged) {
     db.reset();
-    std::string aside = asideName(file);
-    fs::rename(file, aside, ec);
+    const std::string aside = setAside(file, ec);
     if (ec) {
       log::warn("preferences " + file + " are damaged (" + why + ") and cannot be set aside (" + ec.message() +
                 "); keeping preferences in memory");
       return false;
-    }
-    // A journal belongs to the damaged file; it goes with it.
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-      std::error_code ignore;
-      if (fs::exists(file + suffix, ignore)) fs::rename(file + suffix, aside + suffix, ignore);
     }
     log::warn("preferences " + file + " were damaged (" + why + "); set aside as " + aside +
               " and starting with fresh preferences");
@@ -287,11 +294,21 @@ void Prefs::deleteAll() {
 }
 
 bool Prefs::save() {
+  // The flag lets the save after a replaced file run once; it ends with that save.
+  struct EndReplacing {
+    bool& flag;
+    bool was;
+    ~EndReplacing() {
+      if (was) flag = false;
+    }
+  } endReplacing{replacing_, replacing_};
   if (changed_.empty()) return true;
   if (!isOpen()) return false;
+  if (saveWatcher) saveWatcher(*this, false);
   sqlite3* db = db_->handle;
   std::string err;
   if (!exec(db, "BEGIN IMMEDIATE", &err)) {
+    if (replaceUnwritableFile(sqlite3_errcode(db), err)) return save();
     log::warn("preferences " + file_ + ": cannot save (" + err + ")");
     return false;
   }
@@ -321,16 +338,49 @@ bool Prefs::save() {
     }
     ok = sqlite3_step(st) == SQLITE_DONE;
   }
-  if (!ok) err = sqliteError(db);
+  int code = SQLITE_OK;
+  if (!ok) {
+    err = sqliteError(db);
+    code = sqlite3_errcode(db);
+  }
   sqlite3_finalize(put);
   sqlite3_finalize(del);
-  if (ok && !exec(db, "COMMIT", &err)) ok = false;
+  if (ok && !exec(db, "COMMIT", &err)) {
+    ok = false;
+    code = sqlite3_errcode(db);
+  }
   if (!ok) {
     exec(db, "ROLLBACK");
+    if (replaceUnwritableFile(code, err)) return save();
     log::warn("preferences " + file_ + ": cannot save (" + err + "); changes kept in memory");
     return false;
   }
   changed_.clear();
+  if (saveWatcher) saveWatcher(*this, true);
+  return true;
+}
+
+// A file that read well but turns out damaged or read-only as it is written (its check
+// cannot see every fault) is set aside like one found damaged on opening, and the whole
+// view, which holds everything read from it, is written to a fresh store. Once a save; a
+// fresh file that fails too is left to the caller's warning.
+bool Prefs::replaceUnwritableFile(int sqliteCode, const std::string& why) {
+  const int primary = sqliteCode & 0xff;
+  if (replacing_ || (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB && primary != SQLITE_READONLY)) return false;
+  db_.reset();
+  std::error_code ec;
+  const std::string aside = setAside(file_, ec);
+  if (ec) return false;
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(nullptr, sqlite3_close_v2);
+  std::map<std::string, Value, std::less<>> rows;
+  std::string openWhy;
+  if (openStore(file_, db, rows, openWhy) != OpenResult::Ok) return false;
+  db_ = std::make_unique<Db>();
+  db_->handle = db.release();
+  log::warn("preferences " + file_ + " could not be written (" + why + "); set aside as " + aside +
+            " and written afresh");
+  for (const auto& [key, value] : values_) changed_[key] = true;
+  replacing_ = true;
   return true;
 }
 

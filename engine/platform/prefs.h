@@ -8,8 +8,11 @@
 // with a warning. A row that cannot be read as it was written (a kind that is not one of
 // ours or not a number, an integer beyond the int range, a value of another type) is left
 // out with a warning naming its key, so the key reads as absent and takes its default.
+// A file that reads well but turns out damaged or read-only only when a save writes to it is
+// set aside the same way, and the whole view (all it held) written to a fresh store.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +23,8 @@ namespace engine {
 
 class Prefs {
  public:
+  using Value = std::variant<int, float, std::string>;
+
   Prefs();
   ~Prefs();
   Prefs(const Prefs&) = delete;
@@ -46,13 +51,21 @@ class Prefs {
   bool save();
   bool dirty() const { return !changed_.empty(); }
 
+  // Every value of the in-memory view by key; after a save, what the file holds.
+  const std::map<std::string, Value, std::less<>>& values() const { return values_; }
+  // Told as a save begins to write (written = false; values() is what it writes) and again
+  // once its transaction is on disk (written = true). A save that fails is told only once.
+  // The crash trials keep their journal with it.
+  std::function<void(const Prefs&, bool written)> saveWatcher;
+
  private:
-  using Value = std::variant<int, float, std::string>;
+  bool replaceUnwritableFile(int sqliteCode, const std::string& why);
   struct Db;
   std::unique_ptr<Db> db_;
   std::string file_;
   std::map<std::string, Value, std::less<>> values_;
   std::map<std::string, bool, std::less<>> changed_;  // key -> still present (false = deleted)
+  bool replacing_ = false;                            // the save after a file set aside at saving is under way
 };
 
 // The folder the game keeps its data in: $BAIZE_DATA_DIR if set, else $XDG_DATA_HOME/baize,

@@ -77,16 +77,29 @@ std::shared_ptr<Texture> Resources::loadTexture(std::string_view path) {
   const std::string file = assetDir_ + "/" + std::string(path) + ".png";
   if (!safeRelativePath(path)) {
     log::warn("picture '" + std::string(path) + "': not a path inside the asset folder");
-  } else if (!decodePixels_) {
+  } else if (!decodePixels_ || measuredOnly(path)) {
     t = measurePng(file, std::string(path));
   } else if ((t = decodePng(file, std::string(path)))) {
     // The mipmaps too, on the CPU (on the loader's worker for a background load): the
     // renderer only uploads.
     t->buildMipChain();
   }
+  if (t)
+    t->setReader([file] {
+      std::shared_ptr<Texture> d = decodePng(file, {});
+      return d ? d->pixels() : std::vector<std::uint8_t>{};
+    });
   // Misses are remembered too, so a missing picture warns once.
   textures_.emplace(std::string(path), t);
   return t;
+}
+
+void Resources::setMeasuredOnly(std::vector<std::string> folders) { measuredOnly_ = std::move(folders); }
+
+bool Resources::measuredOnly(std::string_view path) const {
+  for (const std::string& folder : measuredOnly_)
+    if (path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/') return true;
+  return false;
 }
 
 void Resources::adopt(std::vector<std::pair<std::string, std::shared_ptr<Texture>>> pictures) {

@@ -31,6 +31,10 @@ class Resources {
   // Whether pictures are decoded (true) or only measured (false: nothing draws them).
   void setDecodePixels(bool decode) { decodePixels_ = decode; }
   bool decodePixels() const { return decodePixels_; }
+  // Folders ("BallFaces/snooker") whose pictures are only measured when loaded, even with
+  // pixels wanted: the renderer reads them from their files when it first draws them.
+  void setMeasuredOnly(std::vector<std::string> folders);
+  bool measuredOnly(std::string_view path) const;
   // Pictures loaded elsewhere (a worker's own Resources) join the cache, unless the path
   // is there already, and the upload queue.
   void adopt(std::vector<std::pair<std::string, std::shared_ptr<Texture>>> pictures);
@@ -48,6 +52,7 @@ class Resources {
  private:
   std::string assetDir_;
   bool decodePixels_ = true;
+  std::vector<std::string> measuredOnly_;
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
   std::deque<std::weak_ptr<const Texture>> uploadQueue_;

@@ -69,13 +69,21 @@ void collectPictureNames(const std::vector<ParsedObject>& objects, std::set<std:
 }
 
 // Decodes (or, without pixels wanted, measures) every picture the scene names, with its
-// mipmaps, on the worker, through its own reader.
+// mipmaps, on the worker, through its own reader. Pictures of the folders its "onDemand"
+// sections name are only measured: the renderer reads them when it first draws them.
 std::vector<std::pair<std::string, std::shared_ptr<Texture>>> loadScenePictures(const ParsedScene& scene,
                                                                                 Resources& reader) {
   std::set<std::string> names;
+  std::vector<std::string> onDemand;
+  for (const auto& file : scene.files)
+    if (const auto it = file->sections.find("onDemand"); it != file->sections.end() && it->is_array())
+      for (const Json& folder : *it)
+        if (folder.is_string()) onDemand.push_back(folder.get<std::string>());
+  reader.setMeasuredOnly(std::move(onDemand));
   for (const auto& file : scene.files) {
     collectPictureNames(file->objects, names);
     for (const auto& [key, value] : file->sections.items()) {
+      if (key == "onDemand") continue;
       if (key == "preload" && value.is_array()) {
         for (const Json& folder : value)
           if (folder.is_string())

@@ -608,23 +608,59 @@ unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, s
   if (it != textures_.end()) {
     TextureEntry& e = it->second;
     auto owner = e.owner.lock();
-    if (owner == texture && e.version == version) return e.id;
+    if (owner == texture && e.version == version) {
+      e.lastUsed = frames_;
+      return e.id;
+    }
+    if (owner == texture && texture->changesInPlace()) {
+      // Only the rectangle that changed since the last upload goes up again.
+      const Texture::Region r = texture->takeChanged();
+      e.version = version;
+      if (r.empty()) return e.id;
+      glBindTexture(GL_TEXTURE_2D, e.id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, texture->width());
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x0);
+      glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y0);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      texture->pixels().data());
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+      glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+      return e.id;
+    }
     if (owner != texture) {
       // A dead picture's address was reused: forget the old upload.
       glDeleteTextures(1, &e.id);
       textures_.erase(it);
     }
   }
-  // Nothing to upload: a picture never decoded, or one whose pixels went after an upload
-  // to another renderer.
-  if (!texture->hasPixels()) return white_;
+  // A picture without pixels (only measured, or its pixels gone after an upload) is read
+  // from its file again when it can be; else nothing is drawn with it.
+  if (!texture->hasPixels()) {
+    const auto began = std::chrono::steady_clock::now();
+    if (!texture->readPixels()) return white_;
+    // For --verbose: what a frame spent reading pictures it drew for the first time.
+    log::debug(
+        "picture " + texture->name() + " read when first drawn (" +
+        std::to_string(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count()) +
+        " ms)");
+  }
   TextureEntry& e = textures_[texture.get()];
   if (!e.id) glGenTextures(1, &e.id);
   e.owner = texture;
   e.version = version;
+  e.lastUsed = frames_;
   glBindTexture(GL_TEXTURE_2D, e.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (texture->hasMipChain()) {
+  if (texture->changesInPlace()) {
+    // One level: such a picture is drawn at its own size. Later changes go up in place.
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, texture->width(), texture->height());
+    e.immutable = true;
+    texture->takeChanged();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->width(), texture->height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                    texture->pixels().data());
+  } else if (texture->hasMipChain()) {
     // Made with the decoding: the whole chain's storage at once, then each level uploaded.
     int w = texture->width(), h = texture->height(), levels = 1;
     while ((w >> levels) > 0 || (h >> levels) > 0) ++levels;
@@ -645,7 +681,8 @@ unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, s
                  texture->pixels().data());
     glGenerateMipmap(GL_TEXTURE_2D);
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  texture->changesInPlace() ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -664,7 +701,9 @@ void GlRenderer::uploadQueued(Resources& resources) {
   while (!queue.empty() && std::chrono::steady_clock::now() - begin < kUploadBudget) {
     std::shared_ptr<const Texture> t = queue.front().lock();
     queue.pop_front();
-    if (t) textureFor(t);
+    if (!t) continue;
+    textureFor(t);
+    if (auto it = textures_.find(t.get()); it != textures_.end()) it->second.preloaded = true;
   }
 #ifdef __GLIBC__
   // The freed CPU copies lie scattered through the heap (the allocator stops mapping large
@@ -714,7 +753,12 @@ const GlRenderer::MeshEntry& GlRenderer::meshFor(const std::shared_ptr<const Mes
 
 void GlRenderer::sweepDeadResources() {
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.owner.expired()) {
+    // A picture that can be read again and has not been drawn for a while (a cloth the
+    // player moved on from, the ball set of another mode) gives its memory back.
+    std::shared_ptr<const Texture> owner = it->second.owner.lock();
+    bool idle = owner && owner->canReadAgain() && !it->second.preloaded && frames_ - it->second.lastUsed > idleFrames_;
+    if (idle) owner->gpuHandle = 0;
+    if (!owner || idle) {
       glDeleteTextures(1, &it->second.id);
       it = textures_.erase(it);
     } else {
@@ -776,7 +820,7 @@ bool GlRenderer::inView(const MeshRenderer& r) const {
 void GlRenderer::render(World& world, const UiDrawList* ui, int width, int height) {
   if (!ready_ || width <= 0 || height <= 0) return;
   stats_ = RenderStats{};
-  if (++frames_ % 300 == 0) sweepDeadResources();
+  if (++frames_ % std::min(300L, idleFrames_) == 0) sweepDeadResources();
   uploadQueued(world.resources());
 
   RenderScene& scene = world.render();

@@ -12,6 +12,7 @@
 // Needs a current GL context; the render loop makes no heap allocations once warm.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,11 @@ struct RenderEffects {
 
 class GlRenderer {
  public:
+  // Frames after which a picture not drawn, that can be read from its file again and was
+  // not preloaded, gives its GPU copy back (about 30 s at 60 frames a second).
+  static constexpr long kIdleFrames = 1800;
+  void setIdleFrames(long frames) { idleFrames_ = std::max(1L, frames); }
+
   GlRenderer();
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
@@ -97,6 +103,8 @@ class GlRenderer {
     unsigned id = 0;
     std::uint64_t version = 0;
     bool immutable = false;  // its storage was made whole (glTexStorage2D): uploads only
+    long lastUsed = 0;       // the frame (frames_) it was last bound or uploaded in
+    bool preloaded = false;  // came through the loading screen's queue: kept while it lives
   };
   // The frame buffer of a camera that draws into a picture; the colour texture itself is
   // the picture's entry in textures_, so the interface samples it like any other picture.
@@ -192,6 +200,7 @@ class GlRenderer {
   std::unordered_map<const Texture*, ViewEntry> views_;
   std::shared_ptr<const Mesh> shadowQuad_;
   long frames_ = 0;
+  long idleFrames_ = kIdleFrames;
   bool haveFrame_ = false;
 
   // Per-frame scratch, kept between frames so the loop does not allocate.

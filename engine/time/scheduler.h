@@ -41,6 +41,7 @@ class Scheduler {
   void cancelAll(Behaviour& target);
   bool isInvoking(const Behaviour& target, std::string_view operation) const;
   std::size_t pendingCount() const { return calls_.size(); }
+  std::size_t taskCount() const { return tasks_.size(); }
 
   // A task step runs once per frame, after the scheduled calls, until it returns false.
   TaskHandle startTask(Behaviour& owner, std::function<bool()> step);

@@ -137,7 +137,8 @@ const Font& FontSet::get(bool bold) {
     loaded_ = true;
     const std::string dir = "/usr/share/fonts/truetype/dejavu/";
     if (!regular_.load(dir + "DejaVuSans.ttf")) log::error("interface font " + dir + "DejaVuSans.ttf did not load");
-    if (!bold_.load(dir + "DejaVuSans-Bold.ttf")) log::error("interface font " + dir + "DejaVuSans-Bold.ttf did not load");
+    if (!bold_.load(dir + "DejaVuSans-Bold.ttf"))
+      log::error("interface font " + dir + "DejaVuSans-Bold.ttf did not load");
   }
   return bold ? bold_ : regular_;
 }
@@ -246,10 +247,16 @@ TextLayout layoutText(const Font& font, const std::vector<TextRun>& runs, float 
 
 // ---- glyph atlas ------------------------------------------------------------------------
 
-GlyphAtlas::GlyphAtlas() : coverage_(static_cast<std::size_t>(kSize) * kSize, 0) {}
+GlyphAtlas::GlyphAtlas()
+    : texture_(std::make_shared<Texture>(kSize, kSize, std::vector<std::uint8_t>(std::size_t{kSize} * kSize * 4, 0),
+                                         "GlyphAtlas")) {
+  texture_->setChangesInPlace(true);
+}
 
 void GlyphAtlas::clear() {
-  std::fill(coverage_.begin(), coverage_.end(), 0);
+  std::uint8_t* px = texture_->editPixels();
+  std::fill(px, px + std::size_t{kSize} * kSize * 4, 0);
+  texture_->markChanged(0, 0, kSize, kSize);
   entries_.clear();
   shelfX_ = shelfY_ = shelfHeight_ = 0;
   dirty_ = true;
@@ -269,24 +276,26 @@ const GlyphAtlas::Entry* GlyphAtlas::find(const Font& font, bool bold, char32_t 
     shelfHeight_ = 0;
   }
   if (shelfY_ + b.height + kPad > kSize) return nullptr;
-  for (int y = 0; y < b.height; ++y)
-    std::copy_n(&b.coverage[static_cast<std::size_t>(y) * b.width], b.width,
-                &coverage_[static_cast<std::size_t>(shelfY_ + y) * kSize + shelfX_]);
+  std::uint8_t* px = texture_->editPixels();
+  for (int y = 0; y < b.height; ++y) {
+    const std::uint8_t* src = &b.coverage[static_cast<std::size_t>(y) * b.width];
+    std::uint8_t* dst = &px[(static_cast<std::size_t>(shelfY_ + y) * kSize + shelfX_) * 4];
+    for (int x = 0; x < b.width; ++x) std::fill_n(dst + x * 4, 4, src[x]);
+  }
   const float inv = 1.0f / kSize;
-  Entry e{shelfX_ * inv, shelfY_ * inv, (shelfX_ + b.width) * inv, (shelfY_ + b.height) * inv,
-          b.width, b.height, b.xOffset, b.yOffset};
+  Entry e{shelfX_ * inv, shelfY_ * inv, (shelfX_ + b.width) * inv, (shelfY_ + b.height) * inv, b.width, b.height,
+          b.xOffset,     b.yOffset};
+  if (b.width > 0 && b.height > 0) {
+    texture_->markChanged(shelfX_, shelfY_, b.width, b.height);
+    dirty_ = true;
+  }
   shelfX_ += b.width + kPad;
   shelfHeight_ = std::max(shelfHeight_, b.height + kPad);
-  if (b.width > 0 && b.height > 0) dirty_ = true;
   return &entries_.emplace(key, e).first->second;
 }
 
 std::shared_ptr<const Texture> GlyphAtlas::texture() {
-  if (dirty_ || !texture_) {
-    std::vector<std::uint8_t> rgba(coverage_.size() * 4);
-    for (std::size_t i = 0; i < coverage_.size(); ++i)
-      std::fill_n(&rgba[i * 4], 4, coverage_[i]);
-    texture_ = std::make_shared<Texture>(kSize, kSize, std::move(rgba), "GlyphAtlas");
+  if (dirty_) {
     dirty_ = false;
     ++version_;
   }

@@ -77,9 +77,9 @@ class FontSet {
 
 struct PlacedGlyph {
   char32_t character;
-  float x;        // pen position from the line's left edge
+  float x;  // pen position from the line's left edge
   Color color;
-  int index;      // position in the shown text (codepoints, tags removed)
+  int index;  // position in the shown text (codepoints, tags removed)
 };
 
 struct TextLine {
@@ -92,10 +92,10 @@ struct TextLine {
 struct TextLayout {
   std::vector<TextLine> lines;
   float ascent = 0;
-  float lineHeight = 0;   // distance between baselines at line spacing 1
+  float lineHeight = 0;  // distance between baselines at line spacing 1
   float lineSpacing = 1;
-  float width() const;    // the widest line
-  float height() const;   // 0 for no lines
+  float width() const;   // the widest line
+  float height() const;  // 0 for no lines
   // Baseline of line i below the top of the text block.
   float baseline(std::size_t i) const { return ascent + static_cast<float>(i) * lineHeight * lineSpacing; }
 };
@@ -107,7 +107,9 @@ TextLayout layoutText(const Font& font, const std::vector<TextRun>& runs, float 
 
 // ---- glyph atlas ----------------------------------------------------------------------
 
-// One picture holding every glyph drawn so far, alpha in every channel.
+// One picture holding every glyph drawn so far, alpha in every channel. The picture is one
+// object for the atlas's life and changes in place: a new glyph marks only its own rectangle,
+// which is all the renderer uploads again.
 class GlyphAtlas {
  public:
   static constexpr int kSize = 1024;
@@ -120,18 +122,17 @@ class GlyphAtlas {
   const Entry* find(const Font& font, bool bold, char32_t c, int pixelSize);
   // Forgets every glyph (when full); the next texture() has a new version.
   void clear();
-  // The atlas picture with every glyph added so far; rebuilt only after changes.
+  // The atlas picture with every glyph added so far; its version moves on after changes.
   std::shared_ptr<const Texture> texture();
   std::uint64_t version() const { return version_; }
   std::size_t glyphCount() const { return entries_.size(); }
 
  private:
-  std::vector<std::uint8_t> coverage_;
+  std::shared_ptr<Texture> texture_;
   std::unordered_map<std::uint64_t, Entry> entries_;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
-  bool dirty_ = true;
+  bool dirty_ = true;  // glyphs added (or all cleared) since texture() last moved the version on
   std::uint64_t version_ = 0;
-  std::shared_ptr<const Texture> texture_;
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/ui/layout.h"
 
+#include "engine/platform/world.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -63,5 +65,8 @@ float VerticalLayoutGroup::arrange() {
   if (fitHeight && own->anchorMin.y == own->anchorMax.y) own->sizeDelta.y = content;
   return content;
 }
+
+void VerticalLayoutGroup::onActivated() { world().ui().addLayoutGroup(*this); }
+void VerticalLayoutGroup::onDeactivated() { world().ui().removeLayoutGroup(*this); }
 
 }  // namespace engine

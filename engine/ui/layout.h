@@ -27,6 +27,9 @@ class VerticalLayoutGroup : public Component {
   // Places the children; returns the content's preferred height, padding included.
   float arrange();
   float preferredHeight() const;
+
+  void onActivated() override;  // the interface arranges live groups only
+  void onDeactivated() override;
 };
 
 // The height an element asks for: its LayoutElement's, else its layout group's content,

@@ -19,6 +19,12 @@ void UiSystem::addCanvas(Canvas& canvas) {
 
 void UiSystem::removeCanvas(Canvas& canvas) { std::erase(canvases_, &canvas); }
 
+void UiSystem::addLayoutGroup(VerticalLayoutGroup& group) {
+  if (std::find(liveGroups_.begin(), liveGroups_.end(), &group) == liveGroups_.end()) liveGroups_.push_back(&group);
+}
+
+void UiSystem::removeLayoutGroup(VerticalLayoutGroup& group) { std::erase(liveGroups_, &group); }
+
 void UiSystem::forget(Selectable& control) {
   if (pressed_ == &control) pressed_ = nullptr;
   if (focused_ == &control) {
@@ -141,16 +147,27 @@ void UiSystem::focus(InputField* field) {
 }
 
 void UiSystem::layout() {
+  // The live groups on a live canvas, outer groups first: an outer group sizes the element
+  // an inner one arranges within. Groups apart from each other do not touch each other's
+  // elements, so their order among themselves does not matter. Looking the groups up by
+  // walking every element each frame cost more than the rest of a headless frame's
+  // interface work.
   std::vector<VerticalLayoutGroup*>& groups = layoutGroups_;
   groups.clear();
-  auto visit = [&](GameObject& o, const ResolvedRect&) {
-    o.forEachComponent<VerticalLayoutGroup>([&](VerticalLayoutGroup& g) {
-      if (g.isActiveAndEnabled()) groups.push_back(&g);
-    });
-    return true;
-  };
-  for (Canvas* c : canvases()) walk(c->gameObject(), screenSpace(world_), visit);
-  for (VerticalLayoutGroup* g : groups) g->arrange();  // outer groups come first
+  depths_.clear();
+  for (VerticalLayoutGroup* g : liveGroups_) {
+    if (!g->isActiveAndEnabled()) continue;
+    bool onCanvas = false;
+    int depth = 0;
+    for (GameObject* o = &g->gameObject(); o; o = o->parent(), ++depth)
+      o->forEachComponent<Canvas>([&](const Canvas& c) { onCanvas = onCanvas || c.isActiveAndEnabled(); });
+    if (!onCanvas) continue;
+    auto at = groups.end();
+    while (at != groups.begin() && depths_[static_cast<std::size_t>(at - groups.begin()) - 1] > depth) --at;
+    depths_.insert(depths_.begin() + (at - groups.begin()), depth);
+    groups.insert(at, g);
+  }
+  for (VerticalLayoutGroup* g : groups) g->arrange();
 }
 
 void UiSystem::processEvents() {
@@ -178,9 +195,8 @@ void UiSystem::processEvents() {
   if (in.pointerUp() && pressed_) {
     Selectable* control = pressed_;
     pressed_ = nullptr;
-    bool canceled = std::any_of(in.touches().begin(), in.touches().end(), [](const Touch& t) {
-      return t.fingerId == 0 && t.phase == TouchPhase::Canceled;
-    });
+    bool canceled = std::any_of(in.touches().begin(), in.touches().end(),
+                                [](const Touch& t) { return t.fingerId == 0 && t.phase == TouchPhase::Canceled; });
     GameObject* hit = canceled ? nullptr : raycast(p);
     bool over = hit && controlFor(*hit) == control && control->isInteractable();
     control->pointerUp(p, over);

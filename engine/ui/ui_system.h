@@ -62,18 +62,23 @@ class UiSystem {
  private:
   friend class Canvas;
   friend class Selectable;
+  friend class VerticalLayoutGroup;
   void addCanvas(Canvas& canvas);
   void removeCanvas(Canvas& canvas);
+  void addLayoutGroup(VerticalLayoutGroup& group);
+  void removeLayoutGroup(VerticalLayoutGroup& group);
   // A control going away (deactivated or destroyed) is no longer pressed or focused.
   void forget(Selectable& control);
   bool drawCanvases(UiDrawList& out);
 
   World& world_;
-  std::vector<Canvas*> canvases_;  // live Canvas components, in activation order
+  std::vector<Canvas*> canvases_;                 // live Canvas components, in activation order
+  std::vector<VerticalLayoutGroup*> liveGroups_;  // live layout groups, in activation order
   // Buffers refilled every frame; clearing keeps their capacity, so a warm frame allocates
   // nothing.
   mutable std::vector<Canvas*> drawOrder_;          // what canvases() hands out
   std::vector<VerticalLayoutGroup*> layoutGroups_;  // layout(): the live groups, outer first
+  std::vector<int> depths_;                         // layout(): how deep each of them lies
   std::vector<bool> glyphBatches_;                  // the draw list's batches that use the atlas
   Selectable* pressed_ = nullptr;
   InputField* focused_ = nullptr;

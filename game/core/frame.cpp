@@ -60,7 +60,29 @@ void GameManager::frameRestTest() {
         ballsRigidbodyArray[idx]->speed() > BALL_STANDING_VEL)
       ballIsStanding = false;
   }
-  if (ballIsStanding) onBallStand();
+  if (!ballIsStanding) return;
+  settleBallsLeftInJaws();
+  onBallStand();
+}
+
+// A ball the pocket pull let go of (its vertical lock cleared) may rattle in the jaws and
+// come to rest on the cloth without dropping. Left free it sinks a little into the cloth
+// under the extra downward force, and the next stroke that strikes it lifts it off the
+// table; so it stands on the cloth again with its lock set, as every ball at rest on the
+// cloth does. A ball lower than the cloth's edge is on its way down the pocket and stays so.
+void GameManager::settleBallsLeftInJaws() {
+  constexpr float kJawDepth = 0.3f;  // how far below its height on the cloth a ball still stands on it
+  auto settle = [&](engine::GameObject* ball, engine::Rigidbody* body) {
+    if (!ball || !body || !ball->activeInHierarchy()) return;
+    if (body->constraints() & engine::Rigidbody::FreezePositionY) return;
+    const Vec3 p = ball->transform().position();
+    if (p.y < CUEBALL_START_POS.y - kJawDepth) return;
+    ball->transform().setPosition({p.x, CUEBALL_START_POS.y, p.z});
+    body->setVelocity(Vec3::zero());
+    body->setConstraints(body->constraints() | engine::Rigidbody::FreezePositionY);
+  };
+  settle(&gameObject(), thisRigidbody);
+  for (std::size_t i = 0; i < ballsArray.size(); ++i) settle(ballsArray[i], ballsRigidbodyArray[i]);
 }
 
 void GameManager::frameCueBallMeshSettling() {

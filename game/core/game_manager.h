@@ -262,6 +262,7 @@ class GameManager : public engine::Behaviour,
   void onNotificationComplete();
   void pauseGameFunction();
   void pauseUnpauseGame();
+  void resumeFromPause();  // the pause screen's Resume and back key
   void quitToMainMenu();
   void startNewGame();
   // ui/result_screen.cpp: the result screens' play-again button
@@ -292,6 +293,7 @@ class GameManager : public engine::Behaviour,
   void frameInPlay();
   bool frameSoloClocks();  // rules/solo.cpp; false when the time trial has just run out
   void frameRestTest();
+  void settleBallsLeftInJaws();  // part of the rest test
   void frameCueBallMeshSettling();
   void physicsStepScriptedContact();
   void frameBallInHandDrag();  // rules/ball_in_hand.cpp
@@ -392,6 +394,7 @@ class GameManager : public engine::Behaviour,
   void showNameError(engine::GameObject* mark, const std::string& text);
   void showAvatar(engine::Image* image, int avatar);
   bool screenChangePending() const;
+  bool messageBoxTakesAnswer() const;  // messages.cpp: shown, and not yet answered
   void stopTheMatch();  // pause.cpp: everything a quit leaves behind is cancelled or stopped
 
   // Start-up's binding helpers (core/startup.cpp).

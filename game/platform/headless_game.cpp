@@ -56,10 +56,10 @@ bool HeadlessGame::start(const HeadlessGameOptions& options) {
   auto backend = std::make_unique<engine::HeadlessBackend>();
   backend_ = backend.get();
   if (!app_->start(std::move(backend))) return false;
+  if (options.onStart) options.onStart(app_->world());
   app_->frame();
   // The loading bar takes two seconds; a game scene that never comes is a failed start.
-  if (options.throughLoadingScene &&
-      !framesUntil([&] { return app_->world().scenes().activeSceneIndex() == 1; }, 600))
+  if (options.throughLoadingScene && !framesUntil([&] { return app_->world().scenes().activeSceneIndex() == 1; }, 600))
     return false;
   controller_ = findController(app_->world());
   return controller_ != nullptr;

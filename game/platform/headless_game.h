@@ -26,6 +26,8 @@ struct HeadlessGameOptions {
   bool throughLoadingScene = false;
   // The platform plug-in; empty = the engine's bridge, which only logs.
   std::function<std::unique_ptr<engine::PluginBridge>()> plugin;
+  // Called once the program has started (its store open), before its first frame.
+  std::function<void(engine::World&)> onStart;
 };
 
 class HeadlessGame {

@@ -387,8 +387,9 @@ Scenario parseScenario(const std::string& text) {
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at line 2, column 5: ..." without its tag.
+  } catch (const Json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 2, column 5: ..." without its tag;
+    // a number too large for a double ("1e999") comes as out_of_range.
     std::string what = e.what();
     auto tag = what.find("] ");
     refuseScenario("not valid JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <ostream>
 
 #include "engine/physics/collider.h"
@@ -40,22 +41,39 @@ void appendLine(std::string& s, const ScenarioJson& j) {
   }
 }
 
+// Stays on its object for the game's life: a later ShotLines takes it over, so a game that
+// plays match after match carries one probe per object, and a probe whose ShotLines has gone
+// does nothing.
 class ShotProbe : public engine::Behaviour {
  public:
-  ShotLines* lines = nullptr;
+  std::shared_ptr<ShotLines*> lines;
   bool onCueBall = false;
-  void fixedUpdate() override { lines->poll(); }
-  void update() override { lines->poll(); }
-  void lateUpdate() override { lines->poll(); }
+  void fixedUpdate() override { poll(); }
+  void update() override { poll(); }
+  void lateUpdate() override { poll(); }
   void onCollisionEnter(const engine::Collision& c) override {
-    if (onCueBall && c.collider) lines->cueBallContact(c.collider->gameObject());
-    lines->poll();
+    if (!live()) return;
+    if (onCueBall && c.collider) (*lines)->cueBallContact(c.collider->gameObject());
+    poll();
   }
   void onTriggerEnter(engine::Collider& other) override {
-    if (onCueBall) lines->cueBallEnteredTrigger(other.gameObject());
-    lines->poll();
+    if (!live()) return;
+    if (onCueBall) (*lines)->cueBallEnteredTrigger(other.gameObject());
+    poll();
+  }
+
+ private:
+  bool live() const { return lines && *lines; }
+  void poll() {
+    if (live()) (*lines)->poll();
   }
 };
+
+// The probe of `object`, added the first time.
+ShotProbe& probeOn(engine::GameObject& object) {
+  if (auto* p = object.getComponent<ShotProbe>()) return *p;
+  return object.addComponent<ShotProbe>();
+}
 
 }  // namespace
 
@@ -71,15 +89,21 @@ double roundedTo(double v, double scale) {
   return r == 0.0 ? 0.0 : r;
 }
 
+ShotLines::~ShotLines() {
+  if (self_) *self_ = nullptr;
+}
+
 void ShotLines::attach(engine::World& world, GameManager& gm) {
   gm_ = &gm;
-  auto& cue = gm.gameObject().addComponent<ShotProbe>();
-  cue.lines = this;
+  if (self_) *self_ = nullptr;
+  self_ = std::make_shared<ShotLines*>(this);
+  ShotProbe& cue = probeOn(gm.gameObject());
+  cue.lines = self_;
   cue.onCueBall = true;
   // The pocket triggers: a ball that drops is seen in the event that took it off the table.
   std::function<void(engine::Transform&)> visit = [&](engine::Transform& t) {
     if (auto* h = t.gameObject().getComponent<holesTrigger>(); h && !h->onlyForSound)
-      t.gameObject().addComponent<ShotProbe>().lines = this;
+      probeOn(t.gameObject()).lines = self_;
     for (engine::Transform* c : t.children()) visit(*c);
   };
   for (engine::GameObject* root : world.roots()) visit(root->transform());

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,15 @@ double roundedTo(double v, double scale);
 
 class ShotLines {
  public:
-  // Puts the probes on the game's cue ball and pocket triggers; they poll at every physics
-  // step, contact, pocket entry and update, so texts shown and replaced within one frame are
-  // still seen. The ShotLines must outlive the game's objects.
+  ShotLines() = default;
+  ~ShotLines();
+  ShotLines(const ShotLines&) = delete;
+  ShotLines& operator=(const ShotLines&) = delete;
+
+  // Puts the probes on the game's cue ball and pocket triggers (or takes over those an
+  // earlier ShotLines put there); they poll at every physics step, contact, pocket entry and
+  // update, so texts shown and replaced within one frame are still seen. Once the ShotLines
+  // has gone they do nothing, so a game may play on after it.
   void attach(engine::World& world, GameManager& gm);
 
   // The stroke has just been played: the watch of its contacts and pots starts.
@@ -61,6 +68,7 @@ class ShotLines {
 
  private:
   GameManager* gm_ = nullptr;
+  std::shared_ptr<ShotLines*> self_;  // what the probes reach this by; nulled when it goes
   bool inShot_ = false;
   bool scripted_ = false;  // the stroke's cast found a ball: the first contact is that ball
   int scriptedTarget_ = 0;

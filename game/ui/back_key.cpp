@@ -21,8 +21,7 @@ void GameManager::backButtonFunctions() {
     pauseGameFunction();
   } else if (screen == "Pause") {
     // The match resumes when the pause screen has left, before the table comes back.
-    switchScreen("InGame");
-    doThisAfterAnim("pauseUnpauseGame");
+    resumeFromPause();
   } else if (screen == "Help") {
     backFromHelp();
   } else if (screen == "Rules") {

@@ -30,13 +30,19 @@ void GameManager::messageBoxCancelYes(const std::string& msg, const std::string&
 }
 
 // The answer runs after the return has been requested: an answer that switches screens
-// itself (quit, restart) replaces the return.
+// itself (quit, restart) replaces the return. The box takes one answer: once it is leaving,
+// a second (the other button, the back key) would run its answer too and send the screen
+// back to where the box came from over the first answer's way.
+bool GameManager::messageBoxTakesAnswer() const { return curScreen == "MessageBox" && !screenChangePending(); }
+
 void GameManager::messageBoxOnCancel() {
+  if (!messageBoxTakesAnswer()) return;
   if (!messageBoxScript::msgConfirmCallback1.empty()) invoke(messageBoxScript::msgConfirmCallback1, 0.0f);
   switchToPrevScreen();
 }
 
 void GameManager::messageBoxOnYes() {
+  if (!messageBoxTakesAnswer()) return;
   if (!messageBoxScript::msgConfirmCallback2.empty()) invoke(messageBoxScript::msgConfirmCallback2, 0.0f);
   switchToPrevScreen();
 }

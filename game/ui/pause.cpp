@@ -67,6 +67,17 @@ void GameManager::pauseGameFunction() {
   pauseUnpauseGame();
 }
 
+// The pause screen's resume, by its button or the back key: play goes on once the pause
+// screen has left. A game that is not paused is not resumed: a quit answered while the pause
+// screen was still coming has stopped the match and left that screen on its way to the
+// menu, and a resume there would pause the stopped match again over the table, its pause
+// button dead.
+void GameManager::resumeFromPause() {
+  if (!bGamePaused) return;
+  switchScreen("InGame");
+  doThisAfterAnim("pauseUnpauseGame");
+}
+
 // Paused, game time stands still (physics, clocks, the banner and delayed calls) while the
 // menus animate on real time.
 void GameManager::pauseUnpauseGame() {
@@ -152,6 +163,7 @@ void GameManager::startNewGame() {
 void registerPauseNames(GameManagerNames& names) {
   names.op("pauseGameFunction", &GameManager::pauseGameFunction)
       .op("pauseUnpauseGame", &GameManager::pauseUnpauseGame)
+      .op("resumeFromPause", &GameManager::resumeFromPause)
       .op("quitToMainMenu", &GameManager::quitToMainMenu)
       .op("startNewGame", &GameManager::startNewGame);
 }

@@ -43,6 +43,11 @@ void GameManager::switchScreen(std::string targetScreen) {
   AdsManager::instance(world()).OnShowInterstitial();
   if (btnAnimValue == 1.0f) btnAnimValue = 0.0f;
   btnAnimTarget = 1.0f;
+  // A change to another screen replaces the one on its way, and the action that waited for
+  // that one goes with it: the pause screen's resume, overtaken by its quit pressed while it
+  // left, would otherwise let the match run under the quit's question, and the next resume
+  // would pause it again over the table, for good.
+  if (screenToGoAfterMenuAnim != "null" && screenToGoAfterMenuAnim != targetScreen) whatToDoAfterMenuAnim.clear();
   screenToGoAfterMenuAnim = std::move(targetScreen);
   prevScreen = curScreen;
 }

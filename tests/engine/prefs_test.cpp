@@ -156,6 +156,38 @@ TEST_F(PrefsTest, DeleteAllEmptiesTheFileOnSave) {
   EXPECT_EQ(p.getInt("after"), 1);
 }
 
+// The watcher sees each save twice, first with the view it is about to write and then once
+// it is on disk; a save with nothing to write is not told, and one that fails is told only
+// as it begins.
+TEST_F(PrefsTest, TheSaveWatcherSeesEachSaveBeginAndLand) {
+  Prefs p;
+  ASSERT_TRUE(p.open(file_));
+  std::vector<std::pair<bool, std::map<std::string, Prefs::Value, std::less<>>>> told;
+  p.saveWatcher = [&](const Prefs& prefs, bool written) { told.emplace_back(written, prefs.values()); };
+  p.setInt("a", 1);
+  p.setString("b", "x");
+  ASSERT_TRUE(p.save());
+  ASSERT_TRUE(p.save());  // nothing changed
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_FALSE(told[0].first);
+  EXPECT_TRUE(told[1].first);
+  const std::map<std::string, Prefs::Value, std::less<>> both{{"a", 1}, {"b", std::string("x")}};
+  EXPECT_EQ(told[0].second, both);
+  EXPECT_EQ(told[1].second, both);
+
+  // Another connection holds the write lock past the busy time-out: the save fails.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  p.deleteKey("a");
+  EXPECT_FALSE(p.save());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_FALSE(told[2].first);
+  EXPECT_EQ(told[2].second.count("a"), 0u);
+}
+
 TEST_F(PrefsTest, ValuesSetBeforeOpeningWinOverTheFile) {
   {
     Prefs p;
@@ -201,6 +233,13 @@ TEST_F(PrefsTest, ADamagedFileIsSetAsideAndReplaced) {
          std::string junk(4096, '\x7f');
          io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
        }},
+      // Found by the store's fuzz target: the table reads well, but its key index is out of
+      // step with it, so every save failed ("malformed") and nothing was ever kept again.
+      {"index out of step",
+       [](const std::string& f) {
+         fs::copy_file(std::string(BAIZE_FUZZ_CORPUS) + "/prefs_store/index_out_of_step.sqlite", f,
+                       fs::copy_options::overwrite_existing);
+       }},
       {"foreign table",
        [](const std::string& f) {
          fs::remove(f);
@@ -244,6 +283,42 @@ TEST_F(PrefsTest, ADamagedFileIsSetAsideAndReplaced) {
     EXPECT_EQ(again.getInt("fresh"), 1);
     EXPECT_EQ(integrity(file_), "ok");
   }
+}
+
+// Found by the store's fuzz target: files that pass the open's check but cannot be written
+// (a header asking for a newer writer, an index out of step that only a write trips over).
+// The save sets the file aside and writes everything it held and the new value afresh, so
+// nothing is lost and the next save works.
+TEST_F(PrefsTest, AFileThatCannotBeWrittenIsSetAsideAtTheSaveWithNothingLost) {
+  fs::create_directories(fs::path(file_).parent_path());
+  fs::copy_file(std::string(BAIZE_FUZZ_CORPUS) + "/prefs_store/settings.sqlite", file_);
+  {
+    // The header's write version (byte 18) as the fuzzer left it: too new for this SQLite.
+    std::fstream io(file_, std::ios::binary | std::ios::in | std::ios::out);
+    io.seekp(18);
+    io.put('\x3c');
+  }
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(file_));
+    EXPECT_TRUE(warnings_.empty());
+    ASSERT_EQ(p.getString("playerNames0"), "Ann");
+    p.setInt("added", 7);
+    ASSERT_TRUE(p.save());
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find("set aside as " + file_ + ".damaged-"), std::string::npos) << warnings_[0];
+    EXPECT_EQ(asideFiles().size(), 1u);
+    p.setInt("later", 8);
+    EXPECT_TRUE(p.save());
+    EXPECT_EQ(warnings_.size(), 1u);
+  }
+  Prefs again;
+  ASSERT_TRUE(again.open(file_));
+  EXPECT_EQ(again.getString("playerNames0"), "Ann");
+  EXPECT_EQ(again.getInt("startupCounter"), 3);
+  EXPECT_EQ(again.getInt("added"), 7);
+  EXPECT_EQ(again.getInt("later"), 8);
+  EXPECT_EQ(integrity(file_), "ok");
 }
 
 // Rows written by something other than this store: each one that cannot be read as it was

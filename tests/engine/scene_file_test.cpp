@@ -895,12 +895,66 @@ TEST_F(SceneFileTest, ABackgroundLoadDecodesItsPicturesOnTheWorkerAndHandsThemOv
   EXPECT_EQ(world_->find("p")->getComponent<Probe>()->picture, dot);
 }
 
+// Pictures of the "onDemand" folders are only measured by a background load, and wait for
+// no upload; each can still be read from its file when something draws it.
+TEST_F(SceneFileTest, OnDemandPicturesAreMeasuredAtLoadAndReadWhenWanted) {
+  std::filesystem::create_directories(dir_ / "Icons");
+  writePng(dir_ / "Icons/a.png");
+  write("scenes/loading.json", R"({"objects": [{"name": "loader"}]})");
+  write("scenes/game.json", R"({"onDemand": ["Icons"], "objects": [{"name": "p", "components": [
+      {"type": "Probe", "picture": "Pics/dot"}, {"type": "Probe", "picture": "Icons/a"}]}]})");
+  SceneManager& scenes = world_->scenes();
+  scenes.setSceneList({"scenes/loading.json", "scenes/game.json"});
+  ASSERT_TRUE(scenes.loadScene(0));
+  auto background = scenes.loadSceneAsync(1);
+  background->allowSceneActivation = false;
+  for (int i = 0; i < 500 && background->progress() < 0.9f; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  scenes.update();
+  std::vector<std::string> queued;
+  for (auto& w : world_->resources().uploadQueue())
+    if (auto t = w.lock()) queued.push_back(t->name());
+  EXPECT_EQ(queued, (std::vector<std::string>{"Pics/dot"}));
+  background->allowSceneActivation = true;
+  scenes.update();
+  ASSERT_TRUE(background->isDone());
+  ASSERT_FALSE(background->failed());
+
+  std::vector<std::shared_ptr<const Texture>> pictures;
+  world_->find("p")->forEachComponent<Probe>([&](const Probe& p) { pictures.push_back(p.picture); });
+  ASSERT_EQ(pictures.size(), 2u);
+  const Texture& icon = *pictures[1];
+  EXPECT_EQ(icon.name(), "Icons/a");
+  EXPECT_EQ(icon.width(), 1);
+  EXPECT_FALSE(icon.hasPixels());
+  ASSERT_TRUE(icon.readPixels());
+  ASSERT_TRUE(icon.hasPixels());
+  EXPECT_EQ(icon.pixels()[0], 255);  // the file's red
+  EXPECT_EQ(icon.pixels()[1], 0);
+  // Once released (uploaded), it reads again; a file that has gone gives nothing, and the
+  // picture keeps its size.
+  icon.releasePixels();
+  std::filesystem::remove(dir_ / "Icons/a.png");
+  EXPECT_FALSE(icon.readPixels());
+  EXPECT_FALSE(icon.hasPixels());
+  EXPECT_EQ(icon.width(), 1);
+
+  // The section's faults.
+  for (const char* bad : {R"("Icons")", R"([3])", R"(["Nope"])"}) {
+    SCOPED_TRACE(bad);
+    auto r = load(std::string(R"({"onDemand": )") + bad + R"(, "objects": []})");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(joined(r).find("t.json /onDemand"), std::string::npos) << joined(r);
+  }
+}
+
 // Without pixels wanted (nothing draws), a picture has its size and no pixels, however it
 // is loaded; nothing waits for an upload.
 TEST_F(SceneFileTest, WithoutPixelsWantedPicturesAreMeasuredNotDecoded) {
   world_->resources().setDecodePixels(false);
   write("scenes/loading.json", R"({"objects": [{"name": "loader"}]})");
-  write("scenes/game.json", R"({"objects": [{"name": "p", "components": [{"type": "Probe", "picture": "Pics/dot"}]}]})");
+  write("scenes/game.json",
+        R"({"objects": [{"name": "p", "components": [{"type": "Probe", "picture": "Pics/dot"}]}]})");
   SceneManager& scenes = world_->scenes();
   scenes.setSceneList({"scenes/loading.json", "scenes/game.json"});
   ASSERT_TRUE(scenes.loadScene(0));

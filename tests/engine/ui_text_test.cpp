@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "engine/platform/world.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/scene_file.h"
+#include "engine/platform/world.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
@@ -45,9 +45,7 @@ const RichCase kRichCases[] = {
     {"StrayCloseShownAsTyped", "x</color>", {{"x</color>", ""}}},
     {"CloseBeforeOpen", "</color>a<color=#fff>", {{"</color>a<color=#fff>", ""}}},
     {"LessThanInPlainText", "a < b and c>d <3", {{"a < b and c>d <3", ""}}},
-    {"UnclosedInnerKeepsOuter",
-     "<color=#f00>a<color=#0f0>b</color>",
-     {{"<color=#f00>a", ""}, {"b", "#00ff00"}}},
+    {"UnclosedInnerKeepsOuter", "<color=#f00>a<color=#0f0>b</color>", {{"<color=#f00>a", ""}, {"b", "#00ff00"}}},
     {"EmptyTagsGiveNothing", "<color=#f90></color>", {}},
 };
 
@@ -184,6 +182,41 @@ TEST_F(UiTextTest, TagsTakeNoRoomAndPlainLessThanDoes) {
   EXPECT_GT(tagged.preferredWidth(), plain.preferredWidth() * 1.5f);
 }
 
+TEST_F(UiTextTest, LayoutArrangesTheLiveGroupsOfLiveCanvasesOuterFirst) {
+  // An outer group gives its child its width; the inner group inside that child places its
+  // own child in that width. A group outside any canvas is left alone.
+  const char* scene = R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+      {"name": "Outer", "components": [{"type": "RectTransform", "sizeDelta": [300, 200]},
+          {"type": "VerticalLayoutGroup", "padding": [10, 10, 0, 0]}], "children": [
+        {"name": "Inner", "components": [{"type": "RectTransform", "sizeDelta": [50, 100]},
+            {"type": "VerticalLayoutGroup", "padding": [5, 5, 0, 0]}, {"type": "LayoutElement", "preferredHeight": 100}],
+          "children": [{"name": "Leaf", "components": [{"type": "RectTransform", "sizeDelta": [7, 7]},
+              {"type": "LayoutElement", "preferredHeight": 20}]}]}]}]},
+    {"name": "Loose", "components": [{"type": "RectTransform", "sizeDelta": [300, 200]},
+        {"type": "VerticalLayoutGroup"}], "children": [
+      {"name": "Child", "components": [{"type": "RectTransform", "sizeDelta": [7, 7]}]}]}]})";
+  World& w = world_;
+  SceneLoadResult r = loadSceneText(w, scene, "groups.json");
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  auto width = [&](const char* path) { return w.find(path)->getComponent<RectTransform>()->rect().width; };
+  // The outer group comes alive after the inner one: it must still be arranged first.
+  auto* outer = w.find("Canvas/Outer")->getComponent<VerticalLayoutGroup>();
+  outer->setEnabled(false);
+  outer->setEnabled(true);
+  w.ui().layout();
+  EXPECT_NEAR(width("Canvas/Outer/Inner"), 280, 1e-3);
+  EXPECT_NEAR(width("Canvas/Outer/Inner/Leaf"), 270, 1e-3);  // in the width given this frame
+  EXPECT_NEAR(width("Loose/Child"), 7, 1e-3);
+
+  // A group that is not live places nothing.
+  w.find("Canvas/Outer/Inner")->getComponent<RectTransform>()->sizeDelta.x = 50;
+  outer->setEnabled(false);
+  w.ui().layout();
+  EXPECT_NEAR(width("Canvas/Outer/Inner"), 50, 1e-3);
+  EXPECT_NEAR(width("Canvas/Outer/Inner/Leaf"), 40, 1e-3);
+}
+
 TEST_F(UiTextTest, MessageBoxFitsItsTextThroughTheLayoutElement) {
   // The message box: a panel that stacks a text with a layout element, sized to its content.
   const char* scene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
@@ -211,7 +244,8 @@ TEST_F(UiTextTest, MessageBoxFitsItsTextThroughTheLayoutElement) {
   };
   float line = message->font().lineHeight(20);
   EXPECT_NEAR(fit("ARE YOU SURE?"), 20 + line + 5 + 40 + 30, 1e-3);
-  float tall = fit("ALL YOUR PROGRESS AND SETTINGS WILL BE RESET. ARE YOU SURE YOU WANT TO DO THIS?\n(Requires Restart)");
+  float tall =
+      fit("ALL YOUR PROGRESS AND SETTINGS WILL BE RESET. ARE YOU SURE YOU WANT TO DO THIS?\n(Requires Restart)");
   EXPECT_NEAR(tall, 20 + message->preferredHeight() + 5 + 40 + 30, 1e-3);
   EXPECT_GE(message->layout().lines.size(), 4u);
   EXPECT_NEAR(message->transform().gameObject().getComponent<RectTransform>()->rect().width, 280, 1e-3);
@@ -259,6 +293,41 @@ TEST_F(UiTextTest, GlyphsAreRasterisedAtTheirOnScreenSize) {
   world_.ui().buildDrawList(list);
   EXPECT_NEAR(height(), 0.729f * 60, 2.0f);
   EXPECT_NE(list.batches[0].version, version);
+}
+
+TEST_F(UiTextTest, AtlasGrowsInPlaceAndMarksOnlyTheNewGlyphs) {
+  Text& t = text("H", 400, 20);
+  UiDrawList list;
+  world_.ui().buildDrawList(list);
+  std::shared_ptr<const Texture> atlas = list.batches[0].texture;
+  ASSERT_TRUE(atlas && atlas->changesInPlace());
+  atlas->takeChanged();  // as the renderer does when it uploads
+  const std::vector<std::uint8_t> before = atlas->pixels();
+  std::uint64_t version = list.batches[0].version;
+
+  t.text = "HIH";
+  world_.ui().buildDrawList(list);
+  EXPECT_EQ(list.batches[0].texture, atlas);  // the same picture, changed
+  EXPECT_NE(list.batches[0].version, version);
+  const Texture::Region r = atlas->takeChanged();
+  ASSERT_FALSE(r.empty());
+  // Every pixel that changed lies in the marked rectangle, and the "I" is in it.
+  int changedInside = 0;
+  for (int y = 0; y < atlas->height(); ++y)
+    for (int x = 0; x < atlas->width(); ++x) {
+      std::size_t i = (static_cast<std::size_t>(y) * atlas->width() + x) * 4;
+      if (atlas->pixels()[i + 3] == before[i + 3]) continue;
+      ASSERT_TRUE(x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) << x << "," << y;
+      ++changedInside;
+    }
+  EXPECT_GT(changedInside, 0);
+  // The "H" already there is not marked again.
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x)
+      EXPECT_EQ(before[(static_cast<std::size_t>(y) * atlas->width() + x) * 4 + 3], 0) << x << "," << y;
+
+  world_.ui().buildDrawList(list);  // nothing new: nothing marked, the same version
+  EXPECT_TRUE(atlas->takeChanged().empty());
 }
 
 TEST_F(UiTextTest, TaggedGlyphsCarryTheirColourTimesGroupOpacity) {

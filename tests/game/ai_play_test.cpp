@@ -262,9 +262,9 @@ TEST(AiScenario, TheComputerPlaysItsVisitInAScenario) {
   scenarioLines("computer_visit.json", 3, again);
   EXPECT_EQ(again, out);
 
-  // A demo: the computer plays player 1's visit too. With seed 6 player 1 pots the 1 and
+  // A demo: the computer plays player 1's visit too. With seed 12 player 1 pots the 1 and
   // misses the 2; player 2 clears the 2 and the 9.
-  lines = scenarioLines("computer_demo.json", 6, out);
+  lines = scenarioLines("computer_demo.json", 12, out);
   ASSERT_EQ(lines.size(), 5u) << out;
   const char* players[] = {"PLAYER_1", "PLAYER_1", "PLAYER_2", "PLAYER_2"};
   const int shots[] = {1, 1, 2, 2}, strokes[] = {1, 2, 1, 2};

@@ -1,5 +1,6 @@
 // The match core on the real scene: racking, the stroke and its scripted first contact, the
 // rest test, cushion and pocket contacts, and what every pocketed ball means per mode.
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -393,6 +394,40 @@ struct ScratchCase {
   float multiplierAfter;
   std::string text;
 };
+
+// The pull lets a ball drop, but a ball may rattle in the jaws and stop there on the cloth.
+// At the rest test it stands on the cloth again with its lock set, so that a stroke from
+// there keeps it on the table. (Left free, the cue ball sank into the cloth under the extra
+// downward force and the next stroke launched it over the cushions.)
+TEST_F(MatchCore, ABallThatStopsInAPocketsJawsStandsOnTheClothAgain) {
+  toTable(Mode::PRACTICE);
+  aimAt(ball(1)->transform().position());
+  gm->hitTheBall(0.3f);
+  ASSERT_TRUE(framesUntil([&] { return gm->firstBallTouched; }, 120));
+  // After the contact, by the jaws of a corner pocket where the pull let it go, a little into
+  // the cloth, at rest.
+  gm->thisTransform->setPosition({10.6f, 13.9f, 23.9f});
+  gm->cueBody()->setVelocity(Vec3::zero());
+  gm->cueBody()->setConstraints(gm->cueBody()->constraints() & ~engine::Rigidbody::FreezePositionY);
+  ASSERT_TRUE(framesUntil([&] { return gm->ballIsStanding; }, 600));
+  EXPECT_TRUE(gm->cueBody()->constraints() & engine::Rigidbody::FreezePositionY);
+  EXPECT_NEAR(gm->thisTransform->position().y, 13.95f, 1e-4f);
+  ASSERT_FALSE(gm->bBallInHand) << "a fair shot: the ball stays where it stopped";
+
+  aimAt({0.0f, 13.95f, 0.0f});
+  gm->hitTheBall(1.0f);
+  float highest = 0.0f, widest = 0.0f;
+  ASSERT_TRUE(framesUntil(
+      [&] {
+        const Vec3 p = gm->thisTransform->position();
+        highest = std::max(highest, p.y);
+        widest = std::max(widest, std::fabs(p.x));
+        return gm->ballIsStanding;
+      },
+      3000));
+  EXPECT_LT(highest, 13.96f) << "the cue ball left the cloth";
+  EXPECT_LT(widest, gm->MAX_PLAY_AREA_LIMIT.x + 0.3f);
+}
 
 TEST_F(MatchCore, APocketedCueBallIsAFoulWithItsModesPenalty) {
   const std::vector<ScratchCase> cases{

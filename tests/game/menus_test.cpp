@@ -430,6 +430,81 @@ TEST_F(PauseAndQuit, AQuitCancelsWhatTheMatchLeftPendingAndStopsTheBalls) {
   EXPECT_EQ(GM::totalBallsPocketed, potted);
 }
 
+// The message box takes one answer. A second one while it is leaving, by the other button
+// or the back key, is ignored: after a quit it used to send the screen back to the pause
+// menu, where a resume then paused the ended match again and brought its table back
+// frozen, with a pause button that did nothing.
+TEST_F(PauseAndQuit, TheQuitsBoxTakesOneAnswer) {
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "the back key" : "the other button");
+    gm->gameMode = Mode::EIGHT_BALL;
+    gm->modeType = Type::TWO_PLAYER;
+    gm->userSelControlDone = true;
+    gm->startNewGame();
+    if (settle() == "Help") tap({10, 10});
+    ASSERT_TRUE(framesUntil([this] { return gm->bTossDone && GM::curScreen == "InGame" && gm->ballIsStanding; }, 3000));
+    settle();
+    press("InGame/PauseBtn");
+    press("Pause/BG/Buttons/QuitBtn");
+    pressButton(kRoot + "MessageBox/BG/Buttons/Btn2");
+    ASSERT_EQ(GM::curScreen, "MessageBox") << "still leaving";
+    if (byKey)
+      pressKey(engine::Key::Escape);
+    else
+      pressButton(kRoot + "MessageBox/BG/Buttons/Btn1");
+    EXPECT_EQ(settle(), "MainMenu");
+    EXPECT_FALSE(gm->bGamePaused);
+    EXPECT_EQ(world().clock().timeScale(), 1.0f);
+  }
+}
+
+// A press on the leaving pause screen overtakes the resume: the match stays paused under
+// the quit's question, and comes back running only by a resume that reaches the table.
+// (The overtaken resume used to unpause under the question; back on the pause screen the
+// next resume paused the match again over the table, its pause button dead.)
+TEST_F(PauseAndQuit, AQuitPressedAsTheResumeLeavesKeepsThePause) {
+  onTheTable();
+  press("InGame/PauseBtn");
+  pressButton(kRoot + "Pause/BG/Buttons/ResumeBtn");
+  pressButton(kRoot + "Pause/BG/Buttons/QuitBtn");
+  EXPECT_EQ(settle(), "MessageBox");
+  EXPECT_TRUE(gm->bGamePaused);
+  EXPECT_EQ(world().clock().timeScale(), 0.0f);
+  EXPECT_EQ(press("MessageBox/BG/Buttons/Btn1"), "Pause");
+  EXPECT_TRUE(gm->bGamePaused);
+  EXPECT_EQ(press("Pause/BG/Buttons/ResumeBtn"), "InGame");
+  EXPECT_FALSE(gm->bGamePaused);
+  EXPECT_EQ(world().clock().timeScale(), 1.0f);
+}
+
+// A quit answered as its question has only begun to come in goes back by the pause screen
+// on its way to the menu, the match already stopped. A resume there, by the button or the
+// back key, is ignored. (It used to pause the stopped match again and bring its table back
+// frozen, its pause button dead.)
+TEST_F(PauseAndQuit, AResumeAfterTheQuitIsAnsweredIsIgnored) {
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "the back key" : "the Resume button");
+    gm->gameMode = Mode::EIGHT_BALL;
+    gm->modeType = Type::TWO_PLAYER;
+    gm->userSelControlDone = true;
+    gm->startNewGame();
+    if (settle() == "Help") tap({10, 10});
+    ASSERT_TRUE(framesUntil([this] { return gm->bTossDone && GM::curScreen == "InGame" && gm->ballIsStanding; }, 3000));
+    settle();
+    press("InGame/PauseBtn");
+    gm->callbackQuit();  // what the answer runs, with the pause screen still shown
+    ASSERT_EQ(GM::curScreen, "Pause");
+    ASSERT_FALSE(gm->bGamePaused) << "the match has been stopped";
+    if (byKey)
+      pressKey(engine::Key::Escape);
+    else
+      pressButton(kRoot + "Pause/BG/Buttons/ResumeBtn");
+    EXPECT_EQ(settle(), "MainMenu");
+    EXPECT_FALSE(gm->bGamePaused);
+    EXPECT_EQ(world().clock().timeScale(), 1.0f);
+  }
+}
+
 TEST_F(PauseAndQuit, ThePauseMenuOpensTheSettingsAndTheCueChoiceAndComesBack) {
   onTheTable();
   press("InGame/PauseBtn");

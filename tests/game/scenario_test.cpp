@@ -193,6 +193,7 @@ TEST_F(Scenario, BadFilesAndUnplayableShotsAreRefusedWithExitCodeTwo) {
   const std::string shot = R"("shots": [{"ball": 1, "power": 0.5}])";
   const std::vector<RefusalCase> cases{
       {"MalformedJson", R"({"mode": "EIGHT_BALL", "shots": [)", "not valid JSON: parse error at line 1"},
+      {"NumberTooLarge", R"({"mode": "EIGHT_BALL", "reds": 1e999})", "not valid JSON: number overflow parsing '1e999'"},
       {"NotAnObject", "[1, 2]", "the file must hold one JSON object"},
       {"UnknownKey", R"({"mode": "EIGHT_BALL", "shotz": []})", R"(unknown key "shotz")"},
       {"UnknownShotKey", R"({"mode": "EIGHT_BALL", "shots": [{"ball": 1, "power": 0.5, "powr": 1}]})",

@@ -155,6 +155,20 @@ TEST_F(Sound, PlaysOverlapAndTheSourceIsPlayingUntilTheLastOneEnds) {
   EXPECT_TRUE(world->audio().recordedPlays().empty());
 }
 
+// Without a device the record of plays is bounded: the soak found a headless game's memory
+// growing by every sound it had played. The latest plays are the ones kept.
+TEST_F(Sound, TheRecordOfPlaysKeepsOnlyTheLatest) {
+  AudioSource& s = source("cueBall", {0, 0, 5});
+  auto rail = clip("Sounds/railHit");
+  constexpr int kPlays = 3 * static_cast<int>(NullAudioBackend::kPlaysKept);
+  for (int i = 1; i <= kPlays; ++i) s.playOneShot(rail, static_cast<float>(i) / kPlays);
+  const auto& plays = world->audio().recordedPlays();
+  EXPECT_LE(plays.size(), NullAudioBackend::kPlaysKept);
+  EXPECT_GE(plays.size(), NullAudioBackend::kPlaysKept / 2);
+  EXPECT_NEAR(plays.back().volume, 1.0f, 1e-6);
+  EXPECT_NEAR(plays.front().volume, static_cast<float>(kPlays - plays.size() + 1) / kPlays, 1e-6);
+}
+
 TEST_F(Sound, NoSoundDeviceIsNotAnError) {
   for (const char* driver : {"none", "no-such-driver"}) {
     SCOPED_TRACE(driver);

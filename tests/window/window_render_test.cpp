@@ -1,9 +1,13 @@
 // The demo scene drawn in a real window: the cloth, lit balls, text, blur and the top view.
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/platform/resources.h"
 #include "engine/platform/scene_file.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particles.h"
@@ -83,8 +87,10 @@ TEST_F(DemoRender, TitleTextPixelsLieInsideTheTextRectangle) {
       Color c = f.pixel(x, y);
       bool bright = c.r > 0.8f && c.g > 0.75f && c.b > 0.6f;
       if (!bright) continue;
-      if (r.contains({x + 0.5f, y + 0.5f})) ++inside;
-      else ++outside;
+      if (r.contains({x + 0.5f, y + 0.5f}))
+        ++inside;
+      else
+        ++outside;
     }
   EXPECT_GT(inside, 300);
   EXPECT_EQ(outside, 0);
@@ -119,9 +125,9 @@ TEST_F(DemoRender, BlurSoftensTheSceneButNotTheInterface) {
   EXPECT_LT(after, before * 0.5f) << before << " -> " << after;
   // The interface is drawn over the blurred table and stays crisp.
   Rect r = demo.textRect;
-  EXPECT_GT(blurred.maxLuma(static_cast<int>(r.center().x), static_cast<int>(r.center().y),
-                            static_cast<int>(r.height / 2)),
-            0.9f);
+  EXPECT_GT(
+      blurred.maxLuma(static_cast<int>(r.center().x), static_cast<int>(r.center().y), static_cast<int>(r.height / 2)),
+      0.9f);
   demo.blur->setEnabled(false);
   Frame again = renderFrames(1);
   EXPECT_NEAR(edgeStep(again, c, radius), before, 0.02f);
@@ -328,13 +334,14 @@ TEST(CameraPicture, SizeFromASceneFileIsChecked) {
     const char* size;
     bool ok;
   };
-  const Case cases[] = {{"[256, 144]", true}, {"[0, 0]", true}, {"[100000, 5]", false}, {"[0, 64]", false},
-                        {"[-5, 64]", false}};
+  const Case cases[] = {
+      {"[256, 144]", true}, {"[0, 0]", true}, {"[100000, 5]", false}, {"[0, 64]", false}, {"[-5, 64]", false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.size);
     World world;
-    std::string text = std::string(R"({"objects": [{"name": "view", "components": [{"type": "Camera", "targetSize": )") +
-                       k.size + "}]}]}";
+    std::string text =
+        std::string(R"({"objects": [{"name": "view", "components": [{"type": "Camera", "targetSize": )") + k.size +
+        "}]}]}";
     SceneLoadResult r = loadSceneText(world, text, "view.json");
     EXPECT_EQ(r.ok, k.ok);
     if (!k.ok) {
@@ -356,8 +363,10 @@ TEST_P(DirectRender, WindowBufferHoldsTheKeptFrame) {
   BlurEffect* blur = demo.blur;
   for (bool blurred : {false, true}) {
     SCOPED_TRACE(blurred ? "blurred" : "sharp");
-    if (blur) blur->setEnabled(blurred);
-    else if (blurred) continue;
+    if (blur)
+      blur->setEnabled(blurred);
+    else if (blurred)
+      continue;
     Frame frames[2];
     for (bool keep : {false, true}) {
       backend->renderer().setKeepFrame(keep);
@@ -441,4 +450,64 @@ TEST_F(DemoRender, PicturesFromFilesDropTheirPixelsOnceUploaded) {
       EXPECT_GT(body.b, body.r + 0.2f) << "frame " << frame << ": " << body.r << " " << body.g << " " << body.b;
     }
   }
+}
+
+// A picture only measured at load is read from its file when it is first drawn, and drawn
+// as the decoded picture is; left undrawn for a while it gives its GPU copy back, and drawn
+// again it is read again.
+TEST_F(DemoRender, PicturesReadWhenFirstDrawnAndDroppedWhenLongUnused) {
+  open(Display::Offscreen, 16, 160, 90);
+  ASSERT_TRUE(ready);
+  // A picture file: red above, blue below.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("baize-ondemand-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "Faces");
+  struct Cleanup {
+    std::filesystem::path dir;
+    ~Cleanup() { std::filesystem::remove_all(dir); }
+  } cleanup{dir};
+  std::vector<std::uint8_t> px(32 * 32 * 4, 255);
+  for (int i = 0; i < 32 * 32; ++i) {
+    px[static_cast<std::size_t>(i) * 4 + 1] = 0;
+    px[static_cast<std::size_t>(i) * 4 + (i < 32 * 16 ? 2 : 0)] = 0;
+  }
+  ASSERT_TRUE(writePng((dir / "Faces/red.png").string(), 32, 32, px));
+  Resources& res = world->resources();
+  res.setAssetDir(dir.string());
+  res.setMeasuredOnly({"Faces"});
+  std::shared_ptr<Texture> onDemand = res.loadTexture("Faces/red");
+  ASSERT_TRUE(onDemand);
+  ASSERT_FALSE(onDemand->hasPixels());
+  std::shared_ptr<Texture> decoded = decodePng((dir / "Faces/red.png").string(), "decoded");
+  ASSERT_TRUE(decoded);
+  decoded->buildMipChain();
+
+  MeshRenderer* ball = demo.balls[3];
+  Vec3 p = ball->transform().position();
+  Transform& cam = demo.camera->transform();
+  cam.setPosition(p + Vec3{0, 1.0f, -1.6f});
+  cam.lookAt(p);
+  ball->sharedMaterial->setColor(Color::white());
+  auto drawnWith = [&](const std::shared_ptr<Texture>& picture) {
+    ball->sharedMaterial->setTexture(Material::kMainSlot, picture);
+    return renderFrames(1);
+  };
+  Frame reference = drawnWith(decoded);
+  Frame first = drawnWith(onDemand);
+  EXPECT_NE(onDemand->gpuHandle, 0u);
+  EXPECT_FALSE(onDemand->hasPixels());  // read, uploaded, let go
+  EXPECT_EQ(first.rgba, reference.rgba);
+
+  // Past the idle time (shortened here) with the other picture on the ball.
+  backend->renderer().setIdleFrames(20);
+  ball->sharedMaterial->setTexture(Material::kMainSlot, decoded);
+  renderFrames(10);
+  EXPECT_NE(onDemand->gpuHandle, 0u);  // not idle long enough yet
+  renderFrames(40);
+  EXPECT_EQ(onDemand->gpuHandle, 0u);
+  EXPECT_NE(decoded->gpuHandle, 0u);  // built in code, not read from a file: kept
+
+  Frame again = drawnWith(onDemand);
+  EXPECT_NE(onDemand->gpuHandle, 0u);
+  EXPECT_EQ(again.rgba, reference.rgba);
 }

@@ -155,8 +155,10 @@ TEST_F(CanvasRender, PanelFillsMirroredImageAndTextDrawInOrderWithOpacity) {
   for (int y = 0; y < 240; ++y)
     for (int x = 0; x < 300; ++x) {
       if (luma(f.pixel(x, y)) < 0.5f) continue;
-      if (y >= 40 && y < 120) ++inside;
-      else ++outside;
+      if (y >= 40 && y < 120)
+        ++inside;
+      else
+        ++outside;
     }
   EXPECT_GT(inside, 800);
   EXPECT_EQ(outside, 0);
@@ -199,4 +201,50 @@ TEST_F(CanvasRender, TextIsRasterisedAtTheCanvasScaleAndStaysSharp) {
   // Glyphs stretched from a small picture would keep the same share of soft edge pixels;
   // glyphs drawn at the larger size have relatively fewer.
   EXPECT_LT(share[1], share[0] * 0.75f) << share[0] << " -> " << share[1];
+}
+
+TEST_F(CanvasRender, GlyphsAddedToTheAtlasLaterDrawAsFromAFreshAtlas) {
+  // Frame by frame the atlas grows and only its new glyphs go up again; what the window
+  // shows must be what one upload of the whole atlas shows. The first frame's glyphs fill
+  // more than one shelf of the atlas, so the later ones land away from its corner.
+  const char* const first[] = {"ABCDEFGHIJKLM", "NOPQRSTUVWXYZ", "abcdefghijklm", "nopqrstuvwxyz"};
+  const char* const later[] = {"0123456789", "?&%#@!$"};
+  auto label = [&](const std::string& name, float y, const char* s) {
+    Text& t = element(name, {20, y, 800, 60}).addComponent<Text>();
+    t.text = s;
+    t.fontSize = 40;
+    t.alignment = Text::Alignment::MiddleLeft;
+  };
+  auto addFirst = [&] {
+    for (int i = 0; i < 4; ++i) label("First" + std::to_string(i), 400.0f - 60.0f * i, first[i]);
+  };
+  auto addLater = [&] {
+    for (int i = 0; i < 2; ++i) label("Later" + std::to_string(i), 100.0f - 60.0f * i, later[i]);
+  };
+  open(854, 480);
+  addFirst();
+  Frame early = render();
+  addLater();
+  Frame grown = render();
+  ASSERT_TRUE(ready);
+  EXPECT_GT(world->ui().glyphAtlas().glyphCount(), 60u);
+
+  open(854, 480);
+  addFirst();
+  addLater();
+  Frame fresh = render();
+  ASSERT_EQ(grown.rgba.size(), fresh.rgba.size());
+  ASSERT_EQ(early.rgba.size(), fresh.rgba.size());
+  int differ = 0, lit = 0, firstDiffer = 0;
+  for (int y = 0; y < fresh.height; ++y)
+    for (int x = 0; x < fresh.width; ++x) {
+      float l = luma(fresh.pixel(x, y));
+      lit += l > 0.5f;
+      differ += std::abs(luma(grown.pixel(x, y)) - l) > 0.01f;
+      // The first frame's glyphs are drawn the same before and after the atlas grew.
+      if (y >= 240) firstDiffer += std::abs(luma(early.pixel(x, y)) - l) > 0.01f;
+    }
+  EXPECT_GT(lit, 2000);
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(firstDiffer, 0);
 }
