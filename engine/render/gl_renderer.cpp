@@ -1083,8 +1083,9 @@ void GlRenderer::warmUp() {
   const std::uint8_t texel[4] = {0, 0, 0, 255};
   for (int f = 0; f < 6; ++f)
     glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
   for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
     glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
   glActiveTexture(GL_TEXTURE0);
@@ -1274,8 +1275,12 @@ void GlRenderer::updateProbe(World& world) {
     glBindTexture(GL_TEXTURE_CUBE_MAP, probe_.cube);
     for (int f = 0; f < 6; ++f)
       glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // One level: a driver's mipmaps for a cube cost a software renderer about 50 ms each
+    // time, whatever the size, which stalled the first frames of the table. The map is
+    // small and the coat's reflection soft, so plain linear filtering reads as well.
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
     for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
       glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
     if (!probe_.depth) glGenRenderbuffers(1, &probe_.depth);
@@ -1322,8 +1327,6 @@ void GlRenderer::updateProbe(World& world) {
   probe_.missing = probe_.missing || missingPicture_;
   ++stats_.probeFaces;
   if (++probe_.face < 6) return;
-  glBindTexture(GL_TEXTURE_CUBE_MAP, probe_.cube);
-  glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
   probe_.complete = true;
   probe_.stale = probe_.missing;
   probe_.retryFrame = frames_ + 10;
