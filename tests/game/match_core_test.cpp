@@ -393,10 +393,10 @@ struct PairCase {
   float gap;  // from the leading ball's centre back to the following one's, along the line
 };
 
-// Two balls of a break run side by side on one line into a corner pocket, the second close
-// behind the first. The leader reaches the pocket's back while still at cloth height and
-// stops there; the follower must not bounce off it back out of the pocket and over the lip
-// of the slate into the air. Both drop in.
+// Two balls of a break run one behind the other along a corner's diagonal, the second close
+// behind the first. A leader still high in the hole stops against the pocket's back, and
+// the follower bounced off it back across the hole, below the cloth, met the slate's edge
+// under its lower half and flew up over the table. A ball sunk into the hole drops in.
 TEST_F(MatchCore, TwoFastBallsInLineIntoACornerBothDropIn) {
   const std::vector<PairCase> cases{{38.0f, 0.8f}, {38.0f, 1.1f}, {30.0f, 0.8f}, {45.0f, 0.6f}, {45.0f, 1.0f}};
   for (const PairCase& c : cases) {
