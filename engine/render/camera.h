@@ -8,6 +8,7 @@
 // to the Image of `targetImage`; such a camera is never the main camera.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/math.h"
@@ -25,7 +26,7 @@ struct Ray {
 
 class Camera : public Component {
  public:
-  float fieldOfView = 60.0f;     // vertical, degrees
+  float fieldOfView = 60.0f;  // vertical, degrees
   float nearClip = 0.3f;
   float farClip = 1000.0f;
   bool orthographic = false;
@@ -33,6 +34,9 @@ class Camera : public Component {
   Color backgroundColor{0.1f, 0.09f, 0.08f, 1.0f};
   Vec2 targetSize;                    // pixels of the picture drawn into; (0, 0) = the screen
   GameObject* targetImage = nullptr;  // interface element whose Image shows the picture
+  // Bit n set: renderers on layer n, or below an object on it, are not drawn by this camera
+  // (the lamp over the table, seen only in the balls' reflection).
+  std::uint32_t hiddenLayers = 0;
 
   // True for a camera that draws into its picture rather than the screen.
   bool drawsToTexture() const { return targetSize.x >= 1 && targetSize.y >= 1; }

@@ -48,63 +48,120 @@ void main() {
 }
 )";
 
-// Blinn-Phong with one key light and a hemisphere ambient around the equator colour; shiny
-// materials add a made-up room reflection (warm floor, bright ceiling) with a Fresnel rim.
+// Blinn-Phong with the key and the fill light (each directional or a lamp whose light falls
+// off with distance) and a hemisphere ambient around the equator colour. The cloth adds its
+// nap and darkens where it meets the cushions; shiny materials reflect the room's cube map
+// (or, without one, a made-up room: warm floor, bright ceiling) with a Fresnel rim.
+// The cloth's part (BAIZE_CLOTH: the detail picture, the nap, the edge) and the cube map's
+// (BAIZE_COAT) are compiled only into the
+// programs that draw them: a software renderer runs both sides of every branch for every
+// pixel, so a texture fetch behind a flag still costs every pixel of every mesh.
 const char* kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 uniform sampler2D uMainTex;
 uniform sampler2D uDetailTex;
+uniform sampler2D uNapTex;
+uniform samplerCube uEnv;
 uniform vec4 uColor;
 uniform vec4 uUvScale;
+uniform vec2 uNapScale;
+uniform vec4 uEdge;
+uniform float uEdgeTop;
 uniform int uFlags;
 uniform vec3 uCamPos;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
+uniform vec4 uLight[2];
+uniform vec3 uLightColor[2];
+uniform vec3 uLightFall[2];
+uniform vec3 uLightExtent[2];
 uniform vec3 uAmbient;
 uniform vec3 uShine;
 out vec4 fragColor;
 void main() {
   vec4 base = uColor;
   if ((uFlags & 2) != 0) base *= texture(uMainTex, vUv * uUvScale.xy);
+#ifdef BAIZE_CLOTH
   if ((uFlags & 4) != 0) {
     vec4 d = texture(uDetailTex, vUv * uUvScale.zw);
     base.rgb *= mix(vec3(1.0), d.rgb, d.a);
   }
+  if ((uFlags & 8) != 0) base.rgb *= 0.5 + texture(uNapTex, vUv * uNapScale).r;
+#endif
   if ((uFlags & 1) != 0) { fragColor = base; return; }
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 v = normalize(uCamPos - vWorld);
-  vec3 l = -uLightDir;
-  float ndl = max(dot(n, l), 0.0);
-  vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-  vec3 col = base.rgb * (ambient + uLightColor * ndl);
+  vec3 light = uAmbient * (0.8 + 0.2 * n.y);
+  vec3 highlight = vec3(0.0);
+  for (int i = 0; i < 2; ++i) {
+    vec3 l = -uLight[i].xyz;
+    float atten = 1.0;
+    if (uLight[i].w > 0.5) {
+      vec3 q = (uLight[i].xyz - vWorld) * uLightFall[i];
+      atten = 1.0 / (1.0 + dot(q, q));
+      // From the nearest point of the lamp's glowing box.
+      l = normalize(clamp(vWorld, uLight[i].xyz - uLightExtent[i], uLight[i].xyz + uLightExtent[i]) - vWorld);
+    }
+    float ndl = max(dot(n, l), 0.0);
+    vec3 lc = uLightColor[i] * atten;
+    // A softly wrapped terminator: the room's bounce light round the sides of a ball.
+    light += lc * max((dot(n, l) + 0.35) / 1.35, 0.0);
+    if (uShine.x > 0.0 && ndl > 0.0) {
+      vec3 h = normalize(l + v);
+      highlight += lc * uShine.x * pow(max(dot(n, h), 0.0), uShine.y);
+    }
+  }
+  vec3 col = base.rgb * light;
+#ifdef BAIZE_CLOTH
+  if (uEdge.w > 0.0 && n.y > 0.5 && vWorld.y < uEdgeTop) {
+    float d = max(min(uEdge.x - abs(vWorld.x), uEdge.y - abs(vWorld.z)), 0.0);
+    col *= 1.0 - uEdge.w * exp(-d / uEdge.z);
+  }
+#endif
   if (uShine.z > 0.0) {
     vec3 r = reflect(-v, n);
-    float up = smoothstep(-0.3, 0.9, r.y);
-    vec3 room = mix(vec3(0.20, 0.13, 0.08), vec3(0.85, 0.82, 0.76), up);
     float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    col = mix(col, room * (0.5 + 0.5 * base.rgb) + col * 0.3, clamp(uShine.z * (0.12 + 0.88 * fresnel), 0.0, 1.0));
+    float k = clamp(uShine.z * (0.12 + 0.88 * fresnel), 0.0, 1.0);
+#ifdef BAIZE_COAT
+    {
+      // A clear coat: the room in place of the colour, more of it towards the rim, so a ball
+      // keeps its colour and its dark edge instead of a haze of the room added over both; the
+      // lamps in it are far brighter than the map can hold and shine through at any angle.
+      vec3 env = texture(uEnv, r).rgb;
+      col = col * (1.0 - k) + env * k + max(env - 0.72, 0.0) * 6.0 * uShine.z * uShine.z;
+    }
+#else
+    {
+      float up = smoothstep(-0.3, 0.9, r.y);
+      vec3 room = mix(vec3(0.20, 0.13, 0.08), vec3(0.85, 0.82, 0.76), up);
+      col = mix(col, room * (0.5 + 0.5 * base.rgb) + col * 0.3, k);
+    }
+#endif
   }
-  if (uShine.x > 0.0 && ndl > 0.0) {
-    vec3 h = normalize(l + v);
-    col += uLightColor * uShine.x * pow(max(dot(n, h), 0.0), uShine.y);
-  }
+  // A soft shoulder over 0.8: a white ball's top under the lamp keeps its shape instead of
+  // clipping flat, and its highlight stays the brightest thing on it.
+  col += highlight;
+  vec3 over = max(col - 0.8, 0.0);
+  col = min(col, 0.8) + 0.2 * (1.0 - exp(-over * 5.0));
   fragColor = vec4(col, base.a);
 }
 )";
 
+// A ball's shadow on the cloth: a dark contact core right under it inside a soft penumbra.
 const char* kShadowFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 uniform float uStrength;
+uniform vec2 uCore;
 out vec4 fragColor;
 void main() {
   float d = length(vUv * 2.0 - 1.0);
-  float a = uStrength * (1.0 - smoothstep(0.0, 1.0, d));
-  fragColor = vec4(0.0, 0.0, 0.0, a * a * (3.0 - 2.0 * a));
+  float soft = 1.0 - smoothstep(0.0, 1.0, d);
+  soft = uStrength * soft * soft * (3.0 - 2.0 * soft);
+  float core = uCore.y * (1.0 - smoothstep(uCore.x * 0.3, uCore.x, d));
+  fragColor = vec4(0.0, 0.0, 0.0, max(soft, core));
 }
 )";
 
@@ -286,8 +343,9 @@ namespace {}  // namespace
 
 struct GlRenderer::Program {
   GLuint id = 0;
-  GLint model = -1, viewProj = -1, normalMat = -1, color = -1, uvScale = -1, flags = -1, camPos = -1, lightDir = -1,
-        lightColor = -1, ambient = -1, shine = -1, mainTex = -1, detailTex = -1, strength = -1, screen = -1, tex = -1,
+  GLint model = -1, viewProj = -1, normalMat = -1, color = -1, uvScale = -1, flags = -1, camPos = -1, lights = -1,
+        lightColors = -1, lightFalls = -1, lightExtents = -1, ambient = -1, shine = -1, mainTex = -1, detailTex = -1,
+        napTex = -1, env = -1, napScale = -1, edge = -1, edgeTop = -1, strength = -1, core = -1, screen = -1, tex = -1,
         step = -1;
 
   bool build(const char* preamble, const char* vs, const char* fs) {
@@ -315,19 +373,29 @@ struct GlRenderer::Program {
     uvScale = u("uUvScale");
     flags = u("uFlags");
     camPos = u("uCamPos");
-    lightDir = u("uLightDir");
-    lightColor = u("uLightColor");
+    lights = u("uLight[0]");
+    lightColors = u("uLightColor[0]");
+    lightFalls = u("uLightFall[0]");
+    lightExtents = u("uLightExtent[0]");
     ambient = u("uAmbient");
     shine = u("uShine");
     mainTex = u("uMainTex");
     detailTex = u("uDetailTex");
+    napTex = u("uNapTex");
+    env = u("uEnv");
+    napScale = u("uNapScale");
+    edge = u("uEdge");
+    edgeTop = u("uEdgeTop");
     strength = u("uStrength");
+    core = u("uCore");
     screen = u("uScreen");
     tex = u("uTex");
     step = u("uStep");
     glUseProgram(id);
     if (mainTex >= 0) glUniform1i(mainTex, 0);
     if (detailTex >= 0) glUniform1i(detailTex, 1);
+    if (napTex >= 0) glUniform1i(napTex, 2);
+    if (env >= 0) glUniform1i(env, 3);
     if (tex >= 0) glUniform1i(tex, 0);
     return true;
   }
@@ -355,6 +423,10 @@ GlRenderer::~GlRenderer() {
   for (Target* t : {&frame_, &scene_, &msaa_, &blurA_, &blurB_}) destroyTarget(*t);
   glDeleteTextures(1, &white_);
   glDeleteSamplers(1, &uiSampler_);
+  if (anisoSampler_) glDeleteSamplers(1, &anisoSampler_);
+  if (probe_.cube) glDeleteTextures(1, &probe_.cube);
+  if (probe_.depth) glDeleteRenderbuffers(1, &probe_.depth);
+  if (probe_.fbo) glDeleteFramebuffers(1, &probe_.fbo);
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &dynVao_);
   glDeleteBuffers(1, &dynVbo_);
@@ -365,17 +437,22 @@ bool GlRenderer::init(bool gles, int samples, AntiAliasing antiAliasing) {
   gles_ = gles;
   const char* preamble =
       gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-  mesh_ = std::make_unique<Program>();
+  for (auto& m : meshPrograms_) m = std::make_unique<Program>();
   shadow_ = std::make_unique<Program>();
   particle_ = std::make_unique<Program>();
   ui_ = std::make_unique<Program>();
   copy_ = std::make_unique<Program>();
   blur_ = std::make_unique<Program>();
   fxaa_ = std::make_unique<Program>();
-  if (!mesh_->build(preamble, kMeshVs, kMeshFs) || !shadow_->build(preamble, kMeshVs, kShadowFs) ||
-      !particle_->build(preamble, kParticleVs, kParticleFs) || !ui_->build(preamble, kUiVs, kUiFs) ||
-      !copy_->build(preamble, kFullscreenVs, kCopyFs) || !blur_->build(preamble, kFullscreenVs, kBlurFs) ||
-      !fxaa_->build(preamble, kFullscreenVs, kFxaaFs))
+  for (int v = 0; v < kMeshVariants; ++v) {
+    std::string defines = preamble;
+    if (v & kClothVariant) defines += "#define BAIZE_CLOTH 1\n";
+    if (v & kCoatVariant) defines += "#define BAIZE_COAT 1\n";
+    if (!meshPrograms_[v]->build(defines.c_str(), kMeshVs, kMeshFs)) return false;
+  }
+  if (!shadow_->build(preamble, kMeshVs, kShadowFs) || !particle_->build(preamble, kParticleVs, kParticleFs) ||
+      !ui_->build(preamble, kUiVs, kUiFs) || !copy_->build(preamble, kFullscreenVs, kCopyFs) ||
+      !blur_->build(preamble, kFullscreenVs, kBlurFs) || !fxaa_->build(preamble, kFullscreenVs, kFxaaFs))
     return false;
 
   // What the window's own buffer offers: the scene is drawn straight into it when it has a
@@ -409,6 +486,27 @@ bool GlRenderer::init(bool gles, int samples, AntiAliasing antiAliasing) {
   glSamplerParameteri(uiSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glSamplerParameteri(uiSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glSamplerParameteri(uiSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Anisotropic filtering where the GPU has it: the cloth seen at a slant keeps its nap
+  // without shimmering. Eight taps at most: the cloth is never seen flatter than that asks.
+  // A software renderer has the extension too, but there it nearly doubles the CPU time of
+  // a frame with balls moving (render_bench), so it starts switched off there; trilinear
+  // mipmaps keep the nap calm on their own.
+  if (software_) effects_.anisotropy = false;
+  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+    GLfloat most = 1;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+    anisotropy_ = std::clamp(static_cast<float>(most), 1.0f, 8.0f);
+  }
+  if (anisotropy_ > 1) {
+    glGenSamplers(1, &anisoSampler_);
+    glSamplerParameteri(anisoSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(anisoSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameteri(anisoSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(anisoSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameterf(anisoSampler_, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
   const std::uint8_t px[4] = {255, 255, 255, 255};
@@ -727,6 +825,7 @@ void GlRenderer::render(World& world, const UiDrawList* ui, int width, int heigh
 
   RenderScene& scene = world.render();
   Camera* camera = scene.mainCamera();
+  updateProbe(world);
   drawViews(world);
 
   BlurEffect* blur = camera ? camera->gameObject().getComponent<BlurEffect>() : nullptr;
@@ -754,7 +853,7 @@ void GlRenderer::render(World& world, const UiDrawList* ui, int width, int heigh
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (camera)
-    drawScene(world, *camera);
+    drawScene(world, viewOf(*camera));
   else if (!warmedUp_ && world.resources().uploadQueue().empty() && textures_.size() > 8)
     warmUp();
   if (samples_) {
@@ -843,47 +942,95 @@ void GlRenderer::drawViews(World& world) {
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawScene(world, *c);
+    drawScene(world, viewOf(*c));
     // The interface may show the view smaller than it was drawn.
     glBindTexture(GL_TEXTURE_2D, picture->gpuHandle);
     glGenerateMipmap(GL_TEXTURE_2D);
   }
 }
 
-void GlRenderer::drawScene(World& world, Camera& camera) {
-  RenderScene& scene = world.render();
-  viewProj_ = camera.viewProjectionMatrix();
-  setFrustum(viewProj_);
-  const Transform& ct = camera.transform();
-  cameraPos_ = ct.position();
-  cameraRight_ = ct.right();
-  cameraUp_ = ct.up();
+GlRenderer::View GlRenderer::viewOf(const Camera& camera) {
+  const Transform& t = camera.transform();
+  return View{camera.viewProjectionMatrix(), t.position(), t.right(), t.up(), camera.hiddenLayers};
+}
 
-  Light* light = scene.keyLight();
-  Vec3 lightDir = light ? light->direction().normalized() : Vec3{0, -1, 0};
-  Color lc = light ? light->color : Color::black();
-  float li = light ? light->intensity : 0.0f;
+void GlRenderer::setLights(World& world) {
+  RenderScene& scene = world.render();
+  float pos[8] = {0, -1, 0, 0, 0, -1, 0, 0};
+  float col[6] = {0, 0, 0, 0, 0, 0};
+  float fall[6] = {0, 0, 0, 0, 0, 0};
+  float extent[6] = {0, 0, 0, 0, 0, 0};
+  Light* lights[2] = {scene.keyLight(), effects_.fillLight ? scene.fillLight() : nullptr};
+  for (int i = 0; i < 2; ++i) {
+    const Light* l = lights[i];
+    if (!l) continue;
+    bool lamp = l->kind == Light::Kind::Lamp;
+    Vec3 p = lamp ? l->transform().position() : l->direction().normalized();
+    pos[i * 4] = p.x;
+    pos[i * 4 + 1] = p.y;
+    pos[i * 4 + 2] = p.z;
+    pos[i * 4 + 3] = lamp ? 1.0f : 0.0f;
+    col[i * 3] = l->color.r * l->intensity;
+    col[i * 3 + 1] = l->color.g * l->intensity;
+    col[i * 3 + 2] = l->color.b * l->intensity;
+    // The shader weakens a lamp by 1 / (1 + |d / falloff|²) axis by axis.
+    const float f[3] = {l->falloff.x, l->falloff.y, l->falloff.z};
+    for (int k = 0; k < 3; ++k) fall[i * 3 + k] = lamp && f[k] > 0 ? 1.0f / f[k] : 0.0f;
+    if (lamp) {
+      extent[i * 3] = std::max(l->extent.x, 0.0f);
+      extent[i * 3 + 1] = std::max(l->extent.y, 0.0f);
+      extent[i * 3 + 2] = std::max(l->extent.z, 0.0f);
+    }
+  }
   Color amb = scene.ambientEquatorColor;
+  float a = scene.ambientScale;
+  for (const auto& m : meshPrograms_) {
+    glUseProgram(m->id);
+    glUniform4fv(m->lights, 2, pos);
+    glUniform3fv(m->lightColors, 2, col);
+    glUniform3fv(m->lightFalls, 2, fall);
+    glUniform3fv(m->lightExtents, 2, extent);
+    glUniform3f(m->ambient, amb.r * a, amb.g * a, amb.b * a);
+  }
+}
+
+void GlRenderer::drawScene(World& world, const View& view) {
+  RenderScene& scene = world.render();
+  viewProj_ = view.viewProj;
+  setFrustum(viewProj_);
+  cameraPos_ = view.position;
+  cameraRight_ = view.right;
+  cameraUp_ = view.up;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   // Meshes are wound with cross(b - a, c - a) outwards in Baize's left-handed world, which
-  // the camera sees clockwise on the screen.
-  glFrontFace(GL_CW);
+  // the camera sees clockwise on the screen; a cube map face mirrors the view.
+  glFrontFace(view.probe ? GL_CCW : GL_CW);
   glDisable(GL_BLEND);
 
-  glUseProgram(mesh_->id);
-  setMat4(mesh_->viewProj, viewProj_);
-  glUniform3f(mesh_->camPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
-  glUniform3f(mesh_->lightDir, lightDir.x, lightDir.y, lightDir.z);
-  glUniform3f(mesh_->lightColor, lc.r * li, lc.g * li, lc.b * li);
-  glUniform3f(mesh_->ambient, amb.r, amb.g, amb.b);
+  for (const auto& m : meshPrograms_) {
+    glUseProgram(m->id);
+    setMat4(m->viewProj, viewProj_);
+    glUniform3f(m->camPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
+  }
+  setLights(world);
+  glActiveTexture(GL_TEXTURE3);
+  // Never the map being drawn into: a probe face reflects nothing.
+  glBindTexture(GL_TEXTURE_CUBE_MAP, !view.probe && hasReflection() ? probe_.cube : 0);
+  glActiveTexture(GL_TEXTURE0);
 
   // Opaque renderers first; transparent ones wait, sorted far to near.
   transparent_.clear();
   for (const MeshRenderer* r : scene.renderers()) {
     if (!r->mesh || !r->sharedMaterial) continue;
+    if (view.excludeLayers) {
+      bool excluded = false;
+      for (const Transform* t = &r->transform(); t && !excluded; t = t->parent())
+        excluded = (view.excludeLayers >> t->gameObject().layer()) & 1u;
+      if (excluded) continue;
+    }
     if (!inView(*r)) {
       ++stats_.culled;
       continue;
@@ -893,24 +1040,24 @@ void GlRenderer::drawScene(World& world, Camera& camera) {
       transparent_.emplace_back(d, r);
       continue;
     }
-    drawMesh(*r);
+    drawMesh(*r, view);
   }
 
-  drawShadows(world);
+  if (!view.probe) drawShadows(world);
 
   if (!transparent_.empty()) {
     std::sort(transparent_.begin(), transparent_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    glUseProgram(mesh_->id);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (auto& [d, r] : transparent_) drawMesh(*r);
+    for (auto& [d, r] : transparent_) drawMesh(*r, view);
     glDepthMask(GL_TRUE);
   }
 
-  drawParticles(world, &camera, false, 0, 0);
+  if (!view.probe) drawParticles(world, nullptr, false, 0, 0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  glFrontFace(GL_CW);
 }
 
 void GlRenderer::warmUp() {
@@ -927,14 +1074,30 @@ void GlRenderer::warmUp() {
     }
   const Mat4 none = Mat4::scaling({0, 0, 0});
   float n3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  // The coat's programs sample the room's cube map: a cube of one texel, set up as the
+  // probe's, stands in for it so their code is built for a cube map too.
+  GLuint cube = 0;
+  glGenTextures(1, &cube);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+  const std::uint8_t texel[4] = {0, 0, 0, 255};
+  for (int f = 0; f < 6; ++f)
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
+  glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glBindVertexArray(meshFor(shadowQuad_).vao);
-  glUseProgram(mesh_->id);
-  setMat4(mesh_->viewProj, Mat4::identity());
-  setMat4(mesh_->model, none);
-  glUniformMatrix3fv(mesh_->normalMat, 1, GL_FALSE, n3);
+  for (const auto& m : meshPrograms_) {
+    glUseProgram(m->id);
+    setMat4(m->viewProj, Mat4::identity());
+    setMat4(m->model, none);
+    glUniformMatrix3fv(m->normalMat, 1, GL_FALSE, n3);
+  }
   for (int pass = 0; pass < 3; ++pass) {  // opaque, double-sided, transparent
     if (pass == 1)
       glDisable(GL_CULL_FACE);
@@ -951,7 +1114,10 @@ void GlRenderer::warmUp() {
         glBindTexture(GL_TEXTURE_2D, detail);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, main);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        for (const auto& m : meshPrograms_) {
+          glUseProgram(m->id);
+          glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        }
       }
   }
   glUseProgram(shadow_->id);
@@ -965,31 +1131,61 @@ void GlRenderer::warmUp() {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDeleteTextures(1, &cube);
 }
 
-void GlRenderer::drawMesh(const MeshRenderer& r) {
+void GlRenderer::drawMesh(const MeshRenderer& r, const View& view) {
   const Material& m = *r.sharedMaterial;
   const MeshEntry& e = meshFor(r.mesh);
   const Mat4& model = r.transform().localToWorldMatrix();
   Mat4 normal = model.inverse().transposed();
   float n3[9] = {normal.m[0], normal.m[1], normal.m[2], normal.m[4], normal.m[5],
                  normal.m[6], normal.m[8], normal.m[9], normal.m[10]};
-  setMat4(mesh_->model, model);
-  glUniformMatrix3fv(mesh_->normalMat, 1, GL_FALSE, n3);
+  const bool nap = m.napTexture() && effects_.nap;
+  const bool env = !view.probe && m.reflection > 0 && effects_.reflections && hasReflection();
+  const bool cloth = nap || m.detailTexture() || (m.edgeShade.strength > 0 && effects_.edgeShade);
+  const Program& p = *meshPrograms_[(cloth ? kClothVariant : 0) | (env ? kCoatVariant : 0)];
+  glUseProgram(p.id);
+  setMat4(p.model, model);
+  glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, n3);
   Color c = m.color();
-  glUniform4f(mesh_->color, c.r, c.g, c.b, c.a);
-  glUniform4f(mesh_->uvScale, m.uvScale.x, m.uvScale.y, m.detailUvScale.x, m.detailUvScale.y);
-  int flags = (m.unlit ? 1 : 0) | (m.mainTexture() ? 2 : 0) | (m.detailTexture() ? 4 : 0);
-  glUniform1i(mesh_->flags, flags);
-  glUniform3f(mesh_->shine, m.specular, std::max(m.shininess, 1.0f), m.reflection);
+  glUniform4f(p.color, c.r, c.g, c.b, c.a);
+  glUniform4f(p.uvScale, m.uvScale.x, m.uvScale.y, m.detailUvScale.x, m.detailUvScale.y);
+  int flags =
+      (m.unlit ? 1 : 0) | (m.mainTexture() ? 2 : 0) | (m.detailTexture() ? 4 : 0) | (nap ? 8 : 0) | (env ? 16 : 0);
+  glUniform1i(p.flags, flags);
+  glUniform3f(p.shine, m.specular, std::max(m.shininess, 1.0f), m.reflection);
+  const Material::EdgeShade& edge = m.edgeShade;
+  float edgeStrength = effects_.edgeShade ? edge.strength : 0.0f;
+  glUniform4f(p.edge, edge.halfSize.x, edge.halfSize.y, edge.width, edgeStrength);
+  glUniform1f(p.edgeTop, edge.maxHeight);
+  // A picture not on the GPU yet draws white; a cube map drawn meanwhile is drawn again.
+  auto bind = [&](const std::shared_ptr<Texture>& t) {
+    unsigned id = t ? textureFor(t) : white_;
+    if (t && id == white_) missingPicture_ = true;
+    glBindTexture(GL_TEXTURE_2D, id);
+  };
+  if (nap) {
+    glUniform2f(p.napScale, m.napUvScale.x, m.napUvScale.y);
+    glActiveTexture(GL_TEXTURE2);
+    bind(m.napTexture());
+  }
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, m.detailTexture() ? textureFor(m.detailTexture()) : white_);
+  bind(m.detailTexture());
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, m.mainTexture() ? textureFor(m.mainTexture()) : white_);
+  bind(m.mainTexture());
+  const bool aniso = m.anisotropic && anisoSampler_ && effects_.anisotropy;
+  if (aniso)
+    for (unsigned unit : {0u, 1u, 2u}) glBindSampler(unit, anisoSampler_);
   if (m.doubleSided) glDisable(GL_CULL_FACE);
   glBindVertexArray(e.vao);
   glDrawElements(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr);
   if (m.doubleSided) glEnable(GL_CULL_FACE);
+  if (aniso)
+    for (unsigned unit : {0u, 1u, 2u}) glBindSampler(unit, 0);
   ++stats_.drawCalls;
   ++stats_.meshes;
 }
@@ -998,9 +1194,11 @@ void GlRenderer::drawShadows(World& world) {
   RenderScene& scene = world.render();
   Light* light = scene.keyLight();
   if (!light) return;
+  const bool lamp = light->kind == Light::Kind::Lamp;
   Vec3 dir = light->direction().normalized();
-  if (dir.y > -0.05f) return;  // a light from below or the side casts no blob on the cloth
+  if (!lamp && dir.y > -0.05f) return;  // a light from below or the side casts no blob on the cloth
   float plane = light->shadowPlaneHeight;
+  const float strength = clamp01(light->shadowStrength);
   bool started = false;
   for (const MeshRenderer* r : scene.renderers()) {
     if (!r->castShadow || !r->mesh) continue;
@@ -1008,10 +1206,20 @@ void GlRenderer::drawShadows(World& world) {
     float radius = r->blobRadius();
     float height = c.y - plane;
     if (height < -radius) continue;
+    if (lamp) {
+      // A lamp below the body casts nothing on the cloth under it.
+      Vec3 from = light->sourceFor(c);
+      if (from.y <= c.y + 0.01f) continue;
+      dir = (c - from).normalized();
+    }
+    // Resting on the cloth the centre is one radius up; a ball dropping into a pocket takes
+    // its shadow with it as it sinks below the cloth.
+    float sink = clamp01((height + 0.3f * radius) / (1.3f * radius));
+    float fade = sink * sink * (3 - 2 * sink) / (1.0f + 0.3f * std::max(height - radius, 0.0f));
+    if (fade <= 0.01f) continue;
     if (!started) {
       glUseProgram(shadow_->id);
       setMat4(shadow_->viewProj, viewProj_);
-      glUniform1f(shadow_->strength, clamp01(light->shadowStrength));
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
       glDepthMask(GL_FALSE);
@@ -1021,13 +1229,17 @@ void GlRenderer::drawShadows(World& world) {
       started = true;
     }
     // The blob lies where the light's ray through the centre meets the plane, a little
-    // wider than the body and fainter the higher the body floats.
+    // wider than the body and fainter the higher the body floats; the contact core sits
+    // right under the body, where it touches the cloth.
     Vec3 at = c + dir * (-std::max(height, 0.0f) / dir.y);
     at.y = plane + 0.005f;
-    float spread = radius * (1.15f + 0.25f * std::max(height - radius, 0.0f));
+    float spread = radius * (1.75f + 0.25f * std::max(height - radius, 0.0f));
     if (!inView(at, spread * 1.4143f)) continue;
     Mat4 model = Mat4::trs(at, Quat::identity(), {spread, 1, spread});
     setMat4(shadow_->model, model);
+    glUniform1f(shadow_->strength, strength * fade);
+    float core = effects_.contactShadows ? std::min(0.92f, 2.0f * strength) * fade : 0.0f;
+    glUniform2f(shadow_->core, 0.9f * radius / spread, core);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     ++stats_.shadows;
@@ -1037,6 +1249,84 @@ void GlRenderer::drawShadows(World& world) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+}
+
+// The six faces of the probe's cube map, each drawn straight from world directions with the
+// GL cube map's own axes (face +x: s along -z, t along -y, and so on), so the shader looks
+// the map up with a world direction as it is. One face a frame: a frame never pays for more
+// than a sixth of the map, and the hand-over to a new scene stays smooth.
+void GlRenderer::updateProbe(World& world) {
+  ReflectionProbe* probe = world.render().probe();
+  if (!probe || !effects_.reflections) return;
+  const std::uint64_t version = world.render().materialsVersion();
+  if (probe_.face >= 6) {
+    const bool current = probe_.owner == probe && probe_.size == probe->size && probe_.version == version;
+    // Drawn while pictures were still going up: again a few frames later, not every frame.
+    if (current && (!probe_.stale || frames_ < probe_.retryFrame)) return;
+    probe_.face = 0;
+    probe_.owner = probe;
+    probe_.version = version;
+    probe_.missing = false;
+  }
+  const int size = probe->size;
+  if (!probe_.cube || probe_.size != size) {
+    if (!probe_.cube) glGenTextures(1, &probe_.cube);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, probe_.cube);
+    for (int f = 0; f < 6; ++f)
+      glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+      glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
+    if (!probe_.depth) glGenRenderbuffers(1, &probe_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, probe_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size, size);
+    if (!probe_.fbo) glGenFramebuffers(1, &probe_.fbo);
+    probe_.size = size;
+    probe_.complete = false;
+    probe_.face = 0;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, probe_.fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, probe_.depth);
+  glViewport(0, 0, size, size);
+  Camera* camera = world.render().mainCamera();
+  Color bg = camera ? camera->backgroundColor : Color::black();
+  const Vec3 eye = probe->transform().position();
+  const float n = std::max(probe->nearClip, 0.01f), f = std::max(probe->farClip, n * 2);
+  // Per face: the direction it looks along, and the world axes of its s and t.
+  const Vec3 faces[6][3] = {
+      {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
+  };
+  const int i = probe_.face;
+  const Vec3 ma = faces[i][0], sa = faces[i][1], ta = faces[i][2];
+  // clip = (s·d, t·d, A (m·d) + B, m·d) with d = p - eye: a 90° perspective along m.
+  const float A = (f + n) / (f - n), B = -2 * f * n / (f - n);
+  Mat4 m;
+  auto put = [&](int row, Vec3 axis, float scale, float offset) {
+    m(row, 0) = axis.x * scale;
+    m(row, 1) = axis.y * scale;
+    m(row, 2) = axis.z * scale;
+    m(row, 3) = -dot(axis, eye) * scale + offset;
+  };
+  put(0, sa, 1, 0);
+  put(1, ta, 1, 0);
+  put(2, ma, A, B);
+  put(3, ma, 1, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, probe_.cube, 0);
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  missingPicture_ = false;
+  drawScene(world, View{m, eye, sa, ta * -1.0f, probe->excludeLayers, /*probe=*/true});
+  probe_.missing = probe_.missing || missingPicture_;
+  ++stats_.probeFaces;
+  if (++probe_.face < 6) return;
+  glBindTexture(GL_TEXTURE_CUBE_MAP, probe_.cube);
+  glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+  probe_.complete = true;
+  probe_.stale = probe_.missing;
+  probe_.retryFrame = frames_ + 10;
 }
 
 void GlRenderer::drawParticles(World& world, const Camera* camera, bool screenSpace, int width, int height) {

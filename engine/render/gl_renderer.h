@@ -41,6 +41,18 @@ struct RenderStats {
   int shadows = 0;
   int particles = 0;
   int uiBatches = 0;
+  int probeFaces = 0;  // faces of the reflection cube map drawn this frame
+};
+
+// The looks of the scene that cost something, each on by default; render_bench switches
+// them off one at a time to measure what each costs.
+struct RenderEffects {
+  bool fillLight = true;       // the second light
+  bool reflections = true;     // shiny materials reflect the probe's cube map
+  bool contactShadows = true;  // the dark core under each ball inside its soft blob
+  bool nap = true;             // the nap picture over the cloth
+  bool anisotropy = true;  // anisotropic filtering of materials that ask for it (off at start on a software renderer)
+  bool edgeShade = true;   // the cloth darkened where it meets the cushions
 };
 
 class GlRenderer {
@@ -72,6 +84,13 @@ class GlRenderer {
   int samples() const { return samples_; }
   AntiAliasing antiAliasing() const { return antiAliasing_; }
   bool softwareRenderer() const { return software_; }
+  const RenderEffects& effects() const { return effects_; }
+  void setEffects(const RenderEffects& e) { effects_ = e; }
+  // The anisotropy materials that ask for it are sampled with (1 = the GPU has none).
+  float anisotropy() const { return anisotropy_; }
+  // Whether the reflection probe's cube map has been drawn (a redraw after a change goes on
+  // showing the old faces until the new ones are in).
+  bool hasReflection() const { return probe_.complete; }
 
  private:
   struct Program;
@@ -93,6 +112,25 @@ class GlRenderer {
     std::weak_ptr<const Texture> owner;
     unsigned fbo = 0, depth = 0;
   };
+  // What a pass draws from: the camera's view or one face of the reflection probe.
+  struct View {
+    Mat4 viewProj;
+    Vec3 position, right, up;
+    std::uint32_t excludeLayers = 0;  // renderers on these layers (or below them) are skipped
+    bool probe = false;               // a cube map face: no shadows, particles or reflections
+  };
+  // The reflection probe's cube map and what it was drawn from.
+  struct ProbeEntry {
+    unsigned cube = 0, depth = 0, fbo = 0;
+    int size = 0;
+    const void* owner = nullptr;  // the probe it is drawn for
+    std::uint64_t version = 0;    // the scene's materials version it is drawn from
+    int face = 6;                 // the next face to draw; 6 = all drawn
+    bool complete = false;        // all six faces were drawn once: the map can be used
+    bool missing = false;         // a picture was missing while a face was drawn
+    bool stale = false;           // drawn with a picture missing: draw again
+    long retryFrame = 0;
+  };
   struct MeshEntry {
     std::weak_ptr<const Mesh> owner;
     unsigned vao = 0, vbo = 0, ibo = 0;
@@ -112,12 +150,15 @@ class GlRenderer {
   static constexpr std::chrono::milliseconds kUploadBudget{6};
   const MeshEntry& meshFor(const std::shared_ptr<const Mesh>& mesh);
   void drawViews(World& world);
-  void drawScene(World& world, Camera& camera);
-  void drawMesh(const MeshRenderer& r);
+  static View viewOf(const Camera& camera);
+  void drawScene(World& world, const View& view);
+  void drawMesh(const MeshRenderer& r, const View& view);
   // Draws nothing with each shader and state of the 3D scene, once, so a software
   // renderer has its code ready before the first frame that needs it.
   void warmUp();
   void drawShadows(World& world);
+  void setLights(World& world);
+  void updateProbe(World& world);
   void drawParticles(World& world, const Camera* camera, bool screenSpace, int width, int height);
   // From the scene's picture into `out` at `width` × `height`.
   void applyBlur(int downsample, float blurSize, int iterations, int width, int height, unsigned out);
@@ -133,8 +174,17 @@ class GlRenderer {
   bool windowDepth_ = false;  // the window's buffer has a depth buffer
   bool windowAlpha_ = false;  // ... and an alpha channel
   bool keepFrame_ = false;
+  RenderEffects effects_;
+  float anisotropy_ = 1.0f;
+  unsigned anisoSampler_ = 0;  // repeat, trilinear and anisotropic: the cloth at a slant
+  ProbeEntry probe_;
+  bool missingPicture_ = false;  // a drawn material's picture was not on the GPU yet
   bool warmedUp_ = false;
-  std::unique_ptr<Program> mesh_, shadow_, particle_, ui_, copy_, blur_, fxaa_;
+  // The mesh program in its variants: with the detail picture, nap and edge (kClothVariant), with
+  // the room's cube map (kCoatVariant), both, or neither.
+  static constexpr int kClothVariant = 1, kCoatVariant = 2, kMeshVariants = 4;
+  std::unique_ptr<Program> meshPrograms_[kMeshVariants];
+  std::unique_ptr<Program> shadow_, particle_, ui_, copy_, blur_, fxaa_;
   // frame_: the kept frame; scene_: the scene for a pass that reads it; msaa_: the
   // multisampled scene; blurA_/B_: the blur's smaller pictures. Each made when first needed.
   Target frame_, scene_, msaa_, blurA_, blurB_;

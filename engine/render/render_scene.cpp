@@ -21,6 +21,14 @@ RenderScene::~RenderScene() = default;
 void RenderScene::remove(Camera& c) { std::erase(cameras_, &c); }
 void RenderScene::remove(MeshRenderer& r) { std::erase(renderers_, &r); }
 void RenderScene::remove(Light& l) { std::erase(lights_, &l); }
+void RenderScene::remove(ReflectionProbe& p) { std::erase(probes_, &p); }
+
+std::uint64_t RenderScene::materialsVersion() const {
+  // A sum of counters that only grow: it changes whenever any of them does.
+  std::uint64_t v = materials_.size();
+  for (const auto& [name, m] : materials_) v += m->version();
+  return v;
+}
 void RenderScene::remove(ParticleSystem& p) { std::erase(particles_, &p); }
 
 Camera* RenderScene::mainCamera() const {
@@ -65,16 +73,22 @@ std::shared_ptr<const Mesh> RenderScene::meshFromScene(const SceneValue& v) {
   };
   auto vec = [&](std::string_view key, Vec3 fallback) { return v.has(key) ? v.at(key).asVec3() : fallback; };
   Mesh m;
-  if (shape == "sphere") m = Mesh::sphere(num("radius", 0.5f), count("rings", 16), count("segments", 32));
-  else if (shape == "box") m = Mesh::box(vec("size", Vec3::one()));
+  if (shape == "sphere")
+    m = Mesh::sphere(num("radius", 0.5f), count("rings", 16), count("segments", 32));
+  else if (shape == "box")
+    m = Mesh::box(vec("size", Vec3::one()));
   else if (shape == "roundedBox")
     m = Mesh::roundedBox(vec("size", Vec3::one()), num("radius", 0.1f), count("segments", 4));
-  else if (shape == "cylinder") m = Mesh::cylinder(num("radius", 0.5f), num("height", 1), count("segments", 24));
-  else if (shape == "cone") m = Mesh::cone(num("radius", 0.5f), num("height", 1), count("segments", 24));
+  else if (shape == "cylinder")
+    m = Mesh::cylinder(num("radius", 0.5f), num("height", 1), count("segments", 24));
+  else if (shape == "cone")
+    m = Mesh::cone(num("radius", 0.5f), num("height", 1), count("segments", 24));
   else if (shape == "torus")
     m = Mesh::torus(num("radius", 0.5f), num("tubeRadius", 0.1f), count("segments", 32), count("tubeSegments", 12));
-  else if (shape == "disc") m = Mesh::disc(num("radius", 0.5f), count("segments", 32));
-  else if (shape == "quad") m = Mesh::quad(num("width", 1), num("length", 1));
+  else if (shape == "disc")
+    m = Mesh::disc(num("radius", 0.5f), count("segments", 32));
+  else if (shape == "quad")
+    m = Mesh::quad(num("width", 1), num("length", 1));
   else {
     v.at("shape").fail("unknown mesh shape \"" + shape +
                        "\" (sphere, box, roundedBox, cylinder, cone, torus, disc, quad)");
@@ -98,20 +112,67 @@ void loadMaterials(World& world, const SceneValue& section) {
     std::shared_ptr<Material> m = world.render().material(name);
     for (const std::string& key : v.keys()) {
       const SceneValue& s = v.at(key);
-      if (key == "mainTexture") m->setTexture(Material::kMainSlot, s.asTexture());
-      else if (key == "detailTexture") m->setTexture(Material::kDetailSlot, s.asTexture());
-      else if (key == "color") m->setColor(s.asColor());
-      else if (key == "unlit") m->unlit = s.asBool();
-      else if (key == "transparent") m->transparent = s.asBool();
-      else if (key == "doubleSided") m->doubleSided = s.asBool();
-      else if (key == "specular") m->specular = s.asFloat();
-      else if (key == "shininess") m->shininess = s.asFloat();
-      else if (key == "reflection") m->reflection = s.asFloat();
-      else if (key == "uvScale") m->uvScale = s.asVec2();
-      else if (key == "detailUvScale") m->detailUvScale = s.asVec2();
-      else s.fail("unknown material setting \"" + key + "\"");
+      if (key == "mainTexture")
+        m->setTexture(Material::kMainSlot, s.asTexture());
+      else if (key == "detailTexture")
+        m->setTexture(Material::kDetailSlot, s.asTexture());
+      else if (key == "napTexture")
+        m->setTexture(Material::kNapSlot, s.asTexture());
+      else if (key == "napUvScale")
+        m->napUvScale = s.asVec2();
+      else if (key == "anisotropic")
+        m->anisotropic = s.asBool();
+      else if (key == "edgeShade") {
+        Material::EdgeShade e;
+        for (const std::string& k : s.keys()) {
+          const SceneValue& f = s.at(k);
+          if (k == "halfSize")
+            e.halfSize = f.asVec2();
+          else if (k == "width")
+            e.width = std::max(f.asFloat(), 0.01f);
+          else if (k == "strength")
+            e.strength = clamp01(f.asFloat());
+          else if (k == "maxHeight")
+            e.maxHeight = f.asFloat();
+          else
+            f.fail("unknown edge shade setting \"" + k + "\" (halfSize, width, strength, maxHeight)");
+        }
+        m->edgeShade = e;
+      } else if (key == "color")
+        m->setColor(s.asColor());
+      else if (key == "unlit")
+        m->unlit = s.asBool();
+      else if (key == "transparent")
+        m->transparent = s.asBool();
+      else if (key == "doubleSided")
+        m->doubleSided = s.asBool();
+      else if (key == "specular")
+        m->specular = s.asFloat();
+      else if (key == "shininess")
+        m->shininess = s.asFloat();
+      else if (key == "reflection")
+        m->reflection = s.asFloat();
+      else if (key == "uvScale")
+        m->uvScale = s.asVec2();
+      else if (key == "detailUvScale")
+        m->detailUvScale = s.asVec2();
+      else
+        s.fail("unknown material setting \"" + key + "\"");
     }
   }
+}
+
+// A list of layer numbers as a mask.
+std::uint32_t layerMask(const SceneValue& v) {
+  std::uint32_t mask = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    int layer = v.at(i).asInt();
+    if (layer < 0 || layer > 31)
+      v.at(i).fail("a layer is 0 to 31");
+    else
+      mask |= 1u << layer;
+  }
+  return mask;
 }
 
 ParticleKind particleKind(const SceneValue& v) {
@@ -140,9 +201,11 @@ void registerRenderTypes(Registry& registry) {
                  bool screen = size.x == 0 && size.y == 0;
                  if (!screen && !(size.x >= 1 && size.y >= 1 && size.x <= kMaxViewSize && size.y <= kMaxViewSize))
                    v.fail("a camera's picture is [0, 0] (the screen) or 1 to 4096 pixels a side");
-                 else c.targetSize = {std::floor(size.x), std::floor(size.y)};
+                 else
+                   c.targetSize = {std::floor(size.x), std::floor(size.y)};
                })
-      .setting("targetImage", &Camera::targetImage);
+      .setting("targetImage", &Camera::targetImage)
+      .setting("hiddenLayers", [](Camera& c, const SceneValue& v) { c.hiddenLayers = layerMask(v); });
 
   registry.add<MeshRenderer>("MeshRenderer")
       .setting("mesh", [](MeshRenderer& r, const SceneValue& v) { r.mesh = v.world().render().meshFromScene(v); })
@@ -155,11 +218,46 @@ void registerRenderTypes(Registry& registry) {
       .setting("castShadow", &MeshRenderer::castShadow)
       .setting("shadowRadius", &MeshRenderer::shadowRadius);
 
+  registry.addSection("environment", [](World& world, const SceneValue& section) {
+    for (const std::string& key : section.keys()) {
+      const SceneValue& s = section.at(key);
+      if (key == "ambientScale")
+        world.render().ambientScale = std::max(s.asFloat(), 0.0f);
+      else
+        s.fail("unknown environment setting \"" + key + "\"");
+    }
+  });
+
   registry.add<Light>("Light")
+      .setting("kind",
+               [](Light& l, const SceneValue& v) {
+                 std::string k = v.asString();
+                 if (k == "directional")
+                   l.kind = Light::Kind::Directional;
+                 else if (k == "lamp")
+                   l.kind = Light::Kind::Lamp;
+                 else
+                   v.fail("unknown light kind \"" + k + "\" (directional, lamp)");
+               })
+      .setting("falloff", &Light::falloff)
+      .setting("extent", &Light::extent)
       .setting("color", &Light::color)
       .setting("intensity", &Light::intensity)
       .setting("shadowPlaneHeight", &Light::shadowPlaneHeight)
       .setting("shadowStrength", &Light::shadowStrength);
+
+  registry.add<ReflectionProbe>("ReflectionProbe")
+      .setting("size",
+               [](ReflectionProbe& p, const SceneValue& v) {
+                 int n = v.asInt();
+                 if (n < 8 || n > 1024)
+                   v.fail("a reflection probe's faces are 8 to 1024 pixels a side");
+                 else
+                   p.size = n;
+               })
+      .setting("excludeLayers", [](ReflectionProbe& p, const SceneValue& v) { p.excludeLayers = layerMask(v); })
+      .setting("nearClip", &ReflectionProbe::nearClip)
+      .setting("farClip", &ReflectionProbe::farClip);
 
   registry.add<BlurEffect>("BlurEffect")
       .setting("downsample", &BlurEffect::downsample)

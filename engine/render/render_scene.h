@@ -3,6 +3,7 @@
 // the GL backend and the tests read the same data.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ class Camera;
 class MeshRenderer;
 class Light;
 class ParticleSystem;
+class ReflectionProbe;
 class Material;
 class Mesh;
 
@@ -33,6 +35,9 @@ class RenderScene {
 
   // The ambient light's equator colour (the game darkens it in the top view).
   Color ambientEquatorColor{0.655f, 0.655f, 0.655f, 1.0f};
+  // How much of that colour lights the scene: a room lit by its own lamps takes less of it
+  // (the scene file's "environment" section: {"ambientScale": 0.5}).
+  float ambientScale = 1.0f;
 
   // ---- live components, in the order they became live
   const std::vector<Camera*>& cameras() const { return cameras_; }
@@ -44,11 +49,18 @@ class RenderScene {
   Camera* mainCamera() const;
   // The key light: the first live light (nullptr = ambient only).
   Light* keyLight() const { return lights_.empty() ? nullptr : lights_.front(); }
+  // The fill light: the second live light (nullptr = none).
+  Light* fillLight() const { return lights_.size() < 2 ? nullptr : lights_[1]; }
+  const std::vector<ReflectionProbe*>& probes() const { return probes_; }
+  // The reflection probe shiny materials use: the first live one (nullptr = none).
+  ReflectionProbe* probe() const { return probes_.empty() ? nullptr : probes_.front(); }
 
   // ---- shared materials by name
   // The named material, made on first use.
   std::shared_ptr<Material> material(std::string_view name);
   std::shared_ptr<Material> findMaterial(std::string_view name) const;
+  // Changes whenever a shared material's pictures change, or a material is added.
+  std::uint64_t materialsVersion() const;
 
   // ---- meshes built from a scene description, shared between renderers
   // {"shape": "sphere", "radius": 0.5, "rings": 16, "segments": 32}; nullptr (with an
@@ -67,6 +79,8 @@ class RenderScene {
   void remove(Light& l);
   void add(ParticleSystem& p) { particles_.push_back(&p); }
   void remove(ParticleSystem& p);
+  void add(ReflectionProbe& p) { probes_.push_back(&p); }
+  void remove(ReflectionProbe& p);
 
  private:
   World& world_;
@@ -74,6 +88,7 @@ class RenderScene {
   std::vector<MeshRenderer*> renderers_;
   std::vector<Light*> lights_;
   std::vector<ParticleSystem*> particles_;
+  std::vector<ReflectionProbe*> probes_;
   std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
   std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> meshes_;
 };

@@ -66,9 +66,17 @@ std::vector<PictureSpec> expectedPictures() {
                                                                           {"pocket", 128, 128},
                                                                           {"pocketRim", 128, 128},
                                                                           {"floor", 512, 512},
-                                                                          {"wall", 512, 512},
-                                                                          {"blobShadow", 128, 128}})
+                                                                          {"blobShadow", 128, 128},
+                                                                          {"nap", 256, 256},
+                                                                          {"cueShadow", 64, 256}})
     p.push_back({std::string("Table/") + name, w, h, kTexture});
+  for (auto [name, w, h] : std::vector<std::tuple<const char*, int, int>>{{"wall", 512, 512},
+                                                                          {"skirting", 256, 64},
+                                                                          {"frame", 128, 128},
+                                                                          {"lampGlow", 64, 128},
+                                                                          {"painting0", 512, 352},
+                                                                          {"painting1", 512, 352}})
+    p.push_back({std::string("Room/") + name, w, h, kTexture});
   for (auto [name, w, h] : std::vector<std::tuple<const char*, int, int>>{{"button", 256, 96},
                                                                           {"buttonGray", 256, 96},
                                                                           {"buttonRed", 256, 96},

@@ -40,7 +40,8 @@ class TableScreenshot : public ::testing::Test, protected WindowSession {
   }
 
   Frame render(const char* name) {
-    Frame f = renderFrames(2);
+    // The reflection cube map is drawn a face a frame over the first six.
+    Frame f = renderFrames(8);
     dumpFrame(f, name);
     return f;
   }
@@ -65,7 +66,8 @@ class TableScreenshot : public ::testing::Test, protected WindowSession {
     // The rail tops between the diamonds: warm wood.
     for (Vec3 p : {Vec3{14.2f, 14.3f, 9.3f}, Vec3{-14.2f, 14.3f, -9.3f}, Vec3{3, 14.3f, 26.9f}}) {
       Color wood = at(f, p);
-      EXPECT_GT(wood.r, wood.g + 0.04f) << "rail at " << p.x << ", " << p.z << ": " << wood.r << " " << wood.g << " " << wood.b;
+      EXPECT_GT(wood.r, wood.g + 0.04f) << "rail at " << p.x << ", " << p.z << ": " << wood.r << " " << wood.g << " "
+                                        << wood.b;
       EXPECT_GT(wood.g, wood.b - 0.02f);
       EXPECT_GT(wood.r, 0.15f);
     }
@@ -81,14 +83,15 @@ class TableScreenshot : public ::testing::Test, protected WindowSession {
           darkest = std::min(darkest, luma(f.pixel(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy)));
       EXPECT_LT(darkest, 0.1f) << "pocket " << i;
     }
-    // The cue ball is bright and white; the 1 ball is yellow, the 2 blue, the 8 black.
+    // The cue ball is bright and white where the lamp above lights it; the 1 ball is
+    // yellow, the 2 blue, the 8 black (each looked at beside the lamp's reflection on its top).
     Vec3 cue = world->find("cueBall")->transform().position();
-    Vec3 s = camera->worldToScreenPoint(cue);
+    Vec3 s = camera->worldToScreenPoint(cue + Vec3{0, 0.35f, 0});
     EXPECT_GT(f.maxLuma(static_cast<int>(s.x), static_cast<int>(s.y), 3), 0.75f);
-    Color one = at(f, ballAt(1) + Vec3{0, 0.25f, 0});
+    Color one = at(f, ballAt(1) + Vec3{0.25f, 0.25f, 0});
     EXPECT_GT(one.r, one.b + 0.25f) << one.r << " " << one.g << " " << one.b;
     EXPECT_GT(one.g, one.b + 0.2f);
-    Color blue = at(f, ballAt(19) + Vec3{0, 0.2f, 0});
+    Color blue = at(f, ballAt(19) + Vec3{0.25f, 0.2f, 0});
     EXPECT_GT(blue.b, blue.r + 0.15f) << blue.r << " " << blue.g << " " << blue.b;
     Color black = at(f, ballAt(21) + Vec3{0.2f, 0.15f, 0});
     EXPECT_LT(luma(black), 0.3f);
@@ -111,7 +114,7 @@ TEST_F(TableScreenshot, MenuViewShowsTheClothRailsPocketsAndBalls) {
 TEST_F(TableScreenshot, TopViewFitsTheWholeTableWithItsLengthAcross) {
   viewFrom("cameraTopParent");
   camera->orthographic = true;
-  camera->orthographicSize = 20;  // the controller's orthographic box
+  camera->orthographicSize = 20;                            // the controller's orthographic box
   world->render().ambientEquatorColor = Color{0, 0, 0, 1};  // the top view's ambient
   Frame f = render("table-top");
   expectTable(f);

@@ -30,6 +30,7 @@ struct Jobs {
 
 void addBallPictures(Jobs& jobs, const Fonts& fonts);       // balls.cpp
 void addTablePictures(Jobs& jobs, const Fonts& fonts);      // table.cpp
+void addRoomPictures(Jobs& jobs, const Fonts& fonts);       // room.cpp
 void addCuePictures(Jobs& jobs, const Fonts& fonts);        // cues.cpp
 void addAvatarPictures(Jobs& jobs, const Fonts& fonts);     // avatars.cpp
 void addInterfacePictures(Jobs& jobs, const Fonts& fonts);  // interface.cpp

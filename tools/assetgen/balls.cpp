@@ -33,8 +33,9 @@ struct BallDesign {
   bool markDots = false;  // the pool cue ball's small red spots
 };
 
-constexpr float kCircleRadius = 0.46f;  // number circle, in ball radii (seen face on)
-constexpr float kStripeHalf = 0.56f;    // half height of the stripe band, in ball radii
+constexpr float kCircleRadius =
+    0.5f;  // number circle, in ball radii (seen face on): large enough to read down the table
+constexpr float kStripeHalf = 0.56f;  // half height of the stripe band, in ball radii
 
 // The digits of a number, sized to sit in the number circle at ppr pixels per ball radius.
 struct Digits {

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   assetgen::Jobs jobs;
   assetgen::addBallPictures(jobs, fonts);
   assetgen::addTablePictures(jobs, fonts);
+  assetgen::addRoomPictures(jobs, fonts);
   assetgen::addCuePictures(jobs, fonts);
   assetgen::addAvatarPictures(jobs, fonts);
   assetgen::addInterfacePictures(jobs, fonts);

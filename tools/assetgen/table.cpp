@@ -1,5 +1,6 @@
-// The table and its room: the eight cloths, the ten cloth patterns, wood, rail, diamond
-// sights, pocket net and rim, floor, wall and the blob shadow under a ball. The square
+// The table: the eight cloths, the ten cloth patterns, wood, rail, diamond sights, pocket
+// net and rim, the floor it stands on and the blob shadow under a ball (room.cpp draws the
+// rest of the room). The square
 // textures tile seamlessly.
 #include <string>
 
@@ -223,21 +224,6 @@ Image floorBoards() {
   return img;
 }
 
-// Wallpaper for the room behind the table: deep green stripes with a small motif.
-Image wall() {
-  Image img(512, 512);
-  fillAll(img, [](Vec2 p) {
-    float stripe = line(toGrid(p.x, 64), 10.0f);
-    Vec2 local{std::fmod(p.x + 32, 64.0f), std::fmod(p.y, 64.0f)};
-    float motif = solid(std::abs(local.x - 32) + std::abs(local.y - 32) - 7);
-    float n = fbm(p.x / 64, p.y / 64, 3600, 4, 8);
-    Color c = shade(hex(0x1F3A2C), 0.85f + 0.3f * n);
-    c = mix(c, hex(0x2B4D3A), stripe * 0.8f);
-    return mix(c, hex(0x8C7A48), motif * 0.55f);
-  });
-  return img;
-}
-
 // The soft dark disc drawn under each ball.
 Image blobShadow() {
   Image img(128, 128);
@@ -261,7 +247,6 @@ void addTablePictures(Jobs& jobs, const Fonts&) {
   jobs.pictures.push_back({"Table/pocket", pocketNet});
   jobs.pictures.push_back({"Table/pocketRim", pocketRim});
   jobs.pictures.push_back({"Table/floor", floorBoards});
-  jobs.pictures.push_back({"Table/wall", wall});
   jobs.pictures.push_back({"Table/blobShadow", blobShadow});
 }
 

@@ -1,0 +1,191 @@
+// The table as a player sees it, in a real 1280 × 720 window on Xvfb, played through touches
+// alone from the loading scene: the main menu's view, the player's view and the top view of
+// an 8-ball rack against the computer, a UK 8-ball rack and a snooker table. The frames are
+// written as PNGs into $BAIZE_SCREENSHOT_DIR (or the test's temporary folder): looks-menu,
+// looks-pool, looks-pool-top, looks-pool-play (the balls spread after the break),
+// looks-uk, looks-snooker.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/platform/app.h"
+#include "engine/platform/scene_manager.h"
+#include "engine/platform/sdl_backend.h"
+#include "engine/platform/world.h"
+#include "game/core/game_manager.h"
+#include "game/platform/autoplay.h"
+#include "game/register.h"
+#include "game/ui/notification.h"
+#include "window_fixture.h"
+
+using namespace engine;
+using namespace baize_test;
+using GM = game::GameManager;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+std::string outputDir() {
+  if (const char* dir = std::getenv("BAIZE_SCREENSHOT_DIR")) return dir;
+  return ::testing::TempDir();
+}
+
+// The driver's input as a touch screen's: finger events in the window's normalised
+// coordinates (y from the top), which keep the drags' fractions of a pixel.
+class WindowHost : public game::AutoplayHost {
+ public:
+  WindowHost(App& app, SdlBackend& backend) : app_(app), backend_(backend) {}
+  bool frame() override { return app_.frame(); }
+  World& world() override { return app_.world(); }
+  void push(const InputEvent& event) override {
+    SDL_Event e{};
+    switch (event.kind) {
+      case InputEvent::Kind::PointerDown:
+      case InputEvent::Kind::PointerMove:
+      case InputEvent::Kind::PointerUp:
+        e.type = event.kind == InputEvent::Kind::PointerDown ? SDL_FINGERDOWN
+                 : event.kind == InputEvent::Kind::PointerUp ? SDL_FINGERUP
+                                                             : SDL_FINGERMOTION;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = event.position.x / static_cast<float>(kWidth);
+        e.tfinger.y = 1.0f - event.position.y / static_cast<float>(kHeight);
+        e.tfinger.pressure = 1.0f;
+        e.tfinger.windowID = SDL_GetWindowID(backend_.window());
+        break;
+      case InputEvent::Kind::KeyDown:
+      case InputEvent::Kind::KeyUp:
+        ASSERT_EQ(event.key, Key::Backspace) << "the driver types only backspaces and text";
+        e.type = event.kind == InputEvent::Kind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = SDLK_BACKSPACE;
+        e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+        e.key.windowID = SDL_GetWindowID(backend_.window());
+        break;
+      case InputEvent::Kind::Text:
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, event.text.c_str(), sizeof e.text.text - 1);
+        e.text.windowID = SDL_GetWindowID(backend_.window());
+        break;
+      default:
+        FAIL() << "the driver sends no such event";
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+
+ private:
+  App& app_;
+  SdlBackend& backend_;
+};
+
+class LooksPictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb = std::make_unique<Xvfb>(kWidth, kHeight);
+    ASSERT_TRUE(xvfb->running());
+    unsetenv("SDL_VIDEODRIVER");
+    AppOptions o;
+    o.assetDir = BAIZE_ASSET_DIR;
+    o.dataDir = ::testing::TempDir() + "/baize-looks-pictures";
+    std::filesystem::remove_all(o.dataDir);
+    o.width = kWidth;
+    o.height = kHeight;
+    o.seed = 3;
+    GM::resetClassState();
+    game::notificationScript::resetClassState();
+    app = std::make_unique<App>(o, game::registerGameTypes);
+    auto b =
+        std::make_unique<SdlBackend>(SdlSettings{.vsync = false, .keepFrame = true, .sound = false, .fixedStep = true});
+    backend = b.get();
+    ASSERT_TRUE(app->start(std::move(b)));
+    host = std::make_unique<WindowHost>(*app, *backend);
+    player = std::make_unique<game::PlayerDriver>(*host, 3);
+  }
+  void TearDown() override {
+    player.reset();
+    host.reset();
+    app.reset();
+    xvfb.reset();
+  }
+
+  Frame shot(const std::string& name) {
+    Frame f;
+    backend->renderer().readFrame(f.width, f.height, f.rgba);
+    writePng(outputDir() + "/" + name + ".png", f.width, f.height, f.rgba);
+    return f;
+  }
+  // Player 1 at the table, the cue ball down, aimed as the driver would play.
+  void readyToStrike(GM& gm) {
+    player->waitFor(
+        [&] {
+          if (!game::notificationScript::notifText.empty() && gm.notifScriptComp &&
+              gm.notifScriptComp->notifAnimTarget == 0.0f && gm.notifScriptComp->notifAnimValue < 0.1f)
+            player->tap({kWidth * 0.5f, kHeight * 0.75f});
+          return player->toPlay();
+        },
+        60 * 60, "player 1's turn");
+    if (gm.bBallInHand) player->putDown();
+    player->frames(20);
+    player->aimAt(player->chooseShot().yaw);
+    player->frames(30);
+  }
+
+  // Luminance of the cloth `side` units to the cue's right, `back` units behind the cue ball.
+  float besideTheCue(const Frame& f, GM& gm, float back, float side) {
+    Transform& cue = *gm.cueParentObjTransform;
+    Vec3 p = cue.position() - cue.forward() * back + cue.right() * side;
+    p.y = 13.46f;
+    return luma(f.pixel(player->screenOf(p)));
+  }
+
+  std::unique_ptr<Xvfb> xvfb;
+  std::unique_ptr<App> app;
+  SdlBackend* backend = nullptr;
+  std::unique_ptr<WindowHost> host;
+  std::unique_ptr<game::PlayerDriver> player;
+};
+
+TEST_F(LooksPictures, TheMenuThePlayersViewAndTheTopViewOfEachSet) {
+  GM& gm = player->controller();
+  ASSERT_EQ(player->settle(), "MainMenu");
+  player->frames(60);
+  shot("looks-menu");
+
+  player->startMatch(GM::GAME_MODE::EIGHT_BALL, GM::AI_DIFFICULTY::MEDIUM, 1);
+  readyToStrike(gm);
+  shot("looks-pool");
+  player->pressButton("Canvas/AllParent/InGame/CameraBtn");
+  ASSERT_EQ(gm.cameraMode, GM::CAMERA_MODE::TOP);
+  player->frames(45);
+  Frame top = shot("looks-pool-top");
+  // The cue's shadow lies on the cloth along the stick, just off its shaft, and fades out
+  // a stick's width further over.
+  float cloth = besideTheCue(top, gm, 6, 1.5f);
+  float shade = std::min({besideTheCue(top, gm, 6, 0.17f), besideTheCue(top, gm, 6, 0.2f)});
+  EXPECT_LT(shade, 0.8f * cloth) << shade << " " << cloth;
+  EXPECT_GT(besideTheCue(top, gm, 6, 0.6f), 0.9f * cloth);
+  player->pressButton("Canvas/AllParent/InGame/CameraBtn");
+  player->frames(30);
+  player->strike(0.8f);
+  readyToStrike(gm);
+  shot("looks-pool-play");
+  player->quitFromPause();
+
+  player->startMatch(GM::GAME_MODE::UK_EIGHT_BALL, GM::AI_DIFFICULTY::MEDIUM, 1);
+  readyToStrike(gm);
+  shot("looks-uk");
+  player->quitFromPause();
+
+  player->startMatch(GM::GAME_MODE::SNOOKER, GM::AI_DIFFICULTY::MEDIUM, 1, 15);
+  readyToStrike(gm);
+  shot("looks-snooker");
+  player->quitFromPause();
+}
+
+}  // namespace
