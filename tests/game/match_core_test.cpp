@@ -388,6 +388,46 @@ TEST_F(MatchCore, ThePocketPullTurnsPushesOrLeavesABallByItsSpeed) {
   }
 }
 
+struct PairCase {
+  float speed;
+  float gap;  // from the leading ball's centre back to the following one's, along the line
+};
+
+// Two balls of a break run one behind the other along a corner's diagonal, the second close
+// behind the first. A leader still high in the hole stops against the pocket's back, and
+// the follower bounced off it back across the hole, below the cloth, met the slate's edge
+// under its lower half and flew up over the table. A ball sunk into the hole drops in.
+TEST_F(MatchCore, TwoFastBallsInLineIntoACornerBothDropIn) {
+  const std::vector<PairCase> cases{{38.0f, 0.8f}, {38.0f, 1.1f}, {30.0f, 0.8f}, {45.0f, 0.6f}, {45.0f, 1.0f}};
+  for (const PairCase& c : cases) {
+    SCOPED_TRACE("speed " + std::to_string(c.speed) + " gap " + std::to_string(c.gap));
+    SetUp();
+    toTable(Mode::PRACTICE);
+    gm->hitTheBall(0.0f);
+    const Vec3 pocket = world().find("pockets/pocket3/holesTrigger")->transform().position();
+    // Into the corner along its diagonal, a little to the side, as the break sent them.
+    const Vec3 line = Vec3{1.0f, 0, 1.02f}.normalized();
+    const Vec3 leaderAt = Vec3{pocket.x, 13.95f, pocket.z} - line * 2.2f + Vec3{0.03f, 0, -0.03f};
+    ball(6)->transform().setPosition(leaderAt);
+    ball(2)->transform().setPosition(leaderAt - line * c.gap);
+    body(6)->setVelocity(line * c.speed);
+    body(2)->setVelocity(line * c.speed);
+    float highest[2] = {0, 0};
+    ASSERT_TRUE(framesUntil(
+        [&] {
+          for (int i = 0; i < 2; ++i)
+            if (ball(i == 0 ? 2 : 6)->activeInHierarchy())
+              highest[i] = std::max(highest[i], ball(i == 0 ? 2 : 6)->transform().position().y);
+          return gm->ballIsStanding;
+        },
+        1200));
+    EXPECT_LT(highest[0], 13.96f) << "the follower rose above the cloth";
+    EXPECT_LT(highest[1], 13.96f) << "the leader rose above the cloth";
+    EXPECT_FALSE(ball(2)->activeInHierarchy()) << "the follower is not in the pocket";
+    EXPECT_FALSE(ball(6)->activeInHierarchy()) << "the leader is not in the pocket";
+  }
+}
+
 struct ScratchCase {
   Mode mode;
   float multiplierBefore;
