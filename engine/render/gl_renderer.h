@@ -205,6 +205,7 @@ class GlRenderer {
 
   // Per-frame scratch, kept between frames so the loop does not allocate.
   std::vector<std::pair<float, const MeshRenderer*>> transparent_;
+  std::vector<std::pair<float, const MeshRenderer*>> opaque_;
   std::vector<Particle> particles_;
   std::vector<float> particleVertices_;
   std::vector<std::uint32_t> particleIndices_;
