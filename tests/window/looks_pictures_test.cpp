@@ -21,6 +21,7 @@
 #include "game/platform/autoplay.h"
 #include "game/register.h"
 #include "game/ui/notification.h"
+#include "touch_window_host.h"
 #include "window_fixture.h"
 
 using namespace engine;
@@ -31,58 +32,6 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-std::string outputDir() {
-  if (const char* dir = std::getenv("BAIZE_SCREENSHOT_DIR")) return dir;
-  return ::testing::TempDir();
-}
-
-// The driver's input as a touch screen's: finger events in the window's normalised
-// coordinates (y from the top), which keep the drags' fractions of a pixel.
-class WindowHost : public game::AutoplayHost {
- public:
-  WindowHost(App& app, SdlBackend& backend) : app_(app), backend_(backend) {}
-  bool frame() override { return app_.frame(); }
-  World& world() override { return app_.world(); }
-  void push(const InputEvent& event) override {
-    SDL_Event e{};
-    switch (event.kind) {
-      case InputEvent::Kind::PointerDown:
-      case InputEvent::Kind::PointerMove:
-      case InputEvent::Kind::PointerUp:
-        e.type = event.kind == InputEvent::Kind::PointerDown ? SDL_FINGERDOWN
-                 : event.kind == InputEvent::Kind::PointerUp ? SDL_FINGERUP
-                                                             : SDL_FINGERMOTION;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = 1;
-        e.tfinger.x = event.position.x / static_cast<float>(kWidth);
-        e.tfinger.y = 1.0f - event.position.y / static_cast<float>(kHeight);
-        e.tfinger.pressure = 1.0f;
-        e.tfinger.windowID = SDL_GetWindowID(backend_.window());
-        break;
-      case InputEvent::Kind::KeyDown:
-      case InputEvent::Kind::KeyUp:
-        ASSERT_EQ(event.key, Key::Backspace) << "the driver types only backspaces and text";
-        e.type = event.kind == InputEvent::Kind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.sym = SDLK_BACKSPACE;
-        e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
-        e.key.windowID = SDL_GetWindowID(backend_.window());
-        break;
-      case InputEvent::Kind::Text:
-        e.type = SDL_TEXTINPUT;
-        std::strncpy(e.text.text, event.text.c_str(), sizeof e.text.text - 1);
-        e.text.windowID = SDL_GetWindowID(backend_.window());
-        break;
-      default:
-        FAIL() << "the driver sends no such event";
-    }
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
-
- private:
-  App& app_;
-  SdlBackend& backend_;
-};
 
 class LooksPictures : public ::testing::Test {
  protected:
@@ -104,7 +53,7 @@ class LooksPictures : public ::testing::Test {
         std::make_unique<SdlBackend>(SdlSettings{.vsync = false, .keepFrame = true, .sound = false, .fixedStep = true});
     backend = b.get();
     ASSERT_TRUE(app->start(std::move(b)));
-    host = std::make_unique<WindowHost>(*app, *backend);
+    host = std::make_unique<WindowHost>(*app, *backend, kWidth, kHeight);
     player = std::make_unique<game::PlayerDriver>(*host, 3);
   }
   void TearDown() override {
