@@ -75,21 +75,6 @@ struct Autoplay {
   game::AutoplayOptions options;
 };
 
-std::optional<game::GAME_MODE> modeNamed(std::string_view name) {
-  static const char* const kNames[] = {"EIGHT_BALL", "NINE_BALL", "UK_EIGHT_BALL", "TIME_TRIAL",
-                                       "MATRIX",     "PRACTICE",  "SNOOKER"};
-  for (int i = 0; i < 7; ++i)
-    if (name == kNames[i]) return static_cast<game::GAME_MODE>(i);
-  return std::nullopt;
-}
-
-std::optional<game::AI_DIFFICULTY> levelNamed(std::string_view name) {
-  if (name == "EASY") return game::AI_DIFFICULTY::EASY;
-  if (name == "MEDIUM") return game::AI_DIFFICULTY::MEDIUM;
-  if (name == "HARD") return game::AI_DIFFICULTY::HARD;
-  return std::nullopt;
-}
-
 // The computer on both sides: on a fresh store of its own, so the player's statistics and
 // settings neither change the match nor are changed by it. `makeWindow` makes the window
 // backend, or is empty in a build without one.
@@ -223,12 +208,12 @@ int main(int argc, char** argv) {
       autoplay.on = true;
     } else if (takesValue("--mode")) {
       if (need()) return 1;
-      auto m = modeNamed(value);
+      auto m = game::gameModeNamed(value);
       if (!m) return fail("--mode wants one of the modes listed, not '" + std::string(value) + "'");
       autoplay.options.mode = *m;
     } else if (takesValue("--level")) {
       if (need()) return 1;
-      auto l = levelNamed(value);
+      auto l = game::aiDifficultyNamed(value);
       if (!l) return fail("--level wants EASY, MEDIUM or HARD, not '" + std::string(value) + "'");
       autoplay.options.level = *l;
     } else if (takesValue("--racks")) {

@@ -479,4 +479,19 @@ int runAutoplay(AutoplayHost& host, const AutoplayOptions& options, std::ostream
   return kAutoplayPlayed;
 }
 
+std::optional<GAME_MODE> gameModeNamed(std::string_view name) {
+  static const char* const kNames[] = {"EIGHT_BALL", "NINE_BALL", "UK_EIGHT_BALL", "TIME_TRIAL",
+                                       "MATRIX",     "PRACTICE",  "SNOOKER"};
+  for (int i = 0; i < 7; ++i)
+    if (name == kNames[i]) return static_cast<GAME_MODE>(i);
+  return std::nullopt;
+}
+
+std::optional<AI_DIFFICULTY> aiDifficultyNamed(std::string_view name) {
+  if (name == "EASY") return AI_DIFFICULTY::EASY;
+  if (name == "MEDIUM") return AI_DIFFICULTY::MEDIUM;
+  if (name == "HARD") return AI_DIFFICULTY::HARD;
+  return std::nullopt;
+}
+
 }  // namespace game

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -173,6 +175,10 @@ struct AutoplayOptions {
   std::uint64_t seed = 1;    // player 1's hand
   double maxSeconds = 7200;  // cap on the match's game time
 };
+
+// The modes and strengths by the names the command lines take ("EIGHT_BALL", "HARD").
+std::optional<GAME_MODE> gameModeNamed(std::string_view name);
+std::optional<AI_DIFFICULTY> aiDifficultyNamed(std::string_view name);
 
 // Exit codes of an autoplay run.
 constexpr int kAutoplayPlayed = 0;     // the match was played to its end

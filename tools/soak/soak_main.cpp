@@ -79,21 +79,6 @@ std::vector<std::string_view> split(std::string_view list) {
   return out;
 }
 
-std::optional<game::GAME_MODE> modeNamed(std::string_view name) {
-  static const char* const kNames[] = {"EIGHT_BALL", "NINE_BALL", "UK_EIGHT_BALL", "TIME_TRIAL",
-                                       "MATRIX",     "PRACTICE",  "SNOOKER"};
-  for (int i = 0; i < 7; ++i)
-    if (name == kNames[i]) return static_cast<game::GAME_MODE>(i);
-  return std::nullopt;
-}
-
-std::optional<game::AI_DIFFICULTY> levelNamed(std::string_view name) {
-  if (name == "EASY") return game::AI_DIFFICULTY::EASY;
-  if (name == "MEDIUM") return game::AI_DIFFICULTY::MEDIUM;
-  if (name == "HARD") return game::AI_DIFFICULTY::HARD;
-  return std::nullopt;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,14 +146,14 @@ int main(int argc, char** argv) {
     } else if (arg == "--modes" && value != "all") {
       play.modes.clear();
       for (auto name : split(value)) {
-        auto m = modeNamed(name);
+        auto m = game::gameModeNamed(name);
         if (!m) return fail("no mode named '" + std::string(name) + "'");
         play.modes.push_back(*m);
       }
     } else if (arg == "--levels" && value != "all") {
       play.levels.clear();
       for (auto name : split(value)) {
-        auto l = levelNamed(name);
+        auto l = game::aiDifficultyNamed(name);
         if (!l) return fail("no level named '" + std::string(name) + "'");
         play.levels.push_back(*l);
       }
