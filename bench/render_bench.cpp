@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/own_x_server.h"
 #include "engine/platform/app.h"
 #include "engine/platform/scene_file.h"
 #include "engine/platform/sdl_backend.h"
@@ -55,44 +56,9 @@ constexpr int kBalls = 22;
 constexpr int kWarmFrames = 30;
 constexpr int kCountedFrames = 100;
 
-// An Xvfb of our own when there is no display; stopped at exit.
-class OwnXServer {
- public:
-  OwnXServer() {
-    if (std::getenv("DISPLAY")) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    std::string fd = std::to_string(fds[1]);
-    std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-  }
-  ~OwnXServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    unsetenv("DISPLAY");
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
 // The demo scene in a window, with the balls rolling so every frame moves something.
 struct Bench {
-  OwnXServer x;
+  OwnXServer x{kWidth, kHeight};
   World world;
   SdlBackend backend;
   std::unique_ptr<DemoGlyphAtlas> atlas;

@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/own_x_server.h"
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
 #include "engine/platform/scene_manager.h"
@@ -48,40 +49,6 @@ using game::GameManager;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-// An Xvfb of our own when there is no display; stopped at exit.
-class OwnXServer {
- public:
-  OwnXServer() {
-    if (std::getenv("DISPLAY")) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    std::string fd = std::to_string(fds[1]);
-    std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-  }
-  ~OwnXServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 double cpuSeconds() {
   rusage u{};
@@ -111,7 +78,7 @@ struct Rate {
 }  // namespace
 
 int main(int argc, char** argv) {
-  OwnXServer x;
+  OwnXServer x{kWidth, kHeight};
   engine::log::setMinLevel(engine::log::Level::Warning);
   auto dataDir = std::filesystem::temp_directory_path() / ("baize-window-bench-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dataDir);
