@@ -33,66 +33,16 @@ namespace {
 constexpr int kWidth = 960;  // small enough to draw quickly, large enough to read
 constexpr int kHeight = 540;
 
-class EndToEndWindow : public ::testing::Test {
+class EndToEndWindow : public GameWindowTest {
  protected:
+  EndToEndWindow() : GameWindowTest(kWidth, kHeight, 5, "baize-e2e-window") {}
   void SetUp() override {
-    xvfb = std::make_unique<Xvfb>(kWidth, kHeight);
-    ASSERT_TRUE(xvfb->running());
-    unsetenv("SDL_VIDEODRIVER");
-    AppOptions o;  // the program's scenes: the loading scene first
-    o.assetDir = BAIZE_ASSET_DIR;
-    o.dataDir = ::testing::TempDir() + "/baize-e2e-window";
-    std::filesystem::remove_all(o.dataDir);
-    o.width = kWidth;
-    o.height = kHeight;
-    o.seed = 5;
-    GM::resetClassState();
-    game::notificationScript::resetClassState();
-    app = std::make_unique<App>(o, game::registerGameTypes);
-    auto b =
-        std::make_unique<SdlBackend>(SdlSettings{.vsync = false, .keepFrame = true, .sound = false, .fixedStep = true});
-    backend = b.get();
-    ASSERT_TRUE(app->start(std::move(b)));
+    GameWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     app->frame();
     ASSERT_EQ(app->world().scenes().activeSceneIndex(), 0) << "the program starts in the loading scene";
-    host = std::make_unique<WindowHost>(*app, *backend, kWidth, kHeight);
-    player = std::make_unique<game::PlayerDriver>(*host, 5);
   }
-  void TearDown() override {
-    player.reset();
-    host.reset();
-    app.reset();
-    xvfb.reset();
-  }
-
-  Frame shot(const std::string& name) {
-    Frame f;
-    backend->renderer().readFrame(f.width, f.height, f.rgba);
-    writePng(outputDir() + "/" + name + ".png", f.width, f.height, f.rgba);
-    return f;
-  }
-  // Player 1 at the table with the cue ball down and the cue aimed as the driver would play.
-  void readyToStrike(GM& gm) {
-    player->waitFor(
-        [&] {
-          // An impatient player taps the banners away once they are in place.
-          if (!game::notificationScript::notifText.empty() && gm.notifScriptComp &&
-              gm.notifScriptComp->notifAnimTarget == 0.0f && gm.notifScriptComp->notifAnimValue < 0.1f)
-            player->tap({kWidth * 0.5f, kHeight * 0.75f});
-          return player->toPlay();
-        },
-        60 * 60, "player 1's turn");
-    if (gm.bBallInHand) player->putDown();
-    player->frames(20);  // the power meter slides in
-    player->aimAt(player->chooseShot().yaw);
-    player->frames(10);
-  }
-
-  std::unique_ptr<Xvfb> xvfb;
-  std::unique_ptr<App> app;
-  SdlBackend* backend = nullptr;
-  std::unique_ptr<WindowHost> host;
-  std::unique_ptr<game::PlayerDriver> player;
+  void readyToStrike(GM& gm) { GameWindowTest::readyToStrike(gm, 10); }
 };
 
 TEST_F(EndToEndWindow, TheMenusASnookerTableAndAMatrixGameAreTouchedThroughToTheirEnd) {

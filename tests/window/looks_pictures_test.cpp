@@ -33,57 +33,10 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-class LooksPictures : public ::testing::Test {
+class LooksPictures : public GameWindowTest {
  protected:
-  void SetUp() override {
-    xvfb = std::make_unique<Xvfb>(kWidth, kHeight);
-    ASSERT_TRUE(xvfb->running());
-    unsetenv("SDL_VIDEODRIVER");
-    AppOptions o;
-    o.assetDir = BAIZE_ASSET_DIR;
-    o.dataDir = ::testing::TempDir() + "/baize-looks-pictures";
-    std::filesystem::remove_all(o.dataDir);
-    o.width = kWidth;
-    o.height = kHeight;
-    o.seed = 3;
-    GM::resetClassState();
-    game::notificationScript::resetClassState();
-    app = std::make_unique<App>(o, game::registerGameTypes);
-    auto b =
-        std::make_unique<SdlBackend>(SdlSettings{.vsync = false, .keepFrame = true, .sound = false, .fixedStep = true});
-    backend = b.get();
-    ASSERT_TRUE(app->start(std::move(b)));
-    host = std::make_unique<WindowHost>(*app, *backend, kWidth, kHeight);
-    player = std::make_unique<game::PlayerDriver>(*host, 3);
-  }
-  void TearDown() override {
-    player.reset();
-    host.reset();
-    app.reset();
-    xvfb.reset();
-  }
-
-  Frame shot(const std::string& name) {
-    Frame f;
-    backend->renderer().readFrame(f.width, f.height, f.rgba);
-    writePng(outputDir() + "/" + name + ".png", f.width, f.height, f.rgba);
-    return f;
-  }
-  // Player 1 at the table, the cue ball down, aimed as the driver would play.
-  void readyToStrike(GM& gm) {
-    player->waitFor(
-        [&] {
-          if (!game::notificationScript::notifText.empty() && gm.notifScriptComp &&
-              gm.notifScriptComp->notifAnimTarget == 0.0f && gm.notifScriptComp->notifAnimValue < 0.1f)
-            player->tap({kWidth * 0.5f, kHeight * 0.75f});
-          return player->toPlay();
-        },
-        60 * 60, "player 1's turn");
-    if (gm.bBallInHand) player->putDown();
-    player->frames(20);
-    player->aimAt(player->chooseShot().yaw);
-    player->frames(30);
-  }
+  LooksPictures() : GameWindowTest(kWidth, kHeight, 3, "baize-looks-pictures") {}
+  void readyToStrike(GM& gm) { GameWindowTest::readyToStrike(gm, 30); }
 
   // Luminance of the cloth `side` units to the cue's right, `back` units behind the cue ball.
   float besideTheCue(const Frame& f, GM& gm, float back, float side) {
@@ -92,12 +45,6 @@ class LooksPictures : public ::testing::Test {
     p.y = 13.46f;
     return luma(f.pixel(player->screenOf(p)));
   }
-
-  std::unique_ptr<Xvfb> xvfb;
-  std::unique_ptr<App> app;
-  SdlBackend* backend = nullptr;
-  std::unique_ptr<WindowHost> host;
-  std::unique_ptr<game::PlayerDriver> player;
 };
 
 TEST_F(LooksPictures, TheMenuThePlayersViewAndTheTopViewOfEachSet) {

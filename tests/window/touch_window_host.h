@@ -4,15 +4,23 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/platform/app.h"
+#include "engine/platform/scene_manager.h"
 #include "engine/platform/sdl_backend.h"
 #include "engine/platform/world.h"
+#include "game/core/game_manager.h"
 #include "game/platform/autoplay.h"
+#include "game/register.h"
+#include "game/ui/notification.h"
 #include "gtest/gtest.h"
+#include "window_fixture.h"
 
 namespace baize_test {
 
@@ -69,6 +77,78 @@ class WindowHost : public game::AutoplayHost {
   engine::App& app_;
   engine::SdlBackend& backend_;
   int width_, height_;
+};
+
+// The whole program in a real window on its own Xvfb, from the loading scene, on a fresh
+// store, played by the autoplay's driver through touches.
+class GameWindowTest : public ::testing::Test {
+ protected:
+  GameWindowTest(int width, int height, std::uint64_t seed, std::string store)
+      : width_(width), height_(height), seed_(seed), store_(std::move(store)) {}
+
+  void SetUp() override {
+    xvfb = std::make_unique<Xvfb>(width_, height_);
+    ASSERT_TRUE(xvfb->running());
+    unsetenv("SDL_VIDEODRIVER");
+    engine::AppOptions o;  // the program's scenes: the loading scene first
+    o.assetDir = BAIZE_ASSET_DIR;
+    o.dataDir = ::testing::TempDir() + "/" + store_;
+    std::filesystem::remove_all(o.dataDir);
+    o.width = width_;
+    o.height = height_;
+    o.seed = seed_;
+    game::GameManager::resetClassState();
+    game::notificationScript::resetClassState();
+    app = std::make_unique<engine::App>(o, game::registerGameTypes);
+    auto b = std::make_unique<engine::SdlBackend>(
+        engine::SdlSettings{.vsync = false, .keepFrame = true, .sound = false, .fixedStep = true});
+    backend = b.get();
+    ASSERT_TRUE(app->start(std::move(b)));
+    host = std::make_unique<WindowHost>(*app, *backend, width_, height_);
+    player = std::make_unique<game::PlayerDriver>(*host, seed_);
+  }
+  void TearDown() override {
+    player.reset();
+    host.reset();
+    app.reset();
+    xvfb.reset();
+  }
+
+  // The frame as drawn, also written to outputDir() as `name`.png.
+  Frame shot(const std::string& name) {
+    Frame f;
+    backend->renderer().readFrame(f.width, f.height, f.rgba);
+    engine::writePng(outputDir() + "/" + name + ".png", f.width, f.height, f.rgba);
+    return f;
+  }
+  // Player 1 at the table with the cue ball down and the cue aimed as the driver would play,
+  // then `settleFrames` frames for the views to come to rest.
+  void readyToStrike(game::GameManager& gm, int settleFrames) {
+    player->waitFor(
+        [&] {
+          // An impatient player taps the banners away once they are in place.
+          if (!game::notificationScript::notifText.empty() && gm.notifScriptComp &&
+              gm.notifScriptComp->notifAnimTarget == 0.0f && gm.notifScriptComp->notifAnimValue < 0.1f)
+            player->tap({width_ * 0.5f, height_ * 0.75f});
+          return player->toPlay();
+        },
+        60 * 60, "player 1's turn");
+    if (gm.bBallInHand) player->putDown();
+    player->frames(20);  // the power meter slides in
+    player->aimAt(player->chooseShot().yaw);
+    player->frames(settleFrames);
+  }
+
+  std::unique_ptr<Xvfb> xvfb;
+  std::unique_ptr<engine::App> app;
+  engine::SdlBackend* backend = nullptr;
+  std::unique_ptr<WindowHost> host;
+  std::unique_ptr<game::PlayerDriver> player;
+
+ private:
+  int width_, height_;
+  std::uint64_t seed_;
+  std::string store_;
 };
 
 }  // namespace baize_test
