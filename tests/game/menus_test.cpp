@@ -360,12 +360,16 @@ class PauseAndQuit : public Menus {
     gm->modeType = Type::TWO_PLAYER;
     gm->userSelControlDone = true;
     gm->startNewGame();
-    // The first match of a program run shows the help first.
-    ASSERT_EQ(settle(), "Help");
-    tap({10, 10});
+    // The first match of a program run shows the help first; the later ones go to the table.
+    if (!helpShown) {
+      ASSERT_EQ(settle(), "Help");
+      tap({10, 10});
+      helpShown = true;
+    }
     ASSERT_TRUE(framesUntil([this] { return gm->bTossDone && GM::curScreen == "InGame" && gm->ballIsStanding; }, 3000));
     settle();
   }
+  bool helpShown = false;
 };
 
 TEST_F(PauseAndQuit, ASecondPauseWhileThePauseScreenIsOnItsWayKeepsThePause) {
@@ -437,13 +441,8 @@ TEST_F(PauseAndQuit, AQuitCancelsWhatTheMatchLeftPendingAndStopsTheBalls) {
 TEST_F(PauseAndQuit, TheQuitsBoxTakesOneAnswer) {
   for (const bool byKey : {true, false}) {
     SCOPED_TRACE(byKey ? "the back key" : "the other button");
-    gm->gameMode = Mode::EIGHT_BALL;
-    gm->modeType = Type::TWO_PLAYER;
-    gm->userSelControlDone = true;
-    gm->startNewGame();
-    if (settle() == "Help") tap({10, 10});
-    ASSERT_TRUE(framesUntil([this] { return gm->bTossDone && GM::curScreen == "InGame" && gm->ballIsStanding; }, 3000));
-    settle();
+    onTheTable();
+    if (HasFatalFailure()) return;
     press("InGame/PauseBtn");
     press("Pause/BG/Buttons/QuitBtn");
     pressButton(kRoot + "MessageBox/BG/Buttons/Btn2");
@@ -484,13 +483,8 @@ TEST_F(PauseAndQuit, AQuitPressedAsTheResumeLeavesKeepsThePause) {
 TEST_F(PauseAndQuit, AResumeAfterTheQuitIsAnsweredIsIgnored) {
   for (const bool byKey : {true, false}) {
     SCOPED_TRACE(byKey ? "the back key" : "the Resume button");
-    gm->gameMode = Mode::EIGHT_BALL;
-    gm->modeType = Type::TWO_PLAYER;
-    gm->userSelControlDone = true;
-    gm->startNewGame();
-    if (settle() == "Help") tap({10, 10});
-    ASSERT_TRUE(framesUntil([this] { return gm->bTossDone && GM::curScreen == "InGame" && gm->ballIsStanding; }, 3000));
-    settle();
+    onTheTable();
+    if (HasFatalFailure()) return;
     press("InGame/PauseBtn");
     gm->callbackQuit();  // what the answer runs, with the pause screen still shown
     ASSERT_EQ(GM::curScreen, "Pause");
