@@ -29,14 +29,8 @@ constexpr float kBallY = 13.95f;
 class TableLooks : public ::testing::Test, protected WindowSession {
  protected:
   void SetUp() override {
-    WorldConfig config;
-    config.assetDir = BAIZE_ASSET_DIR;
-    open(Display::Xvfb, 1280, 720, config, /*gameTypes=*/true);
+    camera = openGameTable();
     if (!ready) return;
-    SceneLoadResult result = loadSceneFile(*world, "scenes/game_table.json");
-    for (const std::string& e : result.errors) ADD_FAILURE() << e;
-    ASSERT_TRUE(result.ok);
-    camera = world->find("camera")->getComponent<Camera>();
     ASSERT_NE(camera, nullptr);
   }
   void TearDown() override { close(); }

@@ -19,14 +19,8 @@ constexpr float kClothY = 13.45f;
 class TableScreenshot : public ::testing::Test, protected WindowSession {
  protected:
   void SetUp() override {
-    WorldConfig config;
-    config.assetDir = BAIZE_ASSET_DIR;
-    open(Display::Xvfb, 1280, 720, config, /*gameTypes=*/true);
-    if (!ready) return;  // open() has reported why
-    SceneLoadResult result = loadSceneFile(*world, "scenes/game_table.json");
-    for (const std::string& e : result.errors) ADD_FAILURE() << e;
-    ASSERT_TRUE(result.ok);
-    camera = world->find("camera")->getComponent<Camera>();
+    camera = openGameTable();
+    if (!ready) return;
     ASSERT_NE(camera, nullptr);
   }
 

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "engine/platform/scene_file.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/ui_system.h"
 #include "game/register.h"
@@ -98,6 +100,19 @@ void WindowSession::open(Display display, int width, int height, const WorldConf
   options.height = height;
   ASSERT_TRUE(backend->start(*world, options)) << "no window";
   ready = true;
+}
+
+Camera* WindowSession::openGameTable() {
+  WorldConfig config;
+  config.assetDir = BAIZE_ASSET_DIR;
+  open(Display::Xvfb, 1280, 720, config, /*gameTypes=*/true);
+  if (!ready) return nullptr;  // open() has reported why
+  SceneLoadResult result = loadSceneFile(*world, "scenes/game_table.json");
+  for (const std::string& e : result.errors) ADD_FAILURE() << e;
+  if (!result.ok) return nullptr;
+  GameObject* camera = world->find("camera");
+  EXPECT_NE(camera, nullptr) << "the table has no camera";
+  return camera ? camera->getComponent<Camera>() : nullptr;
 }
 
 void WindowSession::close() {

@@ -15,6 +15,10 @@
 #include "tests/support/demo_glyph_atlas.h"
 #include "tests/support/demo_scene.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace baize_test {
 
 // An Xvfb on a display number it picks itself; DISPLAY points at it while it runs.
@@ -60,6 +64,10 @@ class WindowSession {
   // The display, a world made with `config` (with the game's component types registered when
   // `gameTypes`), and the backend started with `settings` at `width` × `height`.
   void open(Display display, int width, int height, const engine::WorldConfig& config = {}, bool gameTypes = false);
+  // A 1280 × 720 window on a fresh Xvfb with the game's table scene built in its world (the
+  // game's types, no controller), and its camera; nullptr, with the failures reported, when
+  // either cannot be had.
+  engine::Camera* openGameTable();
   // Stops the backend, then drops the world and the X server.
   void close();
 
