@@ -172,7 +172,9 @@ TEST_F(Ai, TheComputerPutsTheCueBallInTheAreaOfItsModeAndShot) {
       xHigh = std::max(xHigh, p.x);
       gm->cancelInvoke("aiPlaceBallNextStep");
     }
-    if (c.maxFromDCentre > 0) EXPECT_LE(farthest, c.maxFromDCentre + 1e-4f);
+    if (c.maxFromDCentre > 0) {
+      EXPECT_LE(farthest, c.maxFromDCentre + 1e-4f);
+    }
     // The draws cover the area (snooker: both sides after the first shot).
     EXPECT_LT(xLow, c.xMin + 0.25f * (c.xMax - c.xMin) + 1e-3f);
     EXPECT_GT(xHigh, c.xMax - 0.25f * (c.xMax - c.xMin) - 1e-3f);
@@ -288,7 +290,9 @@ TEST_F(Ai, AMediumComputerDoesNotFollowTheCueBallIntoAPocket) {
     gm->aiStepNineBall();
     ASSERT_TRUE(untilStroke());
     EXPECT_EQ(strokeIsPlainHit(1), s != Strength::EASY) << "off the centre by " << offCentre(1);
-    if (s == Strength::EASY) EXPECT_NEAR(gm->aiHitForce, 8.0f / 70.0f, 1e-3f);
+    if (s == Strength::EASY) {
+      EXPECT_NEAR(gm->aiHitForce, 8.0f / 70.0f, 1e-3f);
+    }
   }
 }
 

@@ -113,7 +113,9 @@ TEST_P(EndToEndTwoSided, AMatchAgainstTheComputerIsSetUpPlayedAndLeft) {
   EXPECT_EQ(gm->modeType, GM::MODE_TYPE::SINGLE_PLAYER);
   EXPECT_EQ(gm->aiDifficulty, c.level);
   EXPECT_EQ(gm->playerNames[0], "Ann");
-  if (c.mode == Mode::SNOOKER) EXPECT_EQ(gm->snookerRedsSelected, 3) << "the fewest reds the menu offers";
+  if (c.mode == Mode::SNOOKER) {
+    EXPECT_EQ(gm->snookerRedsSelected, 3) << "the fewest reds the menu offers";
+  }
   const std::string cpu = gm->playerNames[1];
   EXPECT_NE(cpu.find(" [ CPU ]"), std::string::npos);
 

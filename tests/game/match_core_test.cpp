@@ -105,10 +105,11 @@ TEST_F(MatchCore, EveryModeRacksItsBallsOnTheirSpotsWithTheirLook) {
         EXPECT_TRUE(body(n)->constraints() & engine::Rigidbody::FreezePositionY);
         EXPECT_EQ(body(n)->speed(), 0.0f);
       }
-      if (n <= 15 && placed)
+      if (n <= 15 && placed) {
         for (int t = 0; t < 3; ++t)
           EXPECT_EQ(gm->ballsTypesArray[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(t)]->activeSelf(),
                     t == c.variant);
+      }
     }
     if (c.mode == Mode::NINE_BALL)
       for (int n = 10; n <= 15; ++n) {
@@ -151,8 +152,9 @@ TEST_F(MatchCore, TheBreakHandsTheSpeedOnAndSpreadsTheRack) {
       expectNear(rec.velocities[static_cast<std::size_t>(n - 1)], gm->lastTargetVector * v * 0.5f, v * 0.5f * 0.012f,
                  "spread ball " + std::to_string(n));
     for (int n = 2; n <= 15; ++n)
-      if (std::find(c.spread.begin(), c.spread.end(), n) == c.spread.end())
+      if (std::find(c.spread.begin(), c.spread.end(), n) == c.spread.end()) {
         EXPECT_EQ(rec.velocities[static_cast<std::size_t>(n - 1)].length(), 0.0f) << "ball " << n;
+      }
     EXPECT_TRUE(rec.cueKinematic);
 
     // 0.001 s later the cue ball is free again at a fifth of its speed along its path.
@@ -176,8 +178,9 @@ TEST_F(MatchCore, SnookerHasNoSpreadOnTheBreak) {
   // The pink stands in front of the apex red: whichever ball the cast met is the only one moved.
   ASSERT_NE(gm->firstTargetBallToHit, nullptr);
   for (int n = 1; n <= 21; ++n)
-    if (ball(n) != gm->firstTargetBallToHit)
+    if (ball(n) != gm->firstTargetBallToHit) {
       EXPECT_EQ(rec.velocities[static_cast<std::size_t>(n - 1)].length(), 0.0f) << n;
+    }
 }
 
 TEST_F(MatchCore, AShotAtPowerZeroCountsAndEndsAtTheNextRestTest) {
@@ -504,7 +507,9 @@ TEST_F(MatchCore, APocketedCueBallIsAFoulWithItsModesPenalty) {
     engine::GameObject* text = gm->notificationObj->find("Text");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getComponent<engine::Text>()->text, c.text);
-    if (c.mode == Mode::MATRIX) EXPECT_EQ(gm->matrixLivesLeft, 0);
+    if (c.mode == Mode::MATRIX) {
+      EXPECT_EQ(gm->matrixLivesLeft, 0);
+    }
     if (c.mode == Mode::TIME_TRIAL) {
       EXPECT_EQ(gm->ttCurrentTime, 210);
       EXPECT_EQ(gm->ttBackToBackPots, 0);
@@ -555,7 +560,9 @@ TEST_F(MatchCore, PocketedBallsAreRecordedForTheirMode) {
     gm->ballsAssigned = c.assigned;
     game::notificationScript::notifText.clear();
     for (int n : c.pots) gm->holesTriggerOnEnter(n);
-    if (c.mode == Mode::SNOOKER) EXPECT_EQ(gm->snookerPointsCurShot, c.snookerPoints ? c.snookerPoints : 1);
+    if (c.mode == Mode::SNOOKER) {
+      EXPECT_EQ(gm->snookerPointsCurShot, c.snookerPoints ? c.snookerPoints : 1);
+    }
     EXPECT_EQ(game::notificationScript::notifText, c.notice);
     EXPECT_EQ(gm->ballPottedInThisTurn, c.legal);
     EXPECT_EQ(gm->foulInThisTurn, c.foul);

@@ -44,7 +44,9 @@ class MatchFlow : public TableFixture {
   // stands.
   void breakTheRack() {
     for (int attempt = 0; attempt < 5 && !gm->legalBreakDone; ++attempt) {
-      if (!gm->ballsReplaced) ASSERT_TRUE(framesUntil([&] { return gm->ballsReplaced; }, 400));
+      if (!gm->ballsReplaced) {
+        ASSERT_TRUE(framesUntil([&] { return gm->ballsReplaced; }, 400));
+      }
       shootAt(1, 1.0f);
       ASSERT_FALSE(gm->bGameOver) << "the break decided the rack";
     }
@@ -102,7 +104,9 @@ TEST_F(MatchFlow, ABestOfThreeIsPlayedShotByShotToGameComplete) {
       EXPECT_EQ(game::notificationScript::notifText, "[ Rack: " + std::to_string(r + 1) + " ]\n" + winner + " to Play");
     }
     waitForTheBreaker();
-    if (r > 0) EXPECT_EQ(GM::currentTurn, racks[r - 1].loser == TURN::PLAYER_1 ? TURN::PLAYER_2 : TURN::PLAYER_1);
+    if (r > 0) {
+      EXPECT_EQ(GM::currentTurn, racks[r - 1].loser == TURN::PLAYER_1 ? TURN::PLAYER_2 : TURN::PLAYER_1);
+    }
     breakTheRack();
     loseWithTheEight(rack.loser);
 

@@ -142,7 +142,7 @@ TEST_F(Menus, TheModeScreensShowTheModeAndTheOpponentsChoices) {
 }
 
 TEST_F(Menus, StatisticsRulesAndSettingsAreReachedFromTheMenuAndLeftByTheirBackButtons) {
-  for (const std::string& s : {"Stats", "Rules", "Settings"}) {
+  for (const std::string s : {"Stats", "Rules", "Settings"}) {
     SCOPED_TRACE(s);
     const std::string btn = std::string("MainMenu/") + (s == "Stats"   ? "StatsBtn"
                                                         : s == "Rules" ? "RulesBtn"
@@ -558,7 +558,7 @@ TEST_F(Menus, NamesShowAsTypedNeverAsMarkupAndTheLongestFitsWhereverTheyShow) {
   // Texts that show a name among other words: a name that looks like a colour tag shows as
   // typed.
   const std::string tagged = "<color=#f00>Al</color>";
-  for (const std::string& path :
+  for (const std::string path :
        {"SelectAvatar/Title", "SelectCue/Title", "Pause/BG/StatsText", "InGame/NotificationParent/Notification/Text",
         "InGame/Snooker/P1/Name", "GameOver/BG/Group/0/Text"}) {
     SCOPED_TRACE(path);

@@ -81,18 +81,20 @@ class PoolRules : public TableFixture {
   }
 };
 
+// A case names only what it checks. Every field has an initializer, so the compiler takes the
+// fields a case leaves out as meant to be left out.
 struct Expect {
-  std::optional<TURN> turn;           // who is at the table after the shot
-  std::optional<std::string> notice;  // the notification on screen
-  std::optional<bool> ballInHand;
-  std::optional<TURN> winner;  // the rack was decided for
-  bool reRack = false;         // laid again after 3 s for the same breaker
-  std::optional<bool> groupsSettled;
-  std::optional<BALLS> strikerGroup;  // of player 1
-  std::optional<bool> freeShot;       // UK8BallFreeShotOn
-  std::optional<bool> firstFreeShot;  // UK8BallFirstFreeShot
-  std::optional<std::string> prefix;  // still pending after the rest
-  std::optional<bool> nineOnTable;
+  std::optional<TURN> turn{};           // who is at the table after the shot
+  std::optional<std::string> notice{};  // the notification on screen
+  std::optional<bool> ballInHand{};
+  std::optional<TURN> winner{};  // the rack was decided for
+  bool reRack = false;           // laid again after 3 s for the same breaker
+  std::optional<bool> groupsSettled{};
+  std::optional<BALLS> strikerGroup{};  // of player 1
+  std::optional<bool> freeShot{};       // UK8BallFreeShotOn
+  std::optional<bool> firstFreeShot{};  // UK8BallFirstFreeShot
+  std::optional<std::string> prefix{};  // still pending after the rest
+  std::optional<bool> nineOnTable{};
 };
 
 struct PoolCase {
@@ -418,8 +420,12 @@ TEST_F(PoolRules, EveryShotIsResolvedByTheRulesOfItsMode) {
     c.play();
 
     const Expect& e = c.expect;
-    if (e.turn) EXPECT_EQ(GM::currentTurn, *e.turn);
-    if (e.notice) EXPECT_EQ(game::notificationScript::notifText, *e.notice);
+    if (e.turn) {
+      EXPECT_EQ(GM::currentTurn, *e.turn);
+    }
+    if (e.notice) {
+      EXPECT_EQ(game::notificationScript::notifText, *e.notice);
+    }
     if (e.ballInHand) {
       EXPECT_EQ(gm->bBallInHand, *e.ballInHand);
       // A human with the ball in hand has the OK button and every ball frozen.
@@ -436,12 +442,22 @@ TEST_F(PoolRules, EveryShotIsResolvedByTheRulesOfItsMode) {
     } else {
       EXPECT_FALSE(gm->bGameOver);
     }
-    if (e.groupsSettled) EXPECT_EQ(gm->ballsAssigned, *e.groupsSettled);
-    if (e.strikerGroup) EXPECT_EQ(gm->ballsAssignment[0], *e.strikerGroup);
+    if (e.groupsSettled) {
+      EXPECT_EQ(gm->ballsAssigned, *e.groupsSettled);
+    }
+    if (e.strikerGroup) {
+      EXPECT_EQ(gm->ballsAssignment[0], *e.strikerGroup);
+    }
     EXPECT_FALSE(gm->assignBallsScheduled) << "a tentative group outlives the rest";
-    if (e.freeShot) EXPECT_EQ(gm->UK8BallFreeShotOn, *e.freeShot);
-    if (e.firstFreeShot) EXPECT_EQ(gm->UK8BallFirstFreeShot, *e.firstFreeShot);
-    if (e.prefix) EXPECT_EQ(gm->alertOptionalTextPrefix, *e.prefix);
+    if (e.freeShot) {
+      EXPECT_EQ(gm->UK8BallFreeShotOn, *e.freeShot);
+    }
+    if (e.firstFreeShot) {
+      EXPECT_EQ(gm->UK8BallFirstFreeShot, *e.firstFreeShot);
+    }
+    if (e.prefix) {
+      EXPECT_EQ(gm->alertOptionalTextPrefix, *e.prefix);
+    }
     if (e.nineOnTable) {
       EXPECT_TRUE(ball(9)->activeSelf());
       EXPECT_TRUE(body(9)->constraints() & engine::Rigidbody::FreezePositionY);

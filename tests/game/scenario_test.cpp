@@ -109,7 +109,9 @@ TEST_F(Scenario, TheFirstShotLineSaysWhatTheBallsDid) {
     EXPECT_EQ(shot["firstTouch"], c.firstTouch);
     EXPECT_EQ(shot["pocketed"], Json(c.pocketed));
     EXPECT_EQ(shot["cuePocketed"], c.cuePocketed);
-    if (c.cuePocketed) EXPECT_EQ(shot["foul"], true);
+    if (c.cuePocketed) {
+      EXPECT_EQ(shot["foul"], true);
+    }
     ASSERT_GE(shot["notifications"].size(), c.notificationsFrom.size());
     for (std::size_t i = 0; i < c.notificationsFrom.size(); ++i)
       EXPECT_EQ(shot["notifications"][i], c.notificationsFrom[i]);

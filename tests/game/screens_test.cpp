@@ -128,7 +128,7 @@ TEST_F(Screens, AnActionAfterTheAnimationRunsByNameAtItsEndAndTheNextChangeResta
   gm->doThisAfterAnim("gameNameOut");
   frames(3);
   EXPECT_EQ(gm->gameNameTargetPos, 0.0f);  // not before the leave has ended
-  ASSERT_TRUE(framesUntil([this] { return !GM::bAnimateGui; }, 600));
+  ASSERT_TRUE(framesUntil([] { return !GM::bAnimateGui; }, 600));
   frames(1);
   EXPECT_EQ(gm->gameNameTargetPos, 1.0f);
   // Without a screen change the elements stay away; the screen is unchanged.
@@ -189,7 +189,9 @@ TEST_F(Screens, TheBackKeyOnTheMatchScreens) {
     EXPECT_EQ(gm->bGamePaused, c.pausedAfter);
     EXPECT_EQ(timeScale(), c.pausedAfter ? 0.0f : 1.0f);
     EXPECT_EQ(blurred(), c.pausedAfter);
-    if (c.to == "MainMenu") EXPECT_EQ(gm->gameNameTargetPos, 0.0f);
+    if (c.to == "MainMenu") {
+      EXPECT_EQ(gm->gameNameTargetPos, 0.0f);
+    }
     if (c.pausedAfter) gm->pauseUnpauseGame();
   }
 

@@ -155,7 +155,9 @@ TEST_F(Settings, TheFiveOptionsFollowTheirToggles) {
     EXPECT_FALSE(toggle->isOn());
     EXPECT_FALSE(*o.field);
     for (const Option& other : options)
-      if (other.field != o.field) EXPECT_TRUE(*other.field) << other.row;
+      if (other.field != o.field) {
+        EXPECT_TRUE(*other.field) << other.row;
+      }
     press("Group2/" + o.row + "/Toggle");
     EXPECT_TRUE(*o.field);
   }

@@ -93,16 +93,18 @@ class Snooker : public TableFixture {
   }
 };
 
+// A case names only what it checks. Every field has an initializer, so the compiler takes the
+// fields a case leaves out as meant to be left out.
 struct Expect {
-  std::optional<int> striker, opponent;  // frame scores after the shot
-  std::optional<TURN> turn;
-  std::optional<int> on;      // snookerTargetBall
-  std::optional<int> sprite;  // the ball-on picture
-  std::optional<std::string> notice;
-  std::optional<bool> ballInHand;
-  std::optional<TURN> winner;                 // the frame ended for
-  std::vector<int> down;                      // balls off the table after the shot
-  std::vector<std::pair<int, Vec3>> spotted;  // balls put back, and where
+  std::optional<int> striker{}, opponent{};  // frame scores after the shot
+  std::optional<TURN> turn{};
+  std::optional<int> on{};      // snookerTargetBall
+  std::optional<int> sprite{};  // the ball-on picture
+  std::optional<std::string> notice{};
+  std::optional<bool> ballInHand{};
+  std::optional<TURN> winner{};                 // the frame ended for
+  std::vector<int> down{};                      // balls off the table after the shot
+  std::vector<std::pair<int, Vec3>> spotted{};  // balls put back, and where
 };
 
 struct SnookerCase {
@@ -379,11 +381,21 @@ TEST_F(Snooker, EveryShotIsScoredAndTheColoursPutBack) {
       EXPECT_EQ(gm->igSnookerTurnIndicator->parent(),
                 &gm->snookerScoresText[static_cast<std::size_t>(*e.turn)]->transform());
     }
-    if (e.on) EXPECT_EQ(gm->snookerTargetBall, *e.on);
-    if (e.sprite) EXPECT_EQ(ballOnSprite(), *e.sprite);
-    if (e.notice) EXPECT_EQ(game::notificationScript::notifText, *e.notice);
-    if (e.ballInHand) EXPECT_EQ(gm->bBallInHand, *e.ballInHand);
-    if (!e.winner) EXPECT_EQ(gm->snookerNominatedBall, 1) << "a nomination lives for one shot";
+    if (e.on) {
+      EXPECT_EQ(gm->snookerTargetBall, *e.on);
+    }
+    if (e.sprite) {
+      EXPECT_EQ(ballOnSprite(), *e.sprite);
+    }
+    if (e.notice) {
+      EXPECT_EQ(game::notificationScript::notifText, *e.notice);
+    }
+    if (e.ballInHand) {
+      EXPECT_EQ(gm->bBallInHand, *e.ballInHand);
+    }
+    if (!e.winner) {
+      EXPECT_EQ(gm->snookerNominatedBall, 1) << "a nomination lives for one shot";
+    }
     for (int n : e.down) EXPECT_FALSE(ball(n)->activeSelf()) << "ball " << n << " should stay down";
     for (const auto& [n, where] : e.spotted) {
       EXPECT_TRUE(ball(n)->activeSelf()) << "ball " << n << " is not back";
@@ -410,7 +422,9 @@ TEST_F(Snooker, TheTableIsHandedOverOnlyOnceTheReSpottedBallsAreFree) {
   EXPECT_FALSE(gm->powerMeterActive);
   ASSERT_TRUE(framesUntil([&] { return gm->powerMeterActive; }, 30));
   for (int n = 1; n <= 21; ++n)
-    if (ball(n)->activeSelf()) EXPECT_FALSE(body(n)->isKinematic()) << "ball " << n << " is still frozen";
+    if (ball(n)->activeSelf()) {
+      EXPECT_FALSE(body(n)->isKinematic()) << "ball " << n << " is still frozen";
+    }
   EXPECT_TRUE(gm->guideMainLineRenderer->enabled());
 
   // The stroke played now, through the interface, moves the ball it meets.
