@@ -123,50 +123,74 @@ struct Opened {
   int code = SQLITE_OK;
 };
 
-// Reads the rows of `sql` (key, kind, value) into `rows`, leaving out those already there
-// and those that cannot be read as they were written (each named once, in `skipped`).
-// Returns the last step's result: SQLITE_DONE when every row was read.
-int readRows(sqlite3* db, const char* sql, const std::string& file, Rows& rows, std::set<std::string>& skipped) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return sqlite3_errcode(db);
-  int step;
-  while ((step = sqlite3_step(st)) == SQLITE_ROW) {
-    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    if (!k || rows.count(k) || skipped.count(k)) continue;
-    // A row that cannot be read as written is left out, so its key reads as absent and
-    // takes the caller's default; each such row is named in a warning.
-    auto skip = [&](const std::string& what) {
-      skipped.insert(k);
-      log::warn("preferences " + file + ": ignoring key '" + k + "': " + what);
-    };
-    // The kind must be one of our numbers: text or a fraction there would read as kInt.
-    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      skip("its kind '" + std::string(text ? text : "") + "' is not a number");
-      continue;
-    }
-    sqlite3_int64 kind = sqlite3_column_int64(st, 1);
-    int type = sqlite3_column_type(st, 2);
-    if (kind == kInt && type == SQLITE_INTEGER) {
-      sqlite3_int64 v = sqlite3_column_int64(st, 2);
-      if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-        rows[k] = static_cast<int>(v);
-      else
-        skip("the integer " + std::to_string(v) + " is outside the int range");
-    } else if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-      rows[k] = static_cast<float>(sqlite3_column_double(st, 2));
-    } else if (kind == kFloat && type == SQLITE_NULL) {
-      rows[k] = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps NaN as NULL
-    } else if (kind == kString && type == SQLITE_TEXT) {
-      rows[k] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
-                            static_cast<std::size_t>(sqlite3_column_bytes(st, 2)));
-    } else {
-      skip("an unreadable value");
-    }
+// Takes the row `st` stands on (key, kind, value) into `rows`, unless its key is there
+// already or the row cannot be read as it was written: such a row is left out, so its key
+// reads as absent and takes the caller's default, and named once in a warning (`skipped`).
+void takeRow(sqlite3_stmt* st, const std::string& file, Rows& rows, std::set<std::string>& skipped) {
+  const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  if (!k || rows.count(k) || skipped.count(k)) return;
+  auto skip = [&](const std::string& what) {
+    skipped.insert(k);
+    log::warn("preferences " + file + ": ignoring key '" + k + "': " + what);
+  };
+  // The kind must be one of our numbers: text or a fraction there would read as kInt.
+  if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    skip("its kind '" + std::string(text ? text : "") + "' is not a number");
+    return;
   }
-  if (step != SQLITE_DONE) step = sqlite3_errcode(db);
+  sqlite3_int64 kind = sqlite3_column_int64(st, 1);
+  int type = sqlite3_column_type(st, 2);
+  if (kind == kInt && type == SQLITE_INTEGER) {
+    sqlite3_int64 v = sqlite3_column_int64(st, 2);
+    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+      rows[k] = static_cast<int>(v);
+    else
+      skip("the integer " + std::to_string(v) + " is outside the int range");
+  } else if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+    rows[k] = static_cast<float>(sqlite3_column_double(st, 2));
+  } else if (kind == kFloat && type == SQLITE_NULL) {
+    rows[k] = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps NaN as NULL
+  } else if (kind == kString && type == SQLITE_TEXT) {
+    rows[k] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
+                          static_cast<std::size_t>(sqlite3_column_bytes(st, 2)));
+  } else {
+    skip("an unreadable value");
+  }
+}
+
+// Reads every row of the table in table order. Returns the last step's result:
+// SQLITE_DONE when every row was read, else the error that stopped the scan.
+int readRows(sqlite3* db, const std::string& file, Rows& rows, std::set<std::string>& skipped) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs NOT INDEXED", -1, &st, nullptr) != SQLITE_OK)
+    return sqlite3_extended_errcode(db);
+  int step;
+  while ((step = sqlite3_step(st)) == SQLITE_ROW) takeRow(st, file, rows, skipped);
+  if (step != SQLITE_DONE) step = sqlite3_extended_errcode(db);
   sqlite3_finalize(st);
   return step;
+}
+
+// After a damaged page stopped the scan in table order: the keys as the key index lists
+// them (it holds the keys alone, so reading it does not touch the table), then each key not
+// read yet looked up by itself, so that one damaged page loses only the rows on it.
+void readRowsPastDamage(sqlite3* db, const std::string& file, Rows& rows, std::set<std::string>& skipped) {
+  std::vector<std::string> keys;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key FROM prefs ORDER BY key", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW)
+      if (const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) keys.emplace_back(k);
+  sqlite3_finalize(st);
+  st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs WHERE key = ?1", -1, &st, nullptr) != SQLITE_OK) return;
+  for (const std::string& key : keys) {
+    if (rows.count(key) || skipped.count(key)) continue;
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) takeRow(st, file, rows, skipped);
+  }
+  sqlite3_finalize(st);
 }
 
 // Opens `file` (creating it when absent) and checks that it is a sound store of ours.
@@ -247,15 +271,13 @@ Opened openStore(const std::string& file) {
     }
     sqlite3_finalize(st);
   }
-  // The rows in table order, then, if a damaged page stopped that, in key order through the
-  // key index, which may reach rows past the page.
   std::set<std::string> skipped;
-  const int read = readRows(raw, "SELECT key, kind, value FROM prefs NOT INDEXED", file, o.rows, skipped);
+  const int read = readRows(raw, file, o.rows, skipped);
   if (read != SQLITE_DONE) {
     const std::string why = sqliteError(raw);
     if (damaged.empty() && isTransient(read, file)) return refused(read, why);
     if (damaged.empty()) damaged = why;
-    readRows(raw, "SELECT key, kind, value FROM prefs ORDER BY key", file, o.rows, skipped);
+    readRowsPastDamage(raw, file, o.rows, skipped);
   }
   if (!damaged.empty()) {
     o.code = SQLITE_CORRUPT;
