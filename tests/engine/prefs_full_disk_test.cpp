@@ -121,7 +121,7 @@ TEST_F(PrefsFullDiskTest, SavesOnAFullDiskKeepTheChangesAndSaySoOnce) {
   EXPECT_GT(disk_.refused, 0);
   EXPECT_EQ(warningsWith("cannot save"), 1) << logs_.text();
   EXPECT_EQ(logs_.count(log::Level::Warning), 1) << logs_.text();
-  EXPECT_EQ(bytesOf(file_), saved);
+  EXPECT_TRUE(bytesOf(file_) == saved) << "the file changed";
   EXPECT_TRUE(strayFiles().empty());
 
   disk_.makeRoom();
@@ -186,7 +186,7 @@ TEST_F(PrefsFullDiskTest, AWrongFileStaysInPlaceUntilItsReplacementIsWritten) {
       EXPECT_TRUE(p.dirty());
       EXPECT_EQ(logs_.count(log::Level::Warning), 1) << logs_.text();
       EXPECT_TRUE(logs_.contains("no fresh store can be written")) << logs_.text();
-      EXPECT_EQ(bytesOf(file_), spoiled);
+      EXPECT_TRUE(bytesOf(file_) == spoiled) << "the file changed";
       EXPECT_TRUE(strayFiles().empty()) << strayFiles().front();
     }
     // The next start, the disk still full: the name and the best score are there.
@@ -204,7 +204,7 @@ TEST_F(PrefsFullDiskTest, AWrongFileStaysInPlaceUntilItsReplacementIsWritten) {
     EXPECT_TRUE(logs_.contains("set aside as " + file_ + ".damaged-")) << logs_.text();
     const auto aside = asideFiles();
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(bytesOf(aside[0]), spoiled);
+    EXPECT_TRUE(bytesOf(aside[0]) == spoiled) << "the copy set aside is not the file as it was";
     EXPECT_EQ(strayFiles().size(), 1u);
     EXPECT_EQ(integrity(file_), "ok");
     Prefs again;
