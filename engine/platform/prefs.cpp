@@ -365,15 +365,15 @@ bool Prefs::open(const std::string& file) {
   failing_ = false;
   // What another file gave the view is not this one's; the changes not yet saved stay and win.
   for (auto it = values_.begin(); it != values_.end();) it = changed_.count(it->first) ? std::next(it) : values_.erase(it);
-  std::error_code ec;
-  fs::path parent = fs::path(file).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);
   return connect();
 }
 
-// Opens file_ and takes in what it holds; a wrong file is replaced at once (writeFresh).
+// Opens file_ (making its folder, which may have gone since the last try) and takes in what
+// it holds; a wrong file is replaced at once (writeFresh).
 bool Prefs::connect() {
   std::error_code ec;
+  fs::path parent = fs::path(file_).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
   const bool existed = fs::exists(file_, ec);
   Opened o = openStore(file_);
   if (o.result == OpenResult::Unavailable) {

@@ -582,6 +582,27 @@ TEST_F(PrefsTest, AViewCalledPrefsIsSetAsideAndReplaced) {
   }
 }
 
+// The store's folder removed while the game runs (by the player, a clean-up tool): the save
+// that finds it gone fails and says so, the next makes the folder and the store again, with
+// everything the view holds, the values saved before among them.
+TEST_F(PrefsTest, AStoreRemovedWhileRunningIsWrittenAgainWithEverything) {
+  Prefs p;
+  ASSERT_TRUE(p.open(file_));
+  p.setString("playerNames0", "Ann");
+  ASSERT_TRUE(p.save());
+  fs::remove_all(fs::path(file_).parent_path());
+  p.setInt("ttBestScore", 5678);
+  if (!p.save()) {
+    EXPECT_EQ(warnings_.size(), 1u);
+    EXPECT_TRUE(p.save());
+  }
+  EXPECT_FALSE(p.dirty());
+  Prefs again;
+  ASSERT_TRUE(again.open(file_));
+  EXPECT_EQ(again.getString("playerNames0"), "Ann");
+  EXPECT_EQ(again.getInt("ttBestScore"), 5678);
+}
+
 TEST_F(PrefsTest, AnUnwritableFolderKeepsPreferencesInMemory) {
   fs::create_directories(dir_);
   std::ofstream(dir_ / "plainfile") << "x";
