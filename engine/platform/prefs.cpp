@@ -120,7 +120,6 @@ struct Opened {
   DbHandle db{nullptr, sqlite3_close_v2};
   Rows rows;  // what the file holds; when damaged, every row that could still be read
   std::string why;
-  int code = SQLITE_OK;
 };
 
 // Takes the row `st` stands on (key, kind, value) into `rows`, unless its key is there
@@ -204,7 +203,6 @@ Opened openStore(const std::string& file) {
       sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   o.db.reset(raw);
   auto refused = [&](int code, const std::string& why) {
-    o.code = code;
     o.why = why;
     o.result = isTransient(code, file) ? OpenResult::Unavailable : OpenResult::Damaged;
     o.db.reset();
@@ -249,7 +247,6 @@ Opened openStore(const std::string& file) {
       type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     if (type != "table") {
-      o.code = SQLITE_ERROR;
       o.why = damaged.empty() ? "'prefs' is a " + (type.empty() ? std::string("missing table") : type) + ", not a table"
                               : damaged;
       o.result = OpenResult::Damaged;
@@ -280,7 +277,6 @@ Opened openStore(const std::string& file) {
     readRowsPastDamage(raw, file, o.rows, skipped);
   }
   if (!damaged.empty()) {
-    o.code = SQLITE_CORRUPT;
     o.why = damaged;
     o.result = OpenResult::Damaged;
     o.db.reset();
