@@ -314,9 +314,9 @@ TEST_F(PrefsFullDiskTest, TheSaveLoopOnAFullDiskBacksOffAndWarnsOnce) {
   options.assetDir = dir_.str();
   options.dataDir = fs::path(file_).parent_path().string();
   options.scenes = {"scenes/a.json"};
+  int tries = 0;  // saves begun; outlives the app, whose close saves once more
   App app(options, [](Registry& r) { r.add<EveryFrame>("EveryFrame"); });
   ASSERT_TRUE(app.start(std::make_unique<HeadlessBackend>())) << logs_.text();
-  int tries = 0;
   app.world().prefs().saveWatcher = [&](const Prefs&, bool written) { tries += !written; };
   auto runSeconds = [&](int seconds) {
     for (int i = 0; i < seconds * 60; ++i) ASSERT_TRUE(app.frame());
