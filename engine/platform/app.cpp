@@ -3,6 +3,8 @@
 // scheduled calls, drawing before the end-of-frame callbacks.
 #include "engine/platform/app.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/platform/world.h"
 #include "engine/physics/physics_world.h"
@@ -17,6 +19,8 @@ namespace engine {
 namespace {
 // Changed preferences are written at most this often (real seconds), and at shutdown.
 constexpr double kPrefsFlushInterval = 1.0;
+// While saves fail (a full disk), the wait before the next try doubles up to this.
+constexpr double kPrefsRetryLongest = 32.0;
 }  // namespace
 
 bool HeadlessBackend::start(World& world, const AppOptions& options) {
@@ -132,9 +136,14 @@ bool App::frame() {
   // changed preferences now and then.
   w.endFrame();
   w.scenes().update();
-  if (w.prefs().dirty() && clock.realTime() - lastPrefsFlush_ >= kPrefsFlushInterval) {
-    w.prefs().save();
-    lastPrefsFlush_ = clock.realTime();
+  {
+    Prefs& prefs = w.prefs();
+    const double wait = prefs.saveFailing() ? std::max(prefsRetryDelay_, kPrefsFlushInterval) : kPrefsFlushInterval;
+    if (prefs.dirty() && clock.realTime() - lastPrefsFlush_ >= wait) {
+      prefs.save();
+      lastPrefsFlush_ = clock.realTime();
+      prefsRetryDelay_ = prefs.saveFailing() ? std::min(2 * wait, kPrefsRetryLongest) : kPrefsFlushInterval;
+    }
   }
 
   ++framesRun_;
@@ -163,7 +172,8 @@ int App::run(std::unique_ptr<Backend> backend) {
 void App::shutdown() {
   // Behaviours hear the close once, while the scene still stands, and store what they keep.
   if (world_ && running_) world_->applicationQuit();
-  if (world_ && world_->prefs().dirty()) world_->prefs().save();
+  if (world_ && running_ && world_->prefs().dirty() && !world_->prefs().save())
+    log::warn("preferences " + world_->prefs().file() + ": closing with changes that could not be written");
   if (backend_ && running_) backend_->stop();
   running_ = false;
 }

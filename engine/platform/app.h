@@ -105,7 +105,8 @@ class App {
   std::vector<InputEvent> events_;
   bool running_ = false;
   long framesRun_ = 0;
-  double lastPrefsFlush_ = 0;
+  double lastPrefsFlush_ = 0;  // real time of the last save tried by the loop
+  double prefsRetryDelay_ = 0;  // real seconds before the next try while saves fail
 };
 
 }  // namespace engine

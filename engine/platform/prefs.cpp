@@ -5,12 +5,14 @@
 #include "engine/platform/prefs.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -31,6 +33,9 @@ const char* const kSchema =
     "  value"
     ")";
 
+using Rows = std::map<std::string, Prefs::Value, std::less<>>;
+using DbHandle = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+
 std::string sqliteError(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
 bool exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
@@ -41,8 +46,43 @@ bool exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
   return rc == SQLITE_OK;
 }
 
-// A free name beside `file` for setting a damaged store aside: the name is kept and a
-// suffix with the time added ("prefs.sqlite.damaged-20260102-153000", then "-2", ...).
+// What a refusal says about the file, from SQLite's (extended) result code.
+//
+// Passing: the moment or the machine, not the file. Another program holds the lock (BUSY,
+// LOCKED); the disk is full (FULL, and IOERR, which some file systems give for a full disk
+// and which a failing disk or driver gives too); memory ran out (NOMEM); the file or its
+// journal cannot be created or opened (CANTOPEN: a folder gone, no inodes left); the system
+// will not let us write the file or its folder (PERM, and READONLY while the file or its
+// folder is not writable for us, a read-only mount among them). The changes wait in memory
+// and the next save tries again.
+//
+// Wrong: the file will refuse the same way forever. CORRUPT and NOTADB (damaged); CONSTRAINT
+// (a column, check or trigger of a schema not ours refusing our rows); MISMATCH (a key that
+// is not text); ERROR (a table without our columns); READONLY while the file and its folder
+// are writable (a format newer than this SQLite writes); and anything else SQLite may say.
+// Such a file is replaced by a fresh store holding everything known.
+bool isTransient(int code, const std::string& file) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+      return true;
+    case SQLITE_READONLY: {
+      std::string folder = fs::path(file).parent_path().string();
+      if (folder.empty()) folder = ".";
+      return ::access(file.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0;
+    }
+    default:
+      return false;
+  }
+}
+
+// A free name beside `file` for setting a wrong store aside: the name is kept and a suffix
+// with the time added ("prefs.sqlite.damaged-20260102-153000", then "-2", ...).
 std::string asideName(const std::string& file) {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -54,6 +94,250 @@ std::string asideName(const std::string& file) {
   std::error_code ec;
   for (int i = 2; fs::exists(name, ec); ++i) name = base + "-" + std::to_string(i);
   return name;
+}
+
+constexpr const char* kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Removes a store file and its journals (a fresh store that did not get written).
+void removeStore(const std::string& file) {
+  std::error_code ignore;
+  fs::remove(file, ignore);
+  for (const char* suffix : kJournalSuffixes) fs::remove(file + suffix, ignore);
+}
+
+// Moves the journals of `from` to go with `to` (a journal belongs to its file).
+void moveJournals(const std::string& from, const std::string& to) {
+  for (const char* suffix : kJournalSuffixes) {
+    std::error_code ignore;
+    if (fs::exists(from + suffix, ignore)) fs::rename(from + suffix, to + suffix, ignore);
+  }
+}
+
+enum class OpenResult { Ok, Damaged, Unavailable };
+
+struct Opened {
+  OpenResult result = OpenResult::Unavailable;
+  DbHandle db{nullptr, sqlite3_close_v2};
+  Rows rows;  // what the file holds; when damaged, every row that could still be read
+  std::string why;
+};
+
+// Takes the row `st` stands on (key, kind, value) into `rows`, unless its key is there
+// already or the row cannot be read as it was written: such a row is left out, so its key
+// reads as absent and takes the caller's default, and named once in a warning (`skipped`).
+void takeRow(sqlite3_stmt* st, const std::string& file, Rows& rows, std::set<std::string>& skipped) {
+  const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  if (!k || rows.count(k) || skipped.count(k)) return;
+  auto skip = [&](const std::string& what) {
+    skipped.insert(k);
+    log::warn("preferences " + file + ": ignoring key '" + k + "': " + what);
+  };
+  // The kind must be one of our numbers: text or a fraction there would read as kInt.
+  if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    skip("its kind '" + std::string(text ? text : "") + "' is not a number");
+    return;
+  }
+  sqlite3_int64 kind = sqlite3_column_int64(st, 1);
+  int type = sqlite3_column_type(st, 2);
+  if (kind == kInt && type == SQLITE_INTEGER) {
+    sqlite3_int64 v = sqlite3_column_int64(st, 2);
+    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+      rows[k] = static_cast<int>(v);
+    else
+      skip("the integer " + std::to_string(v) + " is outside the int range");
+  } else if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+    rows[k] = static_cast<float>(sqlite3_column_double(st, 2));
+  } else if (kind == kFloat && type == SQLITE_NULL) {
+    rows[k] = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps NaN as NULL
+  } else if (kind == kString && type == SQLITE_TEXT) {
+    rows[k] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
+                          static_cast<std::size_t>(sqlite3_column_bytes(st, 2)));
+  } else {
+    skip("an unreadable value");
+  }
+}
+
+// Reads every row of the table in table order. Returns the last step's result:
+// SQLITE_DONE when every row was read, else the error that stopped the scan.
+int readRows(sqlite3* db, const std::string& file, Rows& rows, std::set<std::string>& skipped) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs NOT INDEXED", -1, &st, nullptr) != SQLITE_OK)
+    return sqlite3_extended_errcode(db);
+  int step;
+  while ((step = sqlite3_step(st)) == SQLITE_ROW) takeRow(st, file, rows, skipped);
+  if (step != SQLITE_DONE) step = sqlite3_extended_errcode(db);
+  sqlite3_finalize(st);
+  return step;
+}
+
+// After a damaged page stopped the scan in table order: the keys as the key index lists
+// them (it holds the keys alone, so reading it does not touch the table), then each key not
+// read yet looked up by itself, so that one damaged page loses only the rows on it.
+void readRowsPastDamage(sqlite3* db, const std::string& file, Rows& rows, std::set<std::string>& skipped) {
+  std::vector<std::string> keys;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key FROM prefs ORDER BY key", -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW)
+      if (const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) keys.emplace_back(k);
+  sqlite3_finalize(st);
+  st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs WHERE key = ?1", -1, &st, nullptr) != SQLITE_OK) return;
+  for (const std::string& key : keys) {
+    if (rows.count(key) || skipped.count(key)) continue;
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) takeRow(st, file, rows, skipped);
+  }
+  sqlite3_finalize(st);
+}
+
+// Opens `file` (creating it when absent) and checks that it is a sound store of ours.
+// Ok: `db` is open on it and `rows` hold what it holds. Damaged: the file is wrong; `rows`
+// hold every row that could still be read from it. Unavailable: it cannot be opened or read
+// now, for a passing reason (see isTransient).
+Opened openStore(const std::string& file) {
+  Opened o;
+  sqlite3* raw = nullptr;
+  int rc =
+      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  o.db.reset(raw);
+  auto refused = [&](int code, const std::string& why) {
+    o.why = why;
+    o.result = isTransient(code, file) ? OpenResult::Unavailable : OpenResult::Damaged;
+    o.db.reset();
+    return std::move(o);
+  };
+  if (rc != SQLITE_OK) return refused(rc, sqliteError(raw));
+  sqlite3_busy_timeout(raw, 2000);
+  sqlite3_extended_result_codes(raw, 1);
+  // Reading the header is the first touch of the file: garbage shows up here.
+  std::string err;
+  if (!exec(raw, "PRAGMA journal_mode=DELETE", &err) || !exec(raw, "PRAGMA synchronous=FULL", &err))
+    return refused(sqlite3_extended_errcode(raw), err);
+
+  // What is wrong with the file; its rows are still read, and the readable ones kept.
+  std::string damaged;
+  {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK)
+      return refused(sqlite3_extended_errcode(raw), sqliteError(raw));
+    const int step = sqlite3_step(st);
+    const auto* text = step == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
+    const std::string result = step == SQLITE_ROW ? (text ? text : "integrity check failed") : sqliteError(raw);
+    const int code = sqlite3_extended_errcode(raw);
+    sqlite3_finalize(st);
+    if (step != SQLITE_ROW && isTransient(code, file)) return refused(code, result);
+    if (result != "ok") damaged = result;
+  }
+  if (damaged.empty() && !exec(raw, kSchema, &err)) {
+    const int code = sqlite3_extended_errcode(raw);
+    if (isTransient(code, file)) return refused(code, err);
+    damaged = err;
+  }
+  // CREATE TABLE IF NOT EXISTS passes over a view of that name; a view reads like our table
+  // but can never be written, so every save would fail. It is not a store of ours, and what
+  // it shows is not a row of one.
+  {
+    sqlite3_stmt* st = nullptr;
+    std::string type;
+    if (sqlite3_prepare_v2(raw, "SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE", -1, &st,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+      type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    if (type != "table") {
+      o.why = damaged.empty() ? "'prefs' is a " + (type.empty() ? std::string("missing table") : type) + ", not a table"
+                              : damaged;
+      o.result = OpenResult::Damaged;
+      o.db.reset();
+      return o;
+    }
+  }
+  // Our store has no trigger; one may drop or change a write without an error, so a file
+  // with one is not ours. (Other schemas not ours, an extra NOT NULL column, a key that is
+  // not text, show themselves when a save is refused.)
+  if (damaged.empty()) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(raw,
+                           "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'prefs' COLLATE NOCASE",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      damaged = "a trigger '" + std::string(name ? name : "") + "' on 'prefs' that is not ours";
+    }
+    sqlite3_finalize(st);
+  }
+  std::set<std::string> skipped;
+  const int read = readRows(raw, file, o.rows, skipped);
+  if (read != SQLITE_DONE) {
+    const std::string why = sqliteError(raw);
+    if (damaged.empty() && isTransient(read, file)) return refused(read, why);
+    if (damaged.empty()) damaged = why;
+    readRowsPastDamage(raw, file, o.rows, skipped);
+  }
+  if (!damaged.empty()) {
+    o.why = damaged;
+    o.result = OpenResult::Damaged;
+    o.db.reset();
+    return o;
+  }
+  o.result = OpenResult::Ok;
+  return o;
+}
+
+// Writes in one transaction either `changes` (key -> still present) from `values`, or, with
+// no changes given, every value. False with `err` and `code` set when it did not commit.
+bool writeTransaction(sqlite3* db, const Rows& values, const std::map<std::string, bool, std::less<>>* changes,
+                      std::string& err, int& code) {
+  if (!exec(db, "BEGIN IMMEDIATE", &err)) {
+    code = sqlite3_extended_errcode(db);
+    return false;
+  }
+  sqlite3_stmt* put = nullptr;
+  sqlite3_stmt* del = nullptr;
+  bool ok = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1, &put,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr) == SQLITE_OK;
+  auto write = [&](const std::string& key, const Prefs::Value* v) {
+    sqlite3_stmt* st = v ? put : del;
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (v) {
+      if (const int* i = std::get_if<int>(v)) {
+        sqlite3_bind_int(st, 2, kInt);
+        sqlite3_bind_int64(st, 3, *i);
+      } else if (const float* f = std::get_if<float>(v)) {
+        sqlite3_bind_int(st, 2, kFloat);
+        sqlite3_bind_double(st, 3, *f);
+      } else {
+        const std::string& s = std::get<std::string>(*v);
+        sqlite3_bind_int(st, 2, kString);
+        sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      }
+    }
+    return sqlite3_step(st) == SQLITE_DONE;
+  };
+  if (changes) {
+    for (auto it = changes->begin(); ok && it != changes->end(); ++it) {
+      auto v = values.find(it->first);
+      ok = write(it->first, it->second && v != values.end() ? &v->second : nullptr);
+    }
+  } else {
+    for (auto it = values.begin(); ok && it != values.end(); ++it) ok = write(it->first, &it->second);
+  }
+  if (!ok) {
+    err = sqliteError(db);
+    code = sqlite3_extended_errcode(db);
+  }
+  sqlite3_finalize(put);
+  sqlite3_finalize(del);
+  if (ok && !exec(db, "COMMIT", &err)) {
+    ok = false;
+    code = sqlite3_extended_errcode(db);
+  }
+  if (!ok) exec(db, "ROLLBACK");
+  return ok;
 }
 
 }  // namespace
@@ -70,162 +354,48 @@ Prefs::~Prefs() = default;
 
 bool Prefs::isOpen() const { return db_ && db_->handle; }
 
-namespace {
-
-enum class OpenResult { Ok, Damaged, Unavailable };
-
-// Opens `file` and checks that it is a sound store of ours; fills `rows`.
-OpenResult openStore(const std::string& file, std::unique_ptr<sqlite3, int (*)(sqlite3*)>& out,
-                     std::map<std::string, std::variant<int, float, std::string>, std::less<>>& rows,
-                     std::string& why) {
-  sqlite3* raw = nullptr;
-  int rc =
-      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
-  if (rc != SQLITE_OK) {
-    why = sqliteError(raw);
-    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? OpenResult::Damaged : OpenResult::Unavailable;
-  }
-  sqlite3_busy_timeout(raw, 2000);
-  sqlite3_extended_result_codes(raw, 1);
-  // Reading the header is the first touch of the file: garbage shows up here.
-  std::string err;
-  if (!exec(raw, "PRAGMA journal_mode=DELETE", &err) || !exec(raw, "PRAGMA synchronous=FULL", &err)) {
-    why = err;
-    int code = sqlite3_errcode(raw) & 0xff;
-    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? OpenResult::Damaged : OpenResult::Unavailable;
-  }
-  {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
-      why = sqliteError(raw);
-      return OpenResult::Damaged;
-    }
-    bool ok = sqlite3_step(st) == SQLITE_ROW &&
-              std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) ?: "") == "ok";
-    if (!ok)
-      why = sqlite3_column_text(st, 0) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : sqliteError(raw);
-    sqlite3_finalize(st);
-    if (!ok) return OpenResult::Damaged;
-  }
-  if (!exec(raw, kSchema, &err)) {
-    why = err;
-    int code = sqlite3_errcode(raw) & 0xff;
-    return code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_IOERR || code == SQLITE_BUSY
-               ? OpenResult::Unavailable
-               : OpenResult::Damaged;
-  }
-  // CREATE TABLE IF NOT EXISTS passes over a view of that name; a view reads like our table
-  // but can never be written, so every save would fail. It is not a store of ours.
-  {
-    sqlite3_stmt* st = nullptr;
-    std::string type;
-    if (sqlite3_prepare_v2(raw, "SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE", -1, &st,
-                           nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-      type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    if (type != "table") {
-      why = "'prefs' is a " + (type.empty() ? std::string("missing table") : type) + ", not a table";
-      return OpenResult::Damaged;
-    }
-  }
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(raw, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
-    // A table called prefs that is not ours.
-    why = sqliteError(raw);
-    return OpenResult::Damaged;
-  }
-  int step;
-  while ((step = sqlite3_step(st)) == SQLITE_ROW) {
-    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    if (!k) continue;
-    // A row that cannot be read as written is left out, so its key reads as absent and
-    // takes the caller's default; each such row is named in a warning.
-    auto skip = [&](const std::string& what) {
-      log::warn("preferences " + file + ": ignoring key '" + k + "': " + what);
-    };
-    // The kind must be one of our numbers: text or a fraction there would read as kInt.
-    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      skip("its kind '" + std::string(text ? text : "") + "' is not a number");
-      continue;
-    }
-    sqlite3_int64 kind = sqlite3_column_int64(st, 1);
-    int type = sqlite3_column_type(st, 2);
-    if (kind == kInt && type == SQLITE_INTEGER) {
-      sqlite3_int64 v = sqlite3_column_int64(st, 2);
-      if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-        rows[k] = static_cast<int>(v);
-      else
-        skip("the integer " + std::to_string(v) + " is outside the int range");
-    } else if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-      rows[k] = static_cast<float>(sqlite3_column_double(st, 2));
-    } else if (kind == kFloat && type == SQLITE_NULL) {
-      rows[k] = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps NaN as NULL
-    } else if (kind == kString && type == SQLITE_TEXT) {
-      rows[k] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
-                            static_cast<std::size_t>(sqlite3_column_bytes(st, 2)));
-    } else {
-      skip("an unreadable value");
-    }
-  }
-  sqlite3_finalize(st);
-  if (step != SQLITE_DONE) {
-    why = sqliteError(raw);
-    return OpenResult::Damaged;
-  }
-  out = std::move(db);
-  return OpenResult::Ok;
-}
-
-// Moves a damaged store and its journals aside; the name it went to, or "" (with `ec` set).
-std::string setAside(const std::string& file, std::error_code& ec) {
-  std::string aside = asideName(file);
-  fs::rename(file, aside, ec);
-  if (ec) return {};
-  // A journal belongs to the damaged file; it goes with it.
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    std::error_code ignore;
-    if (fs::exists(file + suffix, ignore)) fs::rename(file + suffix, aside + suffix, ignore);
-  }
-  return aside;
-}
-
-}  // namespace
-
 bool Prefs::open(const std::string& file) {
   db_.reset();
   file_ = file;
-  std::error_code ec;
-  fs::path parent = fs::path(file).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);
+  replaceFile_ = false;
+  failing_ = false;
+  // What another file gave the view is not this one's; the changes not yet saved stay and win.
+  for (auto it = values_.begin(); it != values_.end();) it = changed_.count(it->first) ? std::next(it) : values_.erase(it);
+  return connect();
+}
 
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(nullptr, sqlite3_close_v2);
-  std::map<std::string, Value, std::less<>> rows;
-  std::string why;
-  OpenResult r = openStore(file, db, rows, why);
-  if (r == OpenResult::Damaged) {
-    db.reset();
-    const std::string aside = setAside(file, ec);
-    if (ec) {
-      log::warn("preferences " + file + " are damaged (" + why + ") and cannot be set aside (" + ec.message() +
-                "); keeping preferences in memory");
-      return false;
-    }
-    log::warn("preferences " + file + " were damaged (" + why + "); set aside as " + aside +
-              " and starting with fresh preferences");
-    rows.clear();
-    r = openStore(file, db, rows, why);
+// Opens file_ (making its folder, which may have gone since the last try) and takes in what
+// it holds; a wrong file is replaced at once (writeFresh).
+bool Prefs::connect() {
+  std::error_code ec;
+  fs::path parent = fs::path(file_).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  const bool existed = fs::exists(file_, ec);
+  Opened o = openStore(file_);
+  if (o.result == OpenResult::Unavailable) {
+    // SQLite made the file and then could not make it a store (a full disk): an empty file
+    // is not left behind.
+    if (!existed && fs::is_regular_file(file_, ec) && fs::file_size(file_, ec) == 0) removeStore(file_);
+    return failed("preferences " + file_ + " cannot be opened (" + o.why +
+                  "); keeping preferences in memory and trying again at the next save");
   }
-  if (r != OpenResult::Ok) {
-    log::warn("preferences " + file + " cannot be opened (" + why + "); keeping preferences in memory");
-    return false;
+  takeRows(std::move(o.rows), !existed);
+  if (o.result == OpenResult::Damaged) {
+    replaceFile_ = true;
+    wrongWhy_ = "were damaged (" + o.why + ")";
+    return writeFresh();
   }
   db_ = std::make_unique<Db>();
-  db_->handle = db.release();
-  // Changes made before the store was opened win over what the file holds.
-  for (auto& [key, present] : changed_) {
+  db_->handle = o.db.release();
+  return true;
+}
+
+// The view's changes not yet saved win over what the file holds; a file made just now is
+// given the whole view.
+void Prefs::takeRows(Rows rows, bool fileIsNew) {
+  if (fileIsNew)
+    for (const auto& [key, value] : values_) changed_[key] = true;
+  for (const auto& [key, present] : changed_) {
     if (!present) {
       rows.erase(key);
       continue;
@@ -234,7 +404,92 @@ bool Prefs::open(const std::string& file) {
     if (it != values_.end()) rows[key] = it->second;
   }
   values_ = std::move(rows);
+}
+
+// Replaces the wrong file_ by a fresh store holding the whole view. The fresh store is
+// written beside it first; only once it is on disk is the wrong file linked to its
+// set-aside name and the fresh one renamed over it, so at every moment file_ is either the
+// old file or the new, and nothing is set aside that was not replaced.
+bool Prefs::writeFresh() {
+  db_.reset();
+  if (saveWatcher) saveWatcher(*this, false);
+  const std::string fresh = file_ + ".new";
+  removeStore(fresh);  // one left by a process killed while writing it
+  std::string err;
+  int code = SQLITE_OK;
+  {
+    Opened o = openStore(fresh);
+    bool ok = o.result == OpenResult::Ok && writeTransaction(o.db.get(), values_, nullptr, err, code);
+    if (o.result != OpenResult::Ok) err = o.why;
+    o.db.reset();
+    if (!ok) {
+      removeStore(fresh);
+      return failed("preferences " + file_ + " " + wrongWhy_ + ", and no fresh store can be written (" + err +
+                    "); the file stays as it is and its values in memory, trying again at the next save");
+    }
+  }
+  std::error_code ec;
+  std::string aside;
+  if (fs::exists(file_, ec)) {
+    aside = asideName(file_);
+    bool linked = true;
+    fs::create_hard_link(file_, aside, ec);
+    if (ec) {  // a file system without links: the name is free for a moment
+      linked = false;
+      ec.clear();
+      fs::rename(file_, aside, ec);
+    }
+    if (ec) {
+      removeStore(fresh);
+      return failed("preferences " + file_ + " " + wrongWhy_ + ", and it cannot be set aside (" + ec.message() +
+                    "); its values are kept in memory, trying again at the next save");
+    }
+    // A journal left beside the wrong file would be played into the fresh one.
+    moveJournals(file_, aside);
+    fs::rename(fresh, file_, ec);
+    if (ec) {
+      moveJournals(aside, file_);
+      std::error_code ignore;
+      if (linked)
+        fs::remove(aside, ignore);
+      else
+        fs::rename(aside, file_, ignore);
+      removeStore(fresh);
+      return failed("preferences " + file_ + " " + wrongWhy_ + ", and the fresh store cannot take its place (" +
+                    ec.message() + "); its values are kept in memory, trying again at the next save");
+    }
+  } else {
+    fs::rename(fresh, file_, ec);
+    if (ec) {
+      removeStore(fresh);
+      return failed("preferences " + file_ + " cannot be written (" + ec.message() +
+                    "); keeping preferences in memory and trying again at the next save");
+    }
+  }
+  replaceFile_ = false;
+  log::warn("preferences " + file_ + " " + wrongWhy_ + "; " + (aside.empty() ? "" : "set aside as " + aside + ", and ") +
+            "a fresh store written with " + std::to_string(values_.size()) + " values");
+  // Should it not open now, the next save connects again.
+  if (Opened o = openStore(file_); o.result == OpenResult::Ok) {
+    db_ = std::make_unique<Db>();
+    db_->handle = o.db.release();
+  }
+  landed();
   return true;
+}
+
+// A failed save says why once; the later ones stay quiet until one lands.
+bool Prefs::failed(const std::string& warning) {
+  if (!failing_) log::warn(warning);
+  failing_ = true;
+  return false;
+}
+
+void Prefs::landed() {
+  changed_.clear();
+  if (failing_) log::info("preferences " + file_ + ": saved again, nothing lost");
+  failing_ = false;
+  if (saveWatcher) saveWatcher(*this, true);
 }
 
 int Prefs::getInt(std::string_view key, int defaultValue) const {
@@ -294,94 +549,28 @@ void Prefs::deleteAll() {
 }
 
 bool Prefs::save() {
-  // The flag lets the save after a replaced file run once; it ends with that save.
-  struct EndReplacing {
-    bool& flag;
-    bool was;
-    ~EndReplacing() {
-      if (was) flag = false;
-    }
-  } endReplacing{replacing_, replacing_};
-  if (changed_.empty()) return true;
-  if (!isOpen()) return false;
+  if (!dirty()) return true;
+  if (file_.empty()) return false;
+  if (replaceFile_) return writeFresh();
+  if (!isOpen()) {
+    if (!connect()) return false;
+    if (!dirty()) return true;  // a wrong file found on connecting was replaced with everything
+  }
   if (saveWatcher) saveWatcher(*this, false);
-  sqlite3* db = db_->handle;
   std::string err;
-  if (!exec(db, "BEGIN IMMEDIATE", &err)) {
-    if (replaceUnwritableFile(sqlite3_errcode(db), err)) return save();
-    log::warn("preferences " + file_ + ": cannot save (" + err + ")");
-    return false;
-  }
-  sqlite3_stmt* put = nullptr;
-  sqlite3_stmt* del = nullptr;
-  bool ok = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1, &put,
-                               nullptr) == SQLITE_OK &&
-            sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr) == SQLITE_OK;
-  for (auto it = changed_.begin(); ok && it != changed_.end(); ++it) {
-    const std::string& key = it->first;
-    auto v = values_.find(key);
-    sqlite3_stmt* st = (it->second && v != values_.end()) ? put : del;
-    sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (st == put) {
-      if (const int* i = std::get_if<int>(&v->second)) {
-        sqlite3_bind_int(st, 2, kInt);
-        sqlite3_bind_int64(st, 3, *i);
-      } else if (const float* f = std::get_if<float>(&v->second)) {
-        sqlite3_bind_int(st, 2, kFloat);
-        sqlite3_bind_double(st, 3, *f);
-      } else {
-        const std::string& s = std::get<std::string>(v->second);
-        sqlite3_bind_int(st, 2, kString);
-        sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-      }
-    }
-    ok = sqlite3_step(st) == SQLITE_DONE;
-  }
   int code = SQLITE_OK;
-  if (!ok) {
-    err = sqliteError(db);
-    code = sqlite3_errcode(db);
+  if (writeTransaction(db_->handle, values_, &changed_, err, code)) {
+    landed();
+    return true;
   }
-  sqlite3_finalize(put);
-  sqlite3_finalize(del);
-  if (ok && !exec(db, "COMMIT", &err)) {
-    ok = false;
-    code = sqlite3_errcode(db);
-  }
-  if (!ok) {
-    exec(db, "ROLLBACK");
-    if (replaceUnwritableFile(code, err)) return save();
-    log::warn("preferences " + file_ + ": cannot save (" + err + "); changes kept in memory");
-    return false;
-  }
-  changed_.clear();
-  if (saveWatcher) saveWatcher(*this, true);
-  return true;
-}
-
-// A file that read well but turns out damaged or read-only as it is written (its check
-// cannot see every fault) is set aside like one found damaged on opening, and the whole
-// view, which holds everything read from it, is written to a fresh store. Once a save; a
-// fresh file that fails too is left to the caller's warning.
-bool Prefs::replaceUnwritableFile(int sqliteCode, const std::string& why) {
-  const int primary = sqliteCode & 0xff;
-  if (replacing_ || (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB && primary != SQLITE_READONLY)) return false;
+  // The next save starts from a fresh connection, which also finds a file moved or made
+  // again meanwhile.
   db_.reset();
-  std::error_code ec;
-  const std::string aside = setAside(file_, ec);
-  if (ec) return false;
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(nullptr, sqlite3_close_v2);
-  std::map<std::string, Value, std::less<>> rows;
-  std::string openWhy;
-  if (openStore(file_, db, rows, openWhy) != OpenResult::Ok) return false;
-  db_ = std::make_unique<Db>();
-  db_->handle = db.release();
-  log::warn("preferences " + file_ + " could not be written (" + why + "); set aside as " + aside +
-            " and written afresh");
-  for (const auto& [key, value] : values_) changed_[key] = true;
-  replacing_ = true;
-  return true;
+  if (isTransient(code, file_))
+    return failed("preferences " + file_ + ": cannot save (" + err + "); changes kept in memory, trying again");
+  replaceFile_ = true;
+  wrongWhy_ = "could not be written (" + err + ")";
+  return writeFresh();
 }
 
 std::string defaultDataDir() {

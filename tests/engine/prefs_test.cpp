@@ -321,6 +321,177 @@ TEST_F(PrefsTest, AFileThatCannotBeWrittenIsSetAsideAtTheSaveWithNothingLost) {
   EXPECT_EQ(integrity(file_), "ok");
 }
 
+// A table called prefs that another program made or changed, so that our writes are refused
+// (an extra NOT NULL column, a trigger that raises, a key that is not text) or silently
+// dropped (a trigger that ignores them). The file is set aside and everything read from it,
+// with the new values, written to a fresh store of ours; the saves after that just work.
+TEST_F(PrefsTest, AStoreWithASchemaNotOursIsReplacedWithEverythingKept) {
+  struct Case {
+    const char* name;
+    const char* schema;
+    const char* rows;      // (key, kind, value) rows to insert
+    const char* intKey;    // a key holding 77
+    const char* textKey;   // a key holding "Ann", or nullptr
+  };
+  const char* const ours = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+  const std::string trigger = std::string(ours) + "; CREATE TRIGGER guard BEFORE INSERT ON prefs BEGIN ";
+  const std::string raises = trigger + "SELECT RAISE(ABORT, 'no writes here'); END";
+  const std::string ignores = trigger + "SELECT RAISE(IGNORE); END";
+  const Case cases[] = {
+      {"extra NOT NULL column",
+       "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value, owner TEXT NOT NULL)",
+       "INSERT INTO prefs VALUES ('startupCounter', 0, 77, 'x'), ('playerNames0', 2, 'Ann', 'x')", "startupCounter",
+       "playerNames0"},
+      {"trigger that raises", raises.c_str(),
+       "INSERT INTO prefs VALUES ('startupCounter', 0, 77), ('playerNames0', 2, 'Ann')", "startupCounter",
+       "playerNames0"},
+      {"trigger that ignores", ignores.c_str(),
+       "INSERT INTO prefs VALUES ('startupCounter', 0, 77), ('playerNames0', 2, 'Ann')", "startupCounter",
+       "playerNames0"},
+      {"integer key", "CREATE TABLE prefs (key INTEGER PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
+       "INSERT INTO prefs VALUES (7, 0, 77)", "7", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(fs::path(file_).parent_path());
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+      // The rows go in before the trigger does.
+      const std::string schema = c.schema;
+      const std::size_t cut = schema.find("; CREATE TRIGGER");
+      ASSERT_EQ(sqlite3_exec(db, schema.substr(0, cut).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, c.rows, nullptr, nullptr, nullptr), SQLITE_OK);
+      if (cut != std::string::npos) {
+        ASSERT_EQ(sqlite3_exec(db, schema.substr(cut + 2).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      }
+      sqlite3_close(db);
+    }
+    std::string foreignBytes;
+    {
+      std::ifstream in(file_, std::ios::binary);
+      foreignBytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    warnings_.clear();
+    {
+      Prefs p;
+      p.open(file_);
+      EXPECT_EQ(p.getInt(c.intKey), 77);
+      if (c.textKey) {
+        EXPECT_EQ(p.getString(c.textKey), "Ann");
+      }
+      p.setInt("added", 1);
+      ASSERT_TRUE(p.save());
+      EXPECT_FALSE(p.dirty());
+      ASSERT_EQ(warnings_.size(), 1u);
+      EXPECT_NE(warnings_[0].find("set aside as " + file_ + ".damaged-"), std::string::npos) << warnings_[0];
+      auto aside = asideFiles();
+      ASSERT_EQ(aside.size(), 1u);
+      std::ifstream in(aside[0], std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), foreignBytes);
+      p.setInt("later", 2);
+      EXPECT_TRUE(p.save());
+      EXPECT_EQ(warnings_.size(), 1u);
+    }
+    Prefs again;
+    ASSERT_TRUE(again.open(file_));
+    EXPECT_EQ(again.getInt(c.intKey), 77);
+    if (c.textKey) {
+      EXPECT_EQ(again.getString(c.textKey), "Ann");
+    }
+    EXPECT_EQ(again.getInt("added"), 1);
+    EXPECT_EQ(again.getInt("later"), 2);
+    EXPECT_EQ(integrity(file_), "ok");
+    EXPECT_EQ(asideFiles().size(), 1u);
+    EXPECT_EQ(warnings_.size(), 1u);
+  }
+}
+
+// A store whose file lost its last byte: the key index on the last page is damaged, but
+// every row of the table still reads. The file is set aside and every row kept.
+TEST_F(PrefsTest, AStoreOneByteShortKeepsEveryRow) {
+  std::map<std::string, Prefs::Value, std::less<>> written;
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(file_));
+    for (int i = 0; i < 30; ++i) p.setInt("count" + std::to_string(i), i * 11);
+    p.setString("playerNames0", "Zo\xC3\xAB");
+    p.setFloat("sensitivityValue", 0.75f);
+    ASSERT_TRUE(p.save());
+    written = p.values();
+  }
+  fs::resize_file(file_, fs::file_size(file_) - 1);
+  // The fixture is what it says: damaged, with every row readable by SQLite itself.
+  ASSERT_NE(integrity(file_), "ok");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs NOT INDEXED", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    ASSERT_EQ(sqlite3_column_int(st, 0), static_cast<int>(written.size()));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(file_));
+    EXPECT_EQ(p.values(), written);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find("set aside as " + file_ + ".damaged-"), std::string::npos) << warnings_[0];
+    EXPECT_EQ(asideFiles().size(), 1u);
+  }
+  EXPECT_EQ(integrity(file_), "ok");
+  Prefs again;
+  ASSERT_TRUE(again.open(file_));
+  EXPECT_EQ(again.values(), written);
+  EXPECT_EQ(warnings_.size(), 1u);
+}
+
+// A damaged page in the middle of the table: the rows on the pages before and after it are
+// kept (the scan in table order stops at the page, the key index reaches past it); only the
+// rows on the damaged page take their defaults.
+TEST_F(PrefsTest, ADamagedPageLosesOnlyTheRowsOnIt) {
+  constexpr int kKeys = 300;
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(file_));
+    for (int i = 0; i < kKeys; ++i) p.setString("key" + std::to_string(i), std::string(40, 'a' + i % 26));
+    ASSERT_TRUE(p.save());
+  }
+  // The middle one of the table's leaf pages (page type 13), zeroed. The rows went in in key
+  // order (key0, key1, key10, ..., key99), so the first and the last leaves hold key0 and
+  // key99.
+  {
+    std::fstream io(file_, std::ios::binary | std::ios::in | std::ios::out);
+    const std::size_t pageSize = 4096, pages = fs::file_size(file_) / pageSize;
+    std::vector<std::size_t> leaves;
+    for (std::size_t page = 1; page < pages; ++page) {
+      io.seekg(static_cast<std::streamoff>(page * pageSize));
+      if (io.get() == 13) leaves.push_back(page);
+    }
+    ASSERT_GE(leaves.size(), 3u);
+    const std::string zeros(pageSize, '\0');
+    io.seekp(static_cast<std::streamoff>(leaves[leaves.size() / 2] * pageSize));
+    io.write(zeros.data(), static_cast<std::streamsize>(pageSize));
+  }
+  Prefs p;
+  ASSERT_TRUE(p.open(file_));
+  EXPECT_EQ(asideFiles().size(), 1u);
+  int kept = 0;
+  for (int i = 0; i < kKeys; ++i) {
+    const std::string key = "key" + std::to_string(i);
+    if (!p.hasKey(key)) continue;
+    ++kept;
+    EXPECT_EQ(p.getString(key), std::string(40, 'a' + i % 26)) << key;
+  }
+  EXPECT_TRUE(p.hasKey("key0"));
+  EXPECT_TRUE(p.hasKey("key99"));
+  EXPECT_GT(kept, kKeys / 2);
+  EXPECT_LT(kept, kKeys);
+}
+
 // Rows written by something other than this store: each one that cannot be read as it was
 // written is named in a warning and its key reads as absent (the caller's default); the
 // rows beside it are read as usual.
@@ -409,6 +580,27 @@ TEST_F(PrefsTest, AViewCalledPrefsIsSetAsideAndReplaced) {
     EXPECT_EQ(again.getInt("soundEnabled", 1), 0);
     EXPECT_EQ(warnings_.size(), 1u);
   }
+}
+
+// The store's folder removed while the game runs (by the player, a clean-up tool): the save
+// that finds it gone fails and says so, the next makes the folder and the store again, with
+// everything the view holds, the values saved before among them.
+TEST_F(PrefsTest, AStoreRemovedWhileRunningIsWrittenAgainWithEverything) {
+  Prefs p;
+  ASSERT_TRUE(p.open(file_));
+  p.setString("playerNames0", "Ann");
+  ASSERT_TRUE(p.save());
+  fs::remove_all(fs::path(file_).parent_path());
+  p.setInt("ttBestScore", 5678);
+  if (!p.save()) {
+    EXPECT_EQ(warnings_.size(), 1u);
+    EXPECT_TRUE(p.save());
+  }
+  EXPECT_FALSE(p.dirty());
+  Prefs again;
+  ASSERT_TRUE(again.open(file_));
+  EXPECT_EQ(again.getString("playerNames0"), "Ann");
+  EXPECT_EQ(again.getInt("ttBestScore"), 5678);
 }
 
 TEST_F(PrefsTest, AnUnwritableFolderKeepsPreferencesInMemory) {
