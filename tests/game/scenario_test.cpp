@@ -402,6 +402,55 @@ TEST_F(Scenario, ATimeTrialFileShowsTheRunAndTheMultiplier) {
   EXPECT_EQ(empty["state"]["currentTurn"], "PLAYER_1");
 }
 
+// The computer plays every visit it is given, also those the rules did not start it for: player
+// 1's break again after an illegal break's re-rack, and player 2's when "state" puts it at the
+// table.
+TEST_F(Scenario, TheComputerPlaysVisitsTheRulesDidNotStartItFor) {
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* player;
+    std::size_t strokes;  // at least this many lines of its visit
+  };
+  const std::vector<Case> cases{
+      {"AfterAnIllegalBreak",
+       R"({"mode": "NINE_BALL", "modeType": "SINGLE_PLAYER", "off": [2, 3, 4, 5, 6, 7, 8], "shots": [{"computer": true}]})",
+       "PLAYER_1", 2},
+      {"PutAtTheTableByState",
+       R"({"mode": "SNOOKER", "modeType": "SINGLE_PLAYER", "state": {"currentTurn": "PLAYER_2"}, "shots": [{"computer": true}]})",
+       "PLAYER_2", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScenarioRun r = runText(c.file);
+    EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+    ASSERT_GE(r.lines.size(), c.strokes + 1) << r.out;
+    for (std::size_t k = 0; k < c.strokes; ++k) {
+      EXPECT_EQ(r.lines[k]["stroke"], k + 1);
+      EXPECT_EQ(r.lines[k]["player"], c.player);
+    }
+    EXPECT_EQ(r.lines.back()["result"], "played");
+  }
+  // The first break did not stand: the rack was laid again and broken again.
+  ScenarioRun demo = runText(cases[0].file);
+  ASSERT_GE(demo.lines.size(), 2u) << demo.out;
+  EXPECT_EQ(demo.lines[0]["notifications"],
+            Json::array({"You must pocket a ball or\ncause 4 balls to hit the rail."}));
+  EXPECT_EQ(demo.lines[1]["state"]["strikeCount"], 1);
+}
+
+// A banner replaced in the step it was shown is listed too: a UK foul's turn message gives way
+// at once to the two visits.
+TEST_F(Scenario, EveryBannerShownIsListedAlsoOneReplacedAtOnce) {
+  ScenarioRun r = runText(R"({"mode": "UK_EIGHT_BALL", "balls": {"cue": [-9, -21]},
+                              "state": {"legalBreakDone": true, "strikeCount": 3},
+                              "shots": [{"aimAt": [-11.4, -24.2], "power": 0.3}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_GE(r.lines.size(), 1u) << r.out;
+  EXPECT_EQ(r.lines[0]["notifications"],
+            Json::array({"Scratch!\nCue Ball Pocketed", "Player 2 to Play", "Player 2 has two visits."}));
+}
+
 // The fields a mode shows can be set for a position, and the lines report them back.
 TEST_F(Scenario, TheSoloAndSnookerFieldsCanBeSetAndAreReported) {
   ScenarioRun r = runText(R"({"mode": "MATRIX", "off": [5, 9],
