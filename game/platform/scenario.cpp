@@ -5,11 +5,10 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
+#include "engine/core/printable.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
@@ -333,15 +332,15 @@ class Runner {
 int runScenario(const ScenarioRunOptions& options, std::ostream& out, std::ostream& err) {
   std::string where = "scenario " + options.file + ": ";
   Scenario scenario;
-  try {
-    std::ifstream in(options.file, std::ios::binary);
-    if (!in) refuseScenario("cannot read the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    scenario = parseScenario(text.str());
-  } catch (const ScenarioRefused& r) {
-    err << where << r.message << '\n';
+  // A message may quote a key or a value of the file: what a terminal would act on is escaped.
+  auto refused = [&](const ScenarioRefused& r) {
+    err << engine::printable(where + r.message) << '\n';
     return kScenarioRefused;
+  };
+  try {
+    scenario = parseScenario(readScenarioFile(options.file));
+  } catch (const ScenarioRefused& r) {
+    return refused(r);
   }
 
   Runner runner(scenario, out);
@@ -352,8 +351,7 @@ int runScenario(const ScenarioRunOptions& options, std::ostream& out, std::ostre
   try {
     runner.play();
   } catch (const ScenarioRefused& r) {
-    err << where << r.message << '\n';
-    return kScenarioRefused;
+    return refused(r);
   } catch (const OutOfTime&) {
     runner.writeLastLine("maxSeconds");
     return kScenarioOutOfTime;
