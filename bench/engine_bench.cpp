@@ -13,10 +13,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/ordered_json.h"
-#include "engine/platform/world.h"
 #include "engine/platform/app.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/scene_file.h"
+#include "engine/platform/world.h"
 #include "engine/time/scheduler.h"
 
 using namespace engine;
@@ -134,7 +134,11 @@ void BM_JsonManyKeys(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_JsonManyKeys<OrderedJson>)->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_JsonManyKeys<OrderedJson>)
+    ->RangeMultiplier(4)
+    ->Range(1 << 12, 1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 BENCHMARK(BM_JsonManyKeys<nlohmann::ordered_json>)
     ->RangeMultiplier(4)
     ->Range(1 << 12, 1 << 16)

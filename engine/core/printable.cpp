@@ -40,11 +40,11 @@ Decoded decode(std::string_view s, std::size_t i) {
 
 // Characters that take no room on their own and change or hide the text around them.
 bool invisibleFormat(std::uint32_t cp) {
-  return (cp >= 0x80 && cp <= 0x9F) ||                       // C1 controls (0x9B opens a sequence)
-         cp == 0xAD ||                                       // soft hyphen
-         (cp >= 0x200B && cp <= 0x200F) ||                   // zero-width, direction marks
-         (cp >= 0x2028 && cp <= 0x202E) ||                   // separators, bidirectional embedding
-         (cp >= 0x2060 && cp <= 0x2069) ||                   // word joiner, bidirectional isolates
+  return (cp >= 0x80 && cp <= 0x9F) ||                      // C1 controls (0x9B opens a sequence)
+         cp == 0xAD ||                                      // soft hyphen
+         (cp >= 0x200B && cp <= 0x200F) ||                  // zero-width, direction marks
+         (cp >= 0x2028 && cp <= 0x202E) ||                  // separators, bidirectional embedding
+         (cp >= 0x2060 && cp <= 0x2069) ||                  // word joiner, bidirectional isolates
          cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB) ||  // byte-order mark, annotations
          (cp >= 0xE0000 && cp <= 0xE007F);                  // tag characters
 }

@@ -154,7 +154,8 @@ std::shared_ptr<Texture> decodePng(const std::string& file, std::string name) {
   unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                               static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
-    log::warn("picture '" + printable(name) + "': cannot decode " + printable(file) + " (" + stbi_failure_reason() + ")");
+    log::warn("picture '" + printable(name) + "': cannot decode " + printable(file) + " (" + stbi_failure_reason() +
+              ")");
     return nullptr;
   }
   std::vector<std::uint8_t> rgba(data, data + static_cast<std::size_t>(w) * h * 4);
@@ -175,7 +176,8 @@ std::shared_ptr<Texture> measurePng(const std::string& file, std::string name) {
   in.read(reinterpret_cast<char*>(head), sizeof head);
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(head, static_cast<int>(in.gcount()), &w, &h, &channels)) {
-    log::warn("picture '" + printable(name) + "': cannot decode " + printable(file) + " (" + stbi_failure_reason() + ")");
+    log::warn("picture '" + printable(name) + "': cannot decode " + printable(file) + " (" + stbi_failure_reason() +
+              ")");
     return nullptr;
   }
   auto t = std::make_shared<Texture>(w, h, std::vector<std::uint8_t>{}, std::move(name));

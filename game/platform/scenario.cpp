@@ -36,8 +36,8 @@ constexpr std::array<const char*, 4> kPendingRuleCalls{"replaceAllBalls", "check
                                                        "setCueBallNonKinematicInvoke"};
 // The computer's steps, scheduled one after another from the start of its visit to the stroke:
 // while one is pending the visit is under way.
-constexpr std::array<const char*, 8> kComputerSteps{"aiModeBasedCall", "aiStepEightBall",    "aiStepNineBall",
-                                                    "aiStepSnooker",   "aiPlaceBallNextStep", "aiSetAngle",
+constexpr std::array<const char*, 8> kComputerSteps{"aiModeBasedCall",        "aiStepEightBall",     "aiStepNineBall",
+                                                    "aiStepSnooker",          "aiPlaceBallNextStep", "aiSetAngle",
                                                     "aiReboundTurningInvoke", "aiAnimateCue"};
 
 class Runner {

@@ -390,8 +390,7 @@ class Parser {
 namespace {
 
 std::string tooLarge() {
-  return "the file is larger than " + std::to_string(kMaxScenarioBytes >> 20) +
-         " MB (a scenario is a few kilobytes)";
+  return "the file is larger than " + std::to_string(kMaxScenarioBytes >> 20) + " MB (a scenario is a few kilobytes)";
 }
 
 }  // namespace

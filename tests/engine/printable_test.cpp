@@ -21,8 +21,14 @@ TEST(PrintableTest, ControlAndInvisibleCharactersAreEscapedTheRestIsKept) {
       {"LineBreaksAndTabs", "a\nb\rc\td", "a\\nb\\rc\\td"},
       {"EscapeSequences", "\x1b[31mred\x1b]0;title\x07", "\\x1B[31mred\\x1B]0;title\\x07"},
       {"NulAndDel", std::string("a\0b\x7f", 4), "a\\x00b\\x7F"},
-      {"C1Controls", "\xC2\x9B" "2J\xC2\x85", "\\u{009B}2J\\u{0085}"},
-      {"BidiAndZeroWidth", "\xE2\x80\xAE" "cba\xE2\x80\x8B\xEF\xBB\xBF", "\\u{202E}cba\\u{200B}\\u{FEFF}"},
+      {"C1Controls",
+       "\xC2\x9B"
+       "2J\xC2\x85",
+       "\\u{009B}2J\\u{0085}"},
+      {"BidiAndZeroWidth",
+       "\xE2\x80\xAE"
+       "cba\xE2\x80\x8B\xEF\xBB\xBF",
+       "\\u{202E}cba\\u{200B}\\u{FEFF}"},
       {"NotUtf8", "\xFF\xC3(\xE2\x82", "\\xFF\\xC3(\\xE2\\x82"},
       {"OverlongAndSurrogate", "\xC0\xAF\xED\xA0\x80", "\\xC0\\xAF\\xED\\xA0\\x80"},
       {"Empty", "", ""},

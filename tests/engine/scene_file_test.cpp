@@ -587,8 +587,7 @@ TEST_F(SceneFileTest, FaultsEscapeWhatATerminalWouldActOn) {
   const std::vector<Case> cases{
       {"TemplateName", R"({"templates": {"\u001b]0;x\u0007": 1}, "objects": []})",
        "t.json /templates/\\x1B]0;x\\x07: expected an object"},
-      {"SettingName",
-       R"({"objects": [{"name": "a", "components": [{"type": "Probe", "c\u001b[2Jt": 1}]}]})",
+      {"SettingName", R"({"objects": [{"name": "a", "components": [{"type": "Probe", "c\u001b[2Jt": 1}]}]})",
        "class Probe has no setting 'c\\x1B[2Jt'"},
       {"TypeName", R"({"objects": [{"name": "a", "components": [{"type": "P\u009b1m\u202e"}]}]})",
        "unknown component type 'P\\u{009B}1m\\u{202E}'"},

@@ -273,9 +273,11 @@ TEST_F(Scenario, WhatIsNotAScenarioFileIsRefusedForWhatItIs) {
 // A message that quotes a key or a value shows what a terminal would act on as escapes.
 TEST_F(Scenario, RefusalsEscapeWhatATerminalWouldActOn) {
   const std::vector<RefusalCase> cases{
-      {"TopKey", R"({"mode": "EIGHT_BALL", "\u001b]0;title\u0007\u001b[2J": 1})", R"(unknown key "\x1B]0;title\x07\x1B[2J")"},
+      {"TopKey", R"({"mode": "EIGHT_BALL", "\u001b]0;title\u0007\u001b[2J": 1})",
+       R"(unknown key "\x1B]0;title\x07\x1B[2J")"},
       {"ModeName", R"({"mode": "EIGHT\u009b31m\u202e"})", R"("mode": unknown name "EIGHT\u{009B}31m\u{202E}")"},
-      {"ShotKey", R"({"mode": "EIGHT_BALL", "shots": [{"ball": 1, "power": 0.5, "p\nx": 1}]})", R"(shot 1: unknown key "p\nx")"},
+      {"ShotKey", R"({"mode": "EIGHT_BALL", "shots": [{"ball": 1, "power": 0.5, "p\nx": 1}]})",
+       R"(shot 1: unknown key "p\nx")"},
       {"StateField", R"({"mode": "EIGHT_BALL", "state": {"\u001b[31m": 1}})", R"("state": unknown field "\x1B[31m")"},
   };
   for (const RefusalCase& c : cases) {
@@ -293,7 +295,8 @@ TEST_F(Scenario, RefusalsEscapeWhatATerminalWouldActOn) {
 
 // The documented edges of the cloth are on it; a hair beyond is off.
 TEST_F(Scenario, TheClothsEdgesAreOnTheCloth) {
-  ScenarioRun edges = runText(R"({"mode": "EIGHT_BALL", "balls": {"3": [0, 24.3], "5": [11.5, 0], "6": [-11.5, -5], "cue": [0, -24.3]}})");
+  ScenarioRun edges = runText(
+      R"({"mode": "EIGHT_BALL", "balls": {"3": [0, 24.3], "5": [11.5, 0], "6": [-11.5, -5], "cue": [0, -24.3]}})");
   EXPECT_EQ(edges.exitCode, 0) << edges.err;
   ScenarioRun beyond = runText(R"({"mode": "EIGHT_BALL", "balls": {"3": [0, 24.31]}})");
   EXPECT_EQ(beyond.exitCode, 2) << beyond.err;
@@ -483,8 +486,7 @@ TEST_F(Scenario, TheComputerPlaysVisitsTheRulesDidNotStartItFor) {
   // The first break did not stand: the rack was laid again and broken again.
   ScenarioRun demo = runText(cases[0].file);
   ASSERT_GE(demo.lines.size(), 2u) << demo.out;
-  EXPECT_EQ(demo.lines[0]["notifications"],
-            Json::array({"You must pocket a ball or\ncause 4 balls to hit the rail."}));
+  EXPECT_EQ(demo.lines[0]["notifications"], Json::array({"You must pocket a ball or\ncause 4 balls to hit the rail."}));
   EXPECT_EQ(demo.lines[1]["state"]["strikeCount"], 1);
 }
 
