@@ -385,10 +385,6 @@ class Parser {
   Scenario& s_;
 };
 
-}  // namespace
-
-namespace {
-
 std::string tooLarge() {
   return "the file is larger than " + std::to_string(kMaxScenarioBytes >> 20) + " MB (a scenario is a few kilobytes)";
 }

@@ -124,7 +124,8 @@ void ShotLines::beginShot() {
 
 void ShotLines::watchBanner() {
   notificationScript* banner = gm_->notifScriptComp;
-  if (!banner || banner == banner_) return;
+  // A banner of a scene loaded again may sit where the last one was: it has no watch yet.
+  if (!banner || (banner == banner_ && banner->onShown)) return;
   banner_ = banner;
   banner->onShown = [self = self_](const std::string& text) {
     if (*self) (*self)->bannerShown(text);
