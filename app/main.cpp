@@ -64,9 +64,9 @@ std::optional<T> number(std::string_view text) {
   return v;
 }
 
-int fail(const std::string& message) {
+int fail(const std::string& message, int code = 1) {
   std::fprintf(stderr, "baize: %s\n%s", message.c_str(), kUsage);
-  return 1;
+  return code;
 }
 
 struct Autoplay {
@@ -147,7 +147,11 @@ int main(int argc, char** argv) {
       }
       return true;
     };
-    auto need = [&]() { return hasValue ? 0 : fail(std::string(arg) + " needs a value"); };
+    // A value is required, and an empty one ("--scenario ''") names nothing: refused too (exit 2).
+    auto need = [&]() {
+      if (!hasValue) return fail(std::string(arg) + " needs a value");
+      return value.empty() ? fail(std::string(arg) + " needs a value, not an empty one", 2) : 0;
+    };
 
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
@@ -161,43 +165,43 @@ int main(int argc, char** argv) {
       verbose = true;
       engine::log::setMinLevel(engine::log::Level::Debug);
     } else if (takesValue("--frames")) {
-      if (need()) return 1;
+      if (int refused = need()) return refused;
       auto n = number<long>(value);
       if (!n || *n < 0) return fail("--frames wants a count of frames, not '" + std::string(value) + "'");
       options.frames = *n;
       otherThanScenario = autoplay.otherOption = true;
     } else if (takesValue("--seed")) {
-      if (need()) return 1;
+      if (int refused = need()) return refused;
       auto s = number<std::uint64_t>(value);
       if (!s) return fail("--seed wants a non-negative integer, not '" + std::string(value) + "'");
       options.seed = *s;
     } else if (takesValue("--width") || takesValue("--height")) {
-      if (need()) return 1;
+      if (int refused = need()) return refused;
       auto n = number<int>(value);
       if (!n || *n < 1 || *n > 16384)
         return fail(std::string(arg) + " wants a size in pixels, not '" + std::string(value) + "'");
       (arg == "--width" ? options.width : options.height) = *n;
       otherThanScenario = true;
     } else if (takesValue("--data-dir")) {
-      if (need()) return 1;
+      if (int refused = need()) return refused;
       options.dataDir = value;
       otherThanScenario = autoplay.otherOption = true;
     } else if (takesValue("--assets")) {
-      if (need()) return 1;
+      if (int refused = need()) return refused;
       options.assetDir = value;
     } else if (takesValue("--screenshot")) {
-      if (need()) return 1;
+      if (int refused = need()) return refused;
       options.screenshot = value;
       otherThanScenario = autoplay.otherOption = true;
     } else if (takesValue("--scene")) {
-      if (need()) return 1;
+      if (int refused = need()) return refused;
       // The demo scene takes the game scene's place in the list, so reloading index 1 works.
       options.scenes.resize(2);
       options.scenes[1] = value;
       options.firstScene = 1;
       otherThanScenario = autoplay.otherOption = true;
     } else if (takesValue("--antialias")) {
-      if (need()) return 1;
+      if (int refused = need()) return refused;
 #if BAIZE_HAS_WINDOW
       auto aa = engine::parseAntiAliasing(value);
       if (!aa) return fail("--antialias wants auto, off, fxaa or msaa, not '" + std::string(value) + "'");
@@ -207,23 +211,23 @@ int main(int argc, char** argv) {
     } else if (arg == "--autoplay" && !hasValue) {
       autoplay.on = true;
     } else if (takesValue("--mode")) {
-      if (need()) return 1;
+      if (int refused = need()) return refused;
       auto m = game::gameModeNamed(value);
       if (!m) return fail("--mode wants one of the modes listed, not '" + std::string(value) + "'");
       autoplay.options.mode = *m;
     } else if (takesValue("--level")) {
-      if (need()) return 1;
+      if (int refused = need()) return refused;
       auto l = game::aiDifficultyNamed(value);
       if (!l) return fail("--level wants EASY, MEDIUM or HARD, not '" + std::string(value) + "'");
       autoplay.options.level = *l;
     } else if (takesValue("--racks")) {
-      if (need()) return 1;
+      if (int refused = need()) return refused;
       auto n = number<int>(value);
       if (!n || (*n != 1 && *n != 3 && *n != 5))
         return fail("--racks wants 1, 3 or 5, not '" + std::string(value) + "'");
       autoplay.options.racks = *n;
     } else if (takesValue("--scenario")) {
-      if (need()) return 1;
+      if (int refused = need()) return refused;
       scenario = value;
     } else {
       return fail("unknown option '" + std::string(argv[i]) + "'");

@@ -1,9 +1,10 @@
-// Engine core benchmarks: loading a scene file of a few hundred objects, one frame of the
-// loop with about 200 behaviours, the scheduler with many pending calls, moving a
-// 500-object tree, and saving 100 preference keys.
+// Engine core benchmarks: loading a scene file of a few hundred objects, reading JSON objects
+// of many keys, one frame of the loop with about 200 behaviours, the scheduler with many
+// pending calls, moving a 500-object tree, and saving 100 preference keys.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,10 +12,11 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/platform/world.h"
+#include "engine/core/ordered_json.h"
 #include "engine/platform/app.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/scene_file.h"
+#include "engine/platform/world.h"
 #include "engine/time/scheduler.h"
 
 using namespace engine;
@@ -113,6 +115,50 @@ void BM_SceneParse(benchmark::State& state) {
   state.SetLabel("parse and template expansion only");
 }
 BENCHMARK(BM_SceneParse)->Unit(benchmark::kMicrosecond);
+
+// An object of `n` keys, as a hostile scene or scenario file may hold.
+std::string manyKeysText(std::int64_t n) {
+  std::string s = "{\"x\": {";
+  for (std::int64_t i = 0; i < n; ++i) s += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+  return s + "}}";
+}
+
+// Reading an object of many keys: the files' own JSON type (an index beside the key order)
+// against nlohmann's ordered_json, which walks the keys for every one it adds.
+template <class Json>
+void BM_JsonManyKeys(benchmark::State& state) {
+  const std::string text = manyKeysText(state.range(0));
+  for (auto _ : state) {
+    Json j = Json::parse(text);
+    benchmark::DoNotOptimize(j);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_JsonManyKeys<OrderedJson>)
+    ->RangeMultiplier(4)
+    ->Range(1 << 12, 1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_JsonManyKeys<nlohmann::ordered_json>)
+    ->RangeMultiplier(4)
+    ->Range(1 << 12, 1 << 16)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// A scene whose one section holds many keys, parsed as the loader does.
+void BM_SceneParseManyKeys(benchmark::State& state) {
+  const std::string text = "{\"objects\": [], " + manyKeysText(state.range(0)).substr(1);
+  for (auto _ : state) {
+    std::vector<std::string> errors;
+    auto parsed = parseScene(text, "keys.json", errors);
+    if (!parsed) {
+      state.SkipWithError("the many-keys scene does not parse");
+      break;
+    }
+    benchmark::DoNotOptimize(parsed);
+  }
+}
+BENCHMARK(BM_SceneParseManyKeys)->Arg(100000)->Arg(800000)->Unit(benchmark::kMillisecond);
 
 void BM_SceneLoad(benchmark::State& state) {
   QuietLog quiet;

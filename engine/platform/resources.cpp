@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -76,7 +77,7 @@ std::shared_ptr<Texture> Resources::loadTexture(std::string_view path) {
   std::shared_ptr<Texture> t;
   const std::string file = assetDir_ + "/" + std::string(path) + ".png";
   if (!safeRelativePath(path)) {
-    log::warn("picture '" + std::string(path) + "': not a path inside the asset folder");
+    log::warn("picture '" + printable(path) + "': not a path inside the asset folder");
   } else if (!decodePixels_ || measuredOnly(path)) {
     t = measurePng(file, std::string(path));
   } else if ((t = decodePng(file, std::string(path)))) {
@@ -131,7 +132,7 @@ std::shared_ptr<AudioClip> Resources::loadClip(std::string_view path) {
   if (it != clips_.end()) return it->second;
   std::shared_ptr<AudioClip> c;
   if (!safeRelativePath(path))
-    log::warn("sound clip '" + std::string(path) + "': not a path inside the asset folder");
+    log::warn("sound clip '" + printable(path) + "': not a path inside the asset folder");
   else
     c = decodeWav(assetDir_ + "/" + std::string(path) + ".wav", std::string(path));
   clips_.emplace(std::string(path), c);
@@ -146,14 +147,15 @@ bool Resources::readText(std::string_view relativePath, std::string& out) const 
 std::shared_ptr<Texture> decodePng(const std::string& file, std::string name) {
   std::string bytes;
   if (!readFile(file, bytes)) {
-    log::warn("picture '" + name + "': cannot read " + file);
+    log::warn("picture '" + printable(name) + "': cannot read " + printable(file));
     return nullptr;
   }
   int w = 0, h = 0, channels = 0;
   unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                               static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
-    log::warn("picture '" + name + "': cannot decode " + file + " (" + stbi_failure_reason() + ")");
+    log::warn("picture '" + printable(name) + "': cannot decode " + printable(file) + " (" + stbi_failure_reason() +
+              ")");
     return nullptr;
   }
   std::vector<std::uint8_t> rgba(data, data + static_cast<std::size_t>(w) * h * 4);
@@ -168,13 +170,14 @@ std::shared_ptr<Texture> measurePng(const std::string& file, std::string name) {
   unsigned char head[64] = {};
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    log::warn("picture '" + name + "': cannot read " + file);
+    log::warn("picture '" + printable(name) + "': cannot read " + printable(file));
     return nullptr;
   }
   in.read(reinterpret_cast<char*>(head), sizeof head);
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(head, static_cast<int>(in.gcount()), &w, &h, &channels)) {
-    log::warn("picture '" + name + "': cannot decode " + file + " (" + stbi_failure_reason() + ")");
+    log::warn("picture '" + printable(name) + "': cannot decode " + printable(file) + " (" + stbi_failure_reason() +
+              ")");
     return nullptr;
   }
   auto t = std::make_shared<Texture>(w, h, std::vector<std::uint8_t>{}, std::move(name));
@@ -185,11 +188,11 @@ std::shared_ptr<Texture> measurePng(const std::string& file, std::string name) {
 std::shared_ptr<AudioClip> decodeWav(const std::string& file, std::string name) {
   std::string bytes;
   if (!readFile(file, bytes)) {
-    log::warn("sound clip '" + name + "': cannot read " + file);
+    log::warn("sound clip '" + printable(name) + "': cannot read " + printable(file));
     return nullptr;
   }
   auto bad = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
-    log::warn("sound clip '" + name + "': cannot decode " + file + " (" + why + ")");
+    log::warn("sound clip '" + printable(name) + "': cannot decode " + printable(file) + " (" + why + ")");
     return nullptr;
   };
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

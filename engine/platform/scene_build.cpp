@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/core/object.h"
+#include "engine/core/printable.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene_value.h"
 #include "engine/platform/resources.h"
@@ -410,7 +411,8 @@ SceneLoadResult buildScene(World& world, const ParsedScene& scene) {
 
   if (!ctx.errors.empty()) {
     for (GameObject* r : roots) world.destroy(*r);
-    result.errors = std::move(ctx.errors);
+    // The faults quote the files' keys and values: what a terminal would act on is escaped.
+    for (std::string& e : ctx.errors) result.errors.push_back(printable(e));
     return result;
   }
   for (GameObject* r : roots) world.endConstruction(*r);

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/printable.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/scene_parsed.h"
 #include "engine/platform/world.h"
@@ -179,6 +180,10 @@ class SceneParser {
 
  private:
   bool parseJson(std::string_view text, const std::string& fileName, Json& root) {
+    if (text.size() > kMaxFileBytes) {
+      errors_.push_back(fileName + ": the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
+      return false;
+    }
     // The common case reads the text once, without following the path; a file nested too
     // deeply, or one the library faults, is read again with the path followed, to say where.
     if (nestingDepth(text) <= kMaxJsonDepth) {
@@ -308,8 +313,10 @@ std::shared_ptr<const ParsedScene> parseScene(std::string_view text, std::string
   const std::size_t errorsBefore = errors.size();
   SceneParser parser(*scene, includes, errors);
   parser.parseFile(text, scene->fileName, /*included=*/false);
-  if (errors.size() != errorsBefore) return nullptr;
-  return scene;
+  if (errors.size() == errorsBefore) return scene;
+  // The faults quote the files' keys and values: what a terminal would act on is escaped.
+  for (std::size_t i = errorsBefore; i < errors.size(); ++i) errors[i] = printable(errors[i]);
+  return nullptr;
 }
 
 std::shared_ptr<const ParsedScene> parseSceneFile(const Resources& reader, std::string_view relativePath,

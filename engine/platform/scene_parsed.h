@@ -7,16 +7,16 @@
 
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/core/ordered_json.h"
 #include "engine/platform/scene_file.h"
 
 namespace engine {
 
 // Keys keep their file order: settings are applied in the order they are written.
-using Json = nlohmann::ordered_json;
+using Json = OrderedJson;
 
 // One object entry after template expansion. `path` is the JSON path of the entry in its
 // file; `note` says which template and repeat value produced it (empty for plain entries).
@@ -56,6 +56,7 @@ constexpr long long kMaxRepetitions = 10000;         // one repeat makes at most
 constexpr std::size_t kMaxEntries = 100000;          // entries expanded (objects, instances, repeat values)
 constexpr std::size_t kMaxExpandedValues = 4000000;  // JSON values copied while expanding
 constexpr std::size_t kMaxExpansionFaults = 100;     // faults reported before expansion stops
+constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;  // one file's text (ours are some 100 KB)
 
 const Json& nullJson();
 // "an integer", "a string", ...: the kind of a value, for messages.

@@ -5,11 +5,10 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
+#include "engine/core/printable.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
@@ -35,6 +34,11 @@ struct OutOfTime {};
 constexpr std::array<const char*, 4> kPendingRuleCalls{"replaceAllBalls", "checkNineBallPlacementCollision",
                                                        "snookerNonKinematicAfterReSpot",
                                                        "setCueBallNonKinematicInvoke"};
+// The computer's steps, scheduled one after another from the start of its visit to the stroke:
+// while one is pending the visit is under way.
+constexpr std::array<const char*, 8> kComputerSteps{"aiModeBasedCall",        "aiStepEightBall",     "aiStepNineBall",
+                                                    "aiStepSnooker",          "aiPlaceBallNextStep", "aiSetAngle",
+                                                    "aiReboundTurningInvoke", "aiAnimateCue"};
 
 class Runner {
  public:
@@ -267,13 +271,15 @@ class Runner {
   // line once the rules have resolved it, until the table passes on or the rack is decided.
   // Player 2 is the computer, which the rules start; player 1's visit is handed to it here (a
   // demo), as the rules hand a visit to the computer: its pots counted from none, and its
-  // turn started for every stroke, since the rules give the table back to the person.
+  // turn started for every stroke, since the rules give the table back to the person. A
+  // stroke the rules did not start the computer for (player 1's after an illegal break's
+  // re-rack, player 2's first when "state" puts it at the table) is started here too.
   void computerVisit(int number) {
     const TURN player = GameManager::currentTurn;
     if (player == TURN::PLAYER_1) gm_->aiBallsPottedInThisTurn = 0;
     for (int k = 1; !gm_->bGameOver && GameManager::currentTurn == player; ++k) {
       if (k > 1) settle();
-      if (player == TURN::PLAYER_1 && !gm_->aiPlaying) gm_->aiStart();
+      if (!computerUnderWay()) gm_->aiStart();
       int before = gm_->strikeCount;
       stepUntil([&] { return gm_->strikeCount != before || gm_->bGameOver; });
       if (gm_->bGameOver && gm_->strikeCount == before) break;
@@ -289,6 +295,15 @@ class Runner {
       lines_.addStrokeFields(j);
       finishLine(j);
     }
+  }
+
+  // The computer has the table and one of its steps is pending (or waits for the banner).
+  bool computerUnderWay() const {
+    if (!gm_->aiPlaying) return false;
+    if (gm_->scheduledFunctionAfterNotif == "aiModeBasedCall") return true;
+    for (const char* call : kComputerSteps)
+      if (gm_->isInvoking(call)) return true;
+    return false;
   }
 
   // Turns the cue to `yaw` as the player's aim does: the aim turns the cue every frame to
@@ -317,15 +332,15 @@ class Runner {
 int runScenario(const ScenarioRunOptions& options, std::ostream& out, std::ostream& err) {
   std::string where = "scenario " + options.file + ": ";
   Scenario scenario;
-  try {
-    std::ifstream in(options.file, std::ios::binary);
-    if (!in) refuseScenario("cannot read the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    scenario = parseScenario(text.str());
-  } catch (const ScenarioRefused& r) {
-    err << where << r.message << '\n';
+  // A message may quote a key or a value of the file: what a terminal would act on is escaped.
+  auto refused = [&](const ScenarioRefused& r) {
+    err << engine::printable(where + r.message) << '\n';
     return kScenarioRefused;
+  };
+  try {
+    scenario = parseScenario(readScenarioFile(options.file));
+  } catch (const ScenarioRefused& r) {
+    return refused(r);
   }
 
   Runner runner(scenario, out);
@@ -336,8 +351,7 @@ int runScenario(const ScenarioRunOptions& options, std::ostream& out, std::ostre
   try {
     runner.play();
   } catch (const ScenarioRefused& r) {
-    err << where << r.message << '\n';
-    return kScenarioRefused;
+    return refused(r);
   } catch (const OutOfTime&) {
     runner.writeLastLine("maxSeconds");
     return kScenarioOutOfTime;

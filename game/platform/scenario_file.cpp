@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <system_error>
 
 #include "game/core/game_manager.h"
 
@@ -176,9 +179,10 @@ const StateField* findStateField(const std::string& name) {
   return nullptr;
 }
 
-// The play area the centre of a ball may stand in.
-constexpr float kClothHalfX = 11.5f;
-constexpr float kClothHalfZ = 24.3f;
+// The play area the centre of a ball may stand in. Doubles, as the file's numbers are: the
+// float nearest 24.3 lies below the double 24.3, which would put the edge itself off the cloth.
+constexpr double kClothHalfX = 11.5;
+constexpr double kClothHalfZ = 24.3;
 
 class Parser {
  public:
@@ -381,9 +385,33 @@ class Parser {
   Scenario& s_;
 };
 
+std::string tooLarge() {
+  return "the file is larger than " + std::to_string(kMaxScenarioBytes >> 20) + " MB (a scenario is a few kilobytes)";
+}
+
 }  // namespace
 
+std::string readScenarioFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) refuseScenario("is a directory, not a scenario file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) refuseScenario("cannot read the file");
+  // A pipe or a device has no size to look at first: read up to one byte past the cap.
+  std::string text;
+  char chunk[1 << 16];
+  while (text.size() <= kMaxScenarioBytes) {
+    const std::size_t want = std::min(sizeof chunk, kMaxScenarioBytes + 1 - text.size());
+    in.read(chunk, static_cast<std::streamsize>(want));
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (in.gcount() == 0 || !in) break;
+  }
+  if (in.bad()) refuseScenario("cannot read the file");
+  if (text.size() > kMaxScenarioBytes) refuseScenario(tooLarge());
+  return text;
+}
+
 Scenario parseScenario(const std::string& text) {
+  if (text.size() > kMaxScenarioBytes) refuseScenario(tooLarge());
   Json root;
   try {
     root = Json::parse(text);

@@ -3,20 +3,22 @@
 // is judged here, before anything is played.
 #pragma once
 
+#include <cstddef>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/ordered_json.h"
 #include "game/core/enums.h"
 
 namespace game {
 
 class GameManager;
 
-using ScenarioJson = nlohmann::ordered_json;
+// Keys keep their order: the lines print their fields in the order they are set.
+using ScenarioJson = engine::OrderedJson;
 
 // A refusal: exit code 2 and this message, which names the key or the shot.
 struct ScenarioRefused {
@@ -63,6 +65,13 @@ struct Scenario {
   std::vector<ScenarioShot> shots;
   double maxSeconds = 300;  // game seconds
 };
+
+// A scenario is a few kilobytes: a larger file is refused before it is parsed.
+constexpr std::size_t kMaxScenarioBytes = std::size_t{4} << 20;
+
+// The text of the file at `path`: a regular file, or a pipe or device read up to the cap
+// (never more than kMaxScenarioBytes + 1 bytes); throws ScenarioRefused.
+std::string readScenarioFile(const std::string& path);
 
 // Parses and checks the text of a file; throws ScenarioRefused.
 Scenario parseScenario(const std::string& text);

@@ -107,6 +107,8 @@ void ShotLines::attach(engine::World& world, GameManager& gm) {
     for (engine::Transform* c : t.children()) visit(*c);
   };
   for (engine::GameObject* root : world.roots()) visit(root->transform());
+  banner_ = nullptr;
+  watchBanner();
 }
 
 void ShotLines::beginShot() {
@@ -120,15 +122,19 @@ void ShotLines::beginShot() {
     onTableAtStroke_[i] = gm_->ballsArray[i] && gm_->ballsArray[i]->activeSelf();
 }
 
+void ShotLines::watchBanner() {
+  notificationScript* banner = gm_->notifScriptComp;
+  // A banner of a scene loaded again may sit where the last one was: it has no watch yet.
+  if (!banner || (banner == banner_ && banner->onShown)) return;
+  banner_ = banner;
+  banner->onShown = [self = self_](const std::string& text) {
+    if (*self) (*self)->bannerShown(text);
+  };
+}
+
 void ShotLines::poll() {
   if (!gm_) return;
-  // The banner: a new text, or the same text shown again after it began to leave.
-  const std::string& text = notificationScript::notifText;
-  float target = gm_->notifScriptComp ? gm_->notifScriptComp->notifAnimTarget : 0.0f;
-  if (!text.empty() && (text != lastText_ || (lastBannerTarget_ == 1.0f && target == 0.0f)))
-    notifications_.push_back(text);
-  lastText_ = text;
-  lastBannerTarget_ = target;
+  watchBanner();
   if (!inShot_) return;
 
   if (gm_->cueBallPotted) cuePocketed_ = true;

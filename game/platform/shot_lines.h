@@ -20,6 +20,7 @@ class World;
 namespace game {
 
 class GameManager;
+class notificationScript;
 
 // Writes `j` on one line with ", " between items and ": " after keys, then a newline.
 void writeJsonLine(std::ostream& out, const ScenarioJson& j);
@@ -37,8 +38,9 @@ class ShotLines {
 
   // Puts the probes on the game's cue ball and pocket triggers (or takes over those an
   // earlier ShotLines put there); they poll at every physics step, contact, pocket entry and
-  // update, so texts shown and replaced within one frame are still seen. Once the ShotLines
-  // has gone they do nothing, so a game may play on after it.
+  // update. The banner tells it each text as it is shown, so a text replaced within the same
+  // step is still listed. Once the ShotLines has gone they do nothing, so a game may play on
+  // after it.
   void attach(engine::World& world, GameManager& gm);
 
   // The stroke has just been played: the watch of its contacts and pots starts.
@@ -50,6 +52,8 @@ class ShotLines {
   bool shotOver() const;
   // Looks at the game once more (the runners call it after every frame).
   void poll();
+  // The banner has shown `text`.
+  void bannerShown(const std::string& text) { notifications_.push_back(text); }
 
   // "firstTouch", "pocketed", "cuePocketed" and "foul" of the shot just ended.
   void addStrokeFields(ScenarioJson& j) const;
@@ -67,6 +71,9 @@ class ShotLines {
   void cueBallEnteredTrigger(engine::GameObject& trigger);
 
  private:
+  // Has the game's banner report each text it shows (once it is bound).
+  void watchBanner();
+
   GameManager* gm_ = nullptr;
   std::shared_ptr<ShotLines*> self_;  // what the probes reach this by; nulled when it goes
   bool inShot_ = false;
@@ -78,8 +85,7 @@ class ShotLines {
   std::array<bool, 21> onTableAtStroke_{};
   bool cuePocketed_ = false;
   std::vector<std::string> notifications_;
-  std::string lastText_;
-  float lastBannerTarget_ = 0;
+  notificationScript* banner_ = nullptr;  // the banner told to report its texts here
 };
 
 }  // namespace game

@@ -44,6 +44,7 @@ void notificationScript::start() {
 
 void notificationScript::showNotification() {
   if (notifText.empty()) return;
+  if (onShown) onShown(notifText);
   notifAnimValue = 1;
   notifAnimTarget = 0;
   if (rectTransform) {

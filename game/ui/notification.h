@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/core/object.h"
@@ -44,6 +45,9 @@ class notificationScript : public engine::Behaviour {
   std::array<engine::Image*, 2> avatarImages{};
   float notifAnimValue = 1, notifAnimVel = 0, notifAnimTarget = 0;
   GameManager* mainScriptScript = nullptr;
+  // Told of every text as the banner shows it, also one replaced before the next frame (the
+  // scenario lines list every banner).
+  std::function<void(const std::string&)> onShown;
 };
 
 }  // namespace game

@@ -111,6 +111,28 @@ TEST_F(CommandLineTest, StartUpFaultsExitNonZeroWithAMessage) {
   }
 }
 
+// An empty value names nothing: "--scenario ''" would start the game, "--data-dir ''" fall
+// back to the default store. Refused as a usage fault, with exit code 2, in either spelling.
+TEST_F(CommandLineTest, EmptyOptionValuesAreRefusedWithExitCodeTwo) {
+  for (const char* option : {"--scenario", "--data-dir", "--assets", "--scene", "--screenshot"}) {
+    for (bool joinedSpelling : {false, true}) {
+      SCOPED_TRACE(std::string(option) + (joinedSpelling ? "=" : " ''"));
+      std::vector<std::string> args{"--headless", "--frames", "3", "--assets", assets_.str()};
+      if (joinedSpelling) {
+        args.push_back(std::string(option) + "=");
+      } else {
+        args.push_back(option);
+        args.push_back("");
+      }
+      ProcessResult r = runBaize(args);
+      EXPECT_EQ(r.exitCode, 2) << r.out;
+      EXPECT_NE(r.out.find("baize: " + std::string(option) + " needs a value, not an empty one"), std::string::npos)
+          << r.out;
+      EXPECT_NE(r.out.find("usage: baize"), std::string::npos) << r.out;
+    }
+  }
+}
+
 // Busy processes that keep every core loaded while they live.
 class BusyMachine {
  public:

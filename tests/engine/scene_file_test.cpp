@@ -424,6 +424,9 @@ constexpr int kVeryDeep = 100000;
 
 std::vector<HostileCase> hostileCases() {
   return {
+      HostileCase{"FileLargerThanTheCap",
+                  [] { return R"({"objects": []})" + std::string((std::size_t{64} << 20) + 1, ' '); },
+                  "t.json: the file is larger than 64 MB"},
       HostileCase{"NumberTooLargeForADouble",
                   [] { return std::string(R"({"objects": [{"name": "a", "position": [0, 1e400, 0]}]})"); },
                   "t.json /objects/0/position/1: invalid JSON: number overflow parsing '1e400'"},
@@ -571,6 +574,32 @@ TEST_F(SceneFileTest, NestingJustWithinTheLimitsBuilds) {
   std::string path = "a";
   for (int i = 1; i < 62; ++i) path += "/a";
   EXPECT_NE(world_->find(path + "/leaf"), nullptr);
+}
+
+// A fault quotes the file's keys and values: what a terminal would act on is shown escaped, in
+// the faults of reading the file and in those of building it.
+TEST_F(SceneFileTest, FaultsEscapeWhatATerminalWouldActOn) {
+  struct Case {
+    const char* name;
+    std::string scene;
+    std::string expected;
+  };
+  const std::vector<Case> cases{
+      {"TemplateName", R"({"templates": {"\u001b]0;x\u0007": 1}, "objects": []})",
+       "t.json /templates/\\x1B]0;x\\x07: expected an object"},
+      {"SettingName", R"({"objects": [{"name": "a", "components": [{"type": "Probe", "c\u001b[2Jt": 1}]}]})",
+       "class Probe has no setting 'c\\x1B[2Jt'"},
+      {"TypeName", R"({"objects": [{"name": "a", "components": [{"type": "P\u009b1m\u202e"}]}]})",
+       "unknown component type 'P\\u{009B}1m\\u{202E}'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneLoadResult r = load(c.scene);
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(joined(r).find(c.expected), std::string::npos) << joined(r);
+    for (const std::string& e : r.errors)
+      for (char ch : e) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << e;
+  }
 }
 
 TEST_F(SceneFileTest, EveryFaultIsReportedNotJustTheFirst) {

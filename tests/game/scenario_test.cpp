@@ -253,6 +253,58 @@ TEST_F(Scenario, BadFilesAndUnplayableShotsAreRefusedWithExitCodeTwo) {
   EXPECT_NE(missing.err.find("nowhere.json: cannot read the file"), std::string::npos) << missing.err;
 }
 
+// What is not a scenario file is named for what it is; a file larger than a scenario can be is
+// refused after reading no more than one byte past the cap, so a device that never ends is too.
+TEST_F(Scenario, WhatIsNotAScenarioFileIsRefusedForWhatItIs) {
+  ScenarioRun folder = run(dir_.string());
+  EXPECT_EQ(folder.exitCode, 2) << folder.err;
+  EXPECT_NE(folder.err.find(": is a directory, not a scenario file"), std::string::npos) << folder.err;
+
+  // Valid JSON but for its size: spaces after the object.
+  ScenarioRun large = runText(R"({"mode": "EIGHT_BALL"})" + std::string(4u << 20, ' '));
+  EXPECT_EQ(large.exitCode, 2) << large.err;
+  EXPECT_NE(large.err.find("the file is larger than 4 MB"), std::string::npos) << large.err;
+  ScenarioRun justUnder = runText(R"({"mode": "EIGHT_BALL"})" + std::string((4u << 20) - 30, ' '));
+  EXPECT_EQ(justUnder.exitCode, 0) << justUnder.err;
+
+  ScenarioRun endless = run("/dev/zero");
+  EXPECT_EQ(endless.exitCode, 2) << endless.err;
+  EXPECT_NE(endless.err.find("/dev/zero: the file is larger than 4 MB"), std::string::npos) << endless.err;
+}
+
+// A message that quotes a key or a value shows what a terminal would act on as escapes.
+TEST_F(Scenario, RefusalsEscapeWhatATerminalWouldActOn) {
+  const std::vector<RefusalCase> cases{
+      {"TopKey", R"({"mode": "EIGHT_BALL", "\u001b]0;title\u0007\u001b[2J": 1})",
+       R"(unknown key "\x1B]0;title\x07\x1B[2J")"},
+      {"ModeName", R"({"mode": "EIGHT\u009b31m\u202e"})", R"("mode": unknown name "EIGHT\u{009B}31m\u{202E}")"},
+      {"ShotKey", R"({"mode": "EIGHT_BALL", "shots": [{"ball": 1, "power": 0.5, "p\nx": 1}]})",
+       R"(shot 1: unknown key "p\nx")"},
+      {"StateField", R"({"mode": "EIGHT_BALL", "state": {"\u001b[31m": 1}})", R"("state": unknown field "\x1B[31m")"},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScenarioRun r = runText(c.file);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << "expected: " << c.message << "\nstderr:\n" << r.err;
+    // One line, and no byte a terminal acts on.
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    for (char ch : r.err.substr(0, r.err.size() - 1))
+      EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << "raw control byte in: " << r.err;
+    EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos) << r.err;
+  }
+}
+
+// The documented edges of the cloth are on it; a hair beyond is off.
+TEST_F(Scenario, TheClothsEdgesAreOnTheCloth) {
+  ScenarioRun edges = runText(
+      R"({"mode": "EIGHT_BALL", "balls": {"3": [0, 24.3], "5": [11.5, 0], "6": [-11.5, -5], "cue": [0, -24.3]}})");
+  EXPECT_EQ(edges.exitCode, 0) << edges.err;
+  ScenarioRun beyond = runText(R"({"mode": "EIGHT_BALL", "balls": {"3": [0, 24.31]}})");
+  EXPECT_EQ(beyond.exitCode, 2) << beyond.err;
+  EXPECT_NE(beyond.err.find(R"("balls" "3": [0, 24.31] is off the cloth)"), std::string::npos) << beyond.err;
+}
+
 // ---- rules outcomes ---------------------------------------------------------
 
 TEST_F(Scenario, EightBallOnBreakReracksSameBreaker) {
@@ -402,6 +454,54 @@ TEST_F(Scenario, ATimeTrialFileShowsTheRunAndTheMultiplier) {
   EXPECT_EQ(empty["state"]["ttBackToBackPots"], 0);
   EXPECT_EQ(empty["state"]["ttScoreMultiplier"], 1.5);
   EXPECT_EQ(empty["state"]["currentTurn"], "PLAYER_1");
+}
+
+// The computer plays every visit it is given, also those the rules did not start it for: player
+// 1's break again after an illegal break's re-rack, and player 2's when "state" puts it at the
+// table.
+TEST_F(Scenario, TheComputerPlaysVisitsTheRulesDidNotStartItFor) {
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* player;
+    std::size_t strokes;  // at least this many lines of its visit
+  };
+  const std::vector<Case> cases{
+      {"AfterAnIllegalBreak",
+       R"({"mode": "NINE_BALL", "modeType": "SINGLE_PLAYER", "off": [2, 3, 4, 5, 6, 7, 8], "shots": [{"computer": true}]})",
+       "PLAYER_1", 2},
+      {"PutAtTheTableByState",
+       R"({"mode": "SNOOKER", "modeType": "SINGLE_PLAYER", "state": {"currentTurn": "PLAYER_2"}, "shots": [{"computer": true}]})",
+       "PLAYER_2", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScenarioRun r = runText(c.file);
+    EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+    ASSERT_GE(r.lines.size(), c.strokes + 1) << r.out;
+    for (std::size_t k = 0; k < c.strokes; ++k) {
+      EXPECT_EQ(r.lines[k]["stroke"], k + 1);
+      EXPECT_EQ(r.lines[k]["player"], c.player);
+    }
+    EXPECT_EQ(r.lines.back()["result"], "played");
+  }
+  // The first break did not stand: the rack was laid again and broken again.
+  ScenarioRun demo = runText(cases[0].file);
+  ASSERT_GE(demo.lines.size(), 2u) << demo.out;
+  EXPECT_EQ(demo.lines[0]["notifications"], Json::array({"You must pocket a ball or\ncause 4 balls to hit the rail."}));
+  EXPECT_EQ(demo.lines[1]["state"]["strikeCount"], 1);
+}
+
+// A banner replaced in the step it was shown is listed too: a UK foul's turn message gives way
+// at once to the two visits.
+TEST_F(Scenario, EveryBannerShownIsListedAlsoOneReplacedAtOnce) {
+  ScenarioRun r = runText(R"({"mode": "UK_EIGHT_BALL", "balls": {"cue": [-9, -21]},
+                              "state": {"legalBreakDone": true, "strikeCount": 3},
+                              "shots": [{"aimAt": [-11.4, -24.2], "power": 0.3}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_GE(r.lines.size(), 1u) << r.out;
+  EXPECT_EQ(r.lines[0]["notifications"],
+            Json::array({"Scratch!\nCue Ball Pocketed", "Player 2 to Play", "Player 2 has two visits."}));
 }
 
 // The fields a mode shows can be set for a position, and the lines report them back.
