@@ -147,10 +147,10 @@ int main(int argc, char** argv) {
       }
       return true;
     };
-    // A value is required, and an empty one ("--scenario ''") names nothing: refused too (exit 2).
+    // A value is required, and an empty one ("--scenario ''") names nothing: refused too.
     auto need = [&]() {
       if (!hasValue) return fail(std::string(arg) + " needs a value");
-      return value.empty() ? fail(std::string(arg) + " needs a value, not an empty one", 2) : 0;
+      return value.empty() ? fail(std::string(arg) + " needs a value, not an empty one") : 0;
     };
 
     if (arg == "--help" || arg == "-h") {

@@ -112,8 +112,8 @@ TEST_F(CommandLineTest, StartUpFaultsExitNonZeroWithAMessage) {
 }
 
 // An empty value names nothing: "--scenario ''" would start the game, "--data-dir ''" fall
-// back to the default store. Refused as a usage fault, with exit code 2, in either spelling.
-TEST_F(CommandLineTest, EmptyOptionValuesAreRefusedWithExitCodeTwo) {
+// back to the default store. Refused as a usage fault, exit code 1 like every other, in either spelling.
+TEST_F(CommandLineTest, EmptyOptionValuesAreRefusedAsUsageFaults) {
   for (const char* option : {"--scenario", "--data-dir", "--assets", "--scene", "--screenshot"}) {
     for (bool joinedSpelling : {false, true}) {
       SCOPED_TRACE(std::string(option) + (joinedSpelling ? "=" : " ''"));
@@ -125,7 +125,7 @@ TEST_F(CommandLineTest, EmptyOptionValuesAreRefusedWithExitCodeTwo) {
         args.push_back("");
       }
       ProcessResult r = runBaize(args);
-      EXPECT_EQ(r.exitCode, 2) << r.out;
+      EXPECT_EQ(r.exitCode, 1) << r.out;
       EXPECT_NE(r.out.find("baize: " + std::string(option) + " needs a value, not an empty one"), std::string::npos)
           << r.out;
       EXPECT_NE(r.out.find("usage: baize"), std::string::npos) << r.out;
