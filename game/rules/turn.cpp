@@ -112,6 +112,13 @@ void GameManager::prepareReRack() {
   if (cueParentObjTransform) cueParentObjTransform->setPosition(thisTransform->position());
 }
 
+// The last shot has been resolved and the table handed over for the next stroke: the balls
+// stand, the toss is done, and no ball in hand, re-rack or release of re-spotted balls is
+// still to come before it.
+bool GameManager::tableHandedOver() const {
+  return ballIsStanding && bTossDone && !bBallInHand && ballsReplaced && !snookerHandOverAfterReSpot;
+}
+
 // Two players share the device; against the computer only player 1 is a person.
 bool GameManager::humanAtTable() const { return modeType != MODE_TYPE::SINGLE_PLAYER || currentTurn == TURN::PLAYER_1; }
 

@@ -1,0 +1,70 @@
+// A pause, a quit or a restart brought in while a shot's scheduled work is still to come:
+// the half-second hold of re-spotted snooker colours and the break's hold of the cue ball
+// after its first contact. Whatever the moment, the table comes back playable.
+#include "play_moments.h"
+
+namespace gametest {
+namespace {
+
+using game::TURN;
+
+constexpr int kBlue = 19;
+
+class PauseInPlay : public PlayMoments {
+ protected:
+  // Every ball but `keep` in rows across the far half, clear of the colour spots.
+  void park(const std::vector<int>& keep) {
+    int slot = 0;
+    for (int n = 1; n <= 21; ++n) {
+      if (!ball(n)->activeSelf() || std::find(keep.begin(), keep.end(), n) != keep.end()) continue;
+      place(n, -8.0f + 2.0f * static_cast<float>(slot % 9), 4.0f + 2.0f * static_cast<float>(slot / 9));
+      ++slot;
+    }
+  }
+  // A red potted into the bottom-left pocket; with `scratch` the cue ball follows it in.
+  void potRed(int n, bool scratch) {
+    park({n});
+    lineUp(n, 0, 1.5f, 3.0f);
+    shootAt(n, scratch ? 0.5f : 0.15f);
+  }
+  // The blue struck through the strike button from a clear line; true when it moved.
+  bool strikeTheBlue() {
+    park({kBlue});
+    place(kBlue, -6.0f, -6.0f);
+    placeCue(-2.0f, -6.0f);
+    gm->resetCueAndCamDirection(kBlue - 1);
+    gm->setPowerSliderObj->setValue(0.12f);
+    frames(40);  // the meter slides in
+    const int strikes = gm->strikeCount;
+    pressButton(kStrikeBtn);
+    if (gm->strikeCount != strikes + 1) return false;
+    return framesUntil([&] { return body(kBlue)->speed() > 1.0f; }, 120);
+  }
+};
+
+// A pause inside the hold, resumed before it ends, brings neither the meter nor the cue back:
+// the balls are still frozen and the release hands the table over. The stroke played then
+// moves the ball it meets.
+TEST_F(PauseInPlay, AResumeInsideTheReSpotHoldWaitsForTheRelease) {
+  playRack(Mode::SNOOKER, Type::TWO_PLAYER);
+  GM::currentTurn = TURN::PLAYER_1;
+  gm->switchControls();
+  potRed(2, false);
+  ASSERT_EQ(GM::currentTurn, TURN::PLAYER_1);
+  ASSERT_TRUE(body(kBlue)->isKinematic()) << "the re-spot holds the balls";
+  pauseNow();
+  resumeFromThePause();  // the pause screen came and went on real time: the hold is still on
+  ASSERT_TRUE(body(kBlue)->isKinematic());
+  EXPECT_FALSE(gm->powerMeterActive) << "a stroke now would strike frozen balls";
+  EXPECT_FALSE(gm->guideMainLineRenderer->enabled());
+  const int strikes = gm->strikeCount;
+  gm->setPowerOnStrikeBtn();
+  EXPECT_EQ(gm->strikeCount, strikes);
+
+  ASSERT_TRUE(framesUntil([&] { return gm->powerMeterActive; }, 40)) << "the release hands the table over";
+  EXPECT_TRUE(noBallHeld());
+  EXPECT_TRUE(strikeTheBlue()) << "the stroke after the release is lost";
+}
+
+}  // namespace
+}  // namespace gametest
