@@ -29,8 +29,11 @@ void GameManager::onBallStand() {
   standTurnChange();
   standUkFreeShot();
   standBallInHand();
-  // A re-spot holds every ball still for a moment; its release hands the table over.
+  // A re-spot holds every ball still for a moment; its release hands the table over. With a
+  // ball in hand the table is handed over now (putting the ball down frees the balls), and
+  // the release has nothing more to hand over.
   if (snookerHandOverAfterReSpot && !bBallInHand) return;
+  snookerHandOverAfterReSpot = false;
   standHandOver();
 }
 

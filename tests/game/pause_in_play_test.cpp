@@ -66,5 +66,27 @@ TEST_F(PauseInPlay, AResumeInsideTheReSpotHoldWaitsForTheRelease) {
   EXPECT_TRUE(strikeTheBlue()) << "the stroke after the release is lost";
 }
 
+// After a pocketed cue ball the next player places it during the hold. Putting it down
+// hands the table over; the end of the hold hands nothing over again, so the aim the player
+// has taken stays (auto aim would turn it to a ball of its choice).
+TEST_F(PauseInPlay, PuttingTheBallDownInsideTheHoldHandsTheTableOverOnce) {
+  GM::autoAimEnabled = true;
+  playRack(Mode::SNOOKER, Type::TWO_PLAYER);
+  GM::currentTurn = TURN::PLAYER_1;
+  gm->switchControls();
+  potRed(2, true);
+  ASSERT_TRUE(gm->cueBallPotted || gm->bBallInHand);
+  ASSERT_EQ(GM::currentTurn, TURN::PLAYER_2);
+  ASSERT_TRUE(gm->bBallInHand);
+  pressOk();
+  ASSERT_FALSE(gm->bBallInHand);
+  ASSERT_TRUE(gm->powerMeterActive);
+  aimAlongYaw(90.0f);  // along the baulk line, at the side cushion
+  frames(45);          // the hold ends
+  EXPECT_FLOAT_EQ(aimYaw(), 90.0f) << "the table was handed over a second time";
+  EXPECT_TRUE(gm->powerMeterActive);
+  EXPECT_TRUE(noBallHeld());
+}
+
 }  // namespace
 }  // namespace gametest
