@@ -88,5 +88,41 @@ TEST_F(PauseInPlay, PuttingTheBallDownInsideTheHoldHandsTheTableOverOnce) {
   EXPECT_TRUE(noBallHeld());
 }
 
+// The break holds the cue ball for a moment after its first contact. A pause in that moment,
+// then the quit or the restart, must leave it free for the next rack.
+TEST_F(PauseInPlay, LeavingTheBreaksHoldOfTheCueBallLeavesItFree) {
+  for (const char* button : {"QuitBtn", "RestartBtn"}) {
+    SCOPED_TRACE(button);
+    SetUp();
+    playRack(Mode::EIGHT_BALL, Type::TWO_PLAYER);
+    gm->resetCueAndCamDirection(0);
+    frames(1);
+    gm->setPowerSliderObj->setValue(0.5f);
+    frames(40);
+    pressButton(kStrikeBtn);
+    ASSERT_EQ(gm->strikeCount, 1);
+    ASSERT_TRUE(framesUntil([&] { return gm->firstBallTouched; }, 60));
+    ASSERT_TRUE(gm->cueBody()->isKinematic()) << "the break holds the cue ball at its contact";
+    pauseNow();
+    answerYesTo(button);
+    if (std::string(button) == "QuitBtn") {
+      ASSERT_EQ(settled(), "MainMenu");
+      EXPECT_FALSE(gm->cueBody()->isKinematic());
+      startRack(Mode::EIGHT_BALL, Type::TWO_PLAYER);
+    } else {
+      ASSERT_TRUE(framesUntil([&] { return !game::notificationScript::notifText.empty(); }, 300)) << "no toss";
+    }
+    openPlay();
+    pressOk();
+    EXPECT_FALSE(gm->cueBody()->isKinematic()) << "the cue ball is held in the new rack";
+    gm->resetCueAndCamDirection(0);
+    frames(40);
+    pressButton(kStrikeBtn);
+    ASSERT_EQ(gm->strikeCount, 1);
+    frames(2);
+    EXPECT_GT(gm->cueBody()->speed(), 1.0f) << "the stroke does not move the cue ball";
+  }
+}
+
 }  // namespace
 }  // namespace gametest
