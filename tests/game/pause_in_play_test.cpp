@@ -1,6 +1,11 @@
 // A pause, a quit or a restart brought in while a shot's scheduled work is still to come:
 // the half-second hold of re-spotted snooker colours and the break's hold of the cue ball
 // after its first contact. Whatever the moment, the table comes back playable.
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "engine/platform/prefs.h"
 #include "play_moments.h"
 
 namespace gametest {
@@ -26,6 +31,15 @@ class PauseInPlay : public PlayMoments {
     park({n});
     lineUp(n, 0, 1.5f, 3.0f);
     shootAt(n, scratch ? 0.5f : 0.15f);
+  }
+  // The store file as a program killed now would leave it, read by a store of its own.
+  std::unique_ptr<engine::Prefs> onDisk() {
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::path(world().prefs().file()).replace_extension(".copy.sqlite");
+    fs::copy_file(world().prefs().file(), copy, fs::copy_options::overwrite_existing);
+    auto p = std::make_unique<engine::Prefs>();
+    EXPECT_TRUE(p->open(copy.string()));
+    return p;
   }
   // The blue struck through the strike button from a clear line; true when it moved.
   bool strikeTheBlue() {
@@ -122,6 +136,50 @@ TEST_F(PauseInPlay, LeavingTheBreaksHoldOfTheCueBallLeavesItFree) {
     frames(2);
     EXPECT_GT(gm->cueBody()->speed(), 1.0f) << "the stroke does not move the cue ball";
   }
+}
+
+// ---- the pause itself
+
+// What the player has done so far reaches the disk when the game is paused through its
+// button: the balls pocketed and the play time, without the paused time.
+TEST_F(PauseInPlay, ThePauseButtonStoresThePocketedBallsAndThePlayTime) {
+  playRack(Mode::EIGHT_BALL, Type::TWO_PLAYER);
+  frames(300);  // five seconds at the table
+  parkAllBut({3});
+  lineUp(3, 0, 1.5f, 3.0f);
+  const int pocketedBefore = GM::totalBallsPocketed;
+  shootAt(3, 0.2f);
+  ASSERT_EQ(GM::totalBallsPocketed, pocketedBefore + 1) << "the 3 did not drop";
+  frames(90);
+  // What a program killed now would leave: the pot is not on the disk yet.
+  EXPECT_NE(onDisk()->getInt("totalBallsPocketed", -1), GM::totalBallsPocketed);
+
+  pauseNow();
+  const int played = static_cast<int>(std::floor(world().clock().gameTime()));
+  frames(90);  // a second and a half standing still; the store writes itself meanwhile
+  auto stored = onDisk();
+  EXPECT_EQ(stored->getInt("totalBallsPocketed", -1), GM::totalBallsPocketed);
+  EXPECT_EQ(stored->getInt("totalTimePlayed", -1), played);
+}
+
+// The back key pauses the table, but not while another screen is on its way: that screen
+// comes, and the game goes on.
+TEST_F(PauseInPlay, NoPauseWhileAnotherScreenIsOnItsWay) {
+  playRack(Mode::EIGHT_BALL, Type::TWO_PLAYER);
+  ASSERT_EQ(settled(), "InGame");
+  gm->switchScreen("Rules");
+  pressKey(engine::Key::Escape);
+  EXPECT_FALSE(gm->bGamePaused);
+  EXPECT_EQ(world().clock().timeScale(), 1.0f);
+  EXPECT_EQ(settled(), "Rules");
+  EXPECT_FALSE(gm->bGamePaused);
+
+  // With nothing on its way the same key pauses.
+  gm->switchScreen("InGame");
+  ASSERT_EQ(settled(), "InGame");
+  pressKey(engine::Key::Escape);
+  EXPECT_TRUE(gm->bGamePaused);
+  EXPECT_EQ(settled(), "Pause");
 }
 
 }  // namespace
