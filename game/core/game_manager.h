@@ -316,6 +316,7 @@ class GameManager : public engine::Behaviour,
   void endRack(TURN winner, const std::string& text);
   void prepareReRack();
   bool humanAtTable() const;
+  bool tableHandedOver() const;
   const char* groupName(BALLS group) const;
   // The snooker section's steps and helpers (rules/snooker.cpp).
   void snookerScoreTheShot();

@@ -20,6 +20,8 @@ void placeBall(engine::GameObject* ball, engine::Rigidbody* body, Vec3 spot, boo
   if (show && !ball->activeSelf()) ball->setActive(true);
   ball->transform().setPosition(spot);
   if (body) {
+    // A racked ball is free, whatever held it when the last rack was left.
+    body->setKinematic(false);
     body->setVelocity(Vec3::zero());
     body->setConstraints(body->constraints() | engine::Rigidbody::FreezePositionY);
   }
@@ -132,6 +134,9 @@ void GameManager::resetCueBallToStart() {
   if (!sceneBound_) return;
   Vec3 p = gameMode == GAME_MODE::SNOOKER ? CUEBALL_START_SNOOKER_POS + Vec3{3.7f, 0, 0} : CUEBALL_START_POS;
   thisTransform->setPosition(p);
+  // The break holds the cue ball for a moment after its first contact; a rack left in that
+  // moment (its release cancelled with the rest) must not leave it held.
+  thisRigidbody->setKinematic(false);
   thisRigidbody->setVelocity(Vec3::zero());
   thisRigidbody->setConstraints(thisRigidbody->constraints() | engine::Rigidbody::FreezePositionY);
   if (cueParentObjTransform) cueParentObjTransform->setPosition(thisTransform->position());

@@ -209,7 +209,8 @@ Vec3 GameManager::snookerFreeSpotFor(int index) {
 
 // The balls move again after a re-spot unless a ball in hand holds them (putting the cue ball
 // down releases them then); the table is handed over now that they are free, unless the
-// player has left the table for the menu meanwhile.
+// player has left the table for the menu meanwhile or a stroke has been played since (its
+// own rest hands the table over).
 void GameManager::snookerNonKinematicAfterReSpot() {
   if (!sceneBound_) return;
   const bool handOver = snookerHandOverAfterReSpot;
@@ -218,7 +219,7 @@ void GameManager::snookerNonKinematicAfterReSpot() {
   setAllBallKinematic(false, 99);
   const bool atTheTable =
       curScreen == "InGame" && (screenToGoAfterMenuAnim == "null" || screenToGoAfterMenuAnim == "InGame");
-  if (handOver && !bGameOver && atTheTable) standHandOver();
+  if (handOver && ballIsStanding && !bGameOver && atTheTable) standHandOver();
 }
 
 void registerSnookerNames(GameManagerNames& names) {

@@ -29,8 +29,11 @@ void GameManager::onBallStand() {
   standTurnChange();
   standUkFreeShot();
   standBallInHand();
-  // A re-spot holds every ball still for a moment; its release hands the table over.
+  // A re-spot holds every ball still for a moment; its release hands the table over. With a
+  // ball in hand the table is handed over now (putting the ball down frees the balls), and
+  // the release has nothing more to hand over.
   if (snookerHandOverAfterReSpot && !bBallInHand) return;
+  snookerHandOverAfterReSpot = false;
   standHandOver();
 }
 
@@ -110,6 +113,13 @@ void GameManager::prepareReRack() {
   thisRigidbody->setVelocity(Vec3::zero());
   thisRigidbody->setConstraints(thisRigidbody->constraints() | engine::Rigidbody::FreezePositionY);
   if (cueParentObjTransform) cueParentObjTransform->setPosition(thisTransform->position());
+}
+
+// The last shot has been resolved and the table handed over for the next stroke: the balls
+// stand, the toss is done, and no ball in hand, re-rack or release of re-spotted balls is
+// still to come before it.
+bool GameManager::tableHandedOver() const {
+  return ballIsStanding && bTossDone && !bBallInHand && ballsReplaced && !snookerHandOverAfterReSpot;
 }
 
 // Two players share the device; against the computer only player 1 is a person.

@@ -95,14 +95,14 @@ void GameManager::pauseUnpauseGame() {
 
   if (aiPlaying) w.screen().sleepTimeout = engine::Screen::kNeverSleep;
   bool humanTurn = modeType != MODE_TYPE::SINGLE_PLAYER || currentTurn == TURN::PLAYER_1;
+  // The meter, the stick and the guide come back only to a table that had been handed over
+  // (a rolling shot, a pending re-rack or re-spot hand it over themselves when they end).
+  const bool handedOver = tableHandedOver();
   if (humanTurn) {
     switchControls();
-    // Not while a re-rack is pending: a stroke then would be re-racked under the moving balls.
-    if (ballIsStanding && !bBallInHand && !spinSetOn && bTossDone && ballsReplaced) showPowerMeter(true);
+    if (handedOver && !spinSetOn) showPowerMeter(true);
   }
-  // The stick and the guide come back only to a table at rest (a rolling shot brings them
-  // back itself when it stops).
-  if (ballIsStanding && !bBallInHand && !aiPlaying && bTossDone) {
+  if (handedOver && !aiPlaying) {
     toggleSelectedCue(true);
     showGuideWithType(guideType);
   }
