@@ -59,6 +59,7 @@ bool App::start(std::unique_ptr<Backend> backend) {
     return false;
   }
   running_ = true;
+  world_->screen().interactive = !options_.headless;
 
   // Preferences: a folder that cannot be written is not fatal; the game runs with them in
   // memory (the store has already said why).
@@ -150,11 +151,11 @@ int App::run(std::unique_ptr<Backend> backend) {
   }
   while (frame()) {
   }
-  int code = 0;
+  int code = world_->exitCode();
   if (!options_.screenshot.empty() && !backend_->screenshot(options_.screenshot)) {
     log::error("cannot write the screenshot " + options_.screenshot +
                (options_.headless ? " (the headless backend draws nothing)" : ""));
-    code = 1;
+    code = code ? code : 1;
   }
   shutdown();
   return code;

@@ -180,8 +180,10 @@ class SceneNode final : public SceneValue {
       expected("a picture path");
       return nullptr;
     }
-    auto t = ctx_->world->resources().loadTexture(json_->get<std::string>());
-    if (!t) fail("picture '" + json_->get<std::string>() + "' not found");
+    // The scene's fault says why the picture failed; the resources do not warn as well.
+    std::string why;
+    auto t = ctx_->world->resources().loadTextureOrSayWhy(json_->get<std::string>(), why);
+    if (!t) fail("picture '" + json_->get<std::string>() + "': " + (why.empty() ? "not found" : why));
     return t;
   }
   std::shared_ptr<AudioClip> asClip() const override {
@@ -370,7 +372,7 @@ class Builder {
 
 }  // namespace
 
-SceneLoadResult buildScene(World& world, const ParsedScene& scene) {
+SceneLoadResult buildScene(World& world, const ParsedScene& scene, const std::function<void()>& beforeActivation) {
   SceneLoadResult result;
   BuildContext ctx;
   ctx.world = &world;
@@ -413,6 +415,7 @@ SceneLoadResult buildScene(World& world, const ParsedScene& scene) {
     result.errors = std::move(ctx.errors);
     return result;
   }
+  if (beforeActivation) beforeActivation();
   for (GameObject* r : roots) world.endConstruction(*r);
   // Activation hooks may destroy objects; report only the roots still standing.
   for (GameObject* r : roots)

@@ -19,6 +19,9 @@ class AsyncLoad {
   virtual float progress() const = 0;            // 0..0.9 while loading, 0.9 when waiting for activation, 1 when done
   virtual bool isDone() const = 0;               // the load has ended: the new scene is active, or it failed
   virtual bool failed() const { return false; }  // the scene could not be read, parsed or built
+  // Why it failed, first fault first ("scenes/game.json: invalid JSON at line 3, ..."); each
+  // is also in the log. Read it once the load is done.
+  virtual const std::vector<std::string>& errors() const = 0;
   bool allowSceneActivation = true;
 };
 
