@@ -3,6 +3,8 @@
 // scheduled calls, drawing before the end-of-frame callbacks.
 #include "engine/platform/app.h"
 
+#include <filesystem>
+
 #include "engine/core/log.h"
 #include "engine/platform/world.h"
 #include "engine/physics/physics_world.h"
@@ -26,6 +28,11 @@ bool HeadlessBackend::start(World& world, const AppOptions& options) {
   return true;
 }
 
+bool HeadlessBackend::screenshot(const std::string& file) {
+  log::error("cannot write the screenshot " + file + ": the headless backend draws nothing");
+  return false;
+}
+
 void HeadlessBackend::pollEvents(std::vector<InputEvent>& events, bool& quit) {
   events.insert(events.end(), pending.begin(), pending.end());
   pending.clear();
@@ -41,6 +48,15 @@ bool App::start(std::unique_ptr<Backend> backend) {
   if (!backend) {
     log::error("no backend to run on");
     return false;
+  }
+  // A picture asked for where it cannot be written is said at once, not after the run.
+  if (!options_.screenshot.empty()) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(options_.screenshot, ec).parent_path();
+    if (!std::filesystem::is_directory(folder, ec)) {
+      log::error("cannot write the screenshot " + options_.screenshot + ": there is no folder " + folder.string());
+      return false;
+    }
   }
   WorldConfig config;
   config.assetDir = options_.assetDir.empty() ? defaultAssetDir() : options_.assetDir;
@@ -152,11 +168,8 @@ int App::run(std::unique_ptr<Backend> backend) {
   while (frame()) {
   }
   int code = world_->exitCode();
-  if (!options_.screenshot.empty() && !backend_->screenshot(options_.screenshot)) {
-    log::error("cannot write the screenshot " + options_.screenshot +
-               (options_.headless ? " (the headless backend draws nothing)" : ""));
-    code = code ? code : 1;
-  }
+  // The backend says why it has no picture.
+  if (!options_.screenshot.empty() && !backend_->screenshot(options_.screenshot)) code = code ? code : 1;
   shutdown();
   return code;
 }

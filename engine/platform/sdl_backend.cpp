@@ -70,6 +70,24 @@ SdlBackend::SdlBackend(SdlSettings settings) : settings_(settings) {}
 
 SdlBackend::~SdlBackend() { stop(); }
 
+std::string SdlBackend::noDisplay() {
+  if (std::getenv("SDL_VIDEODRIVER")) return {};
+  const char* display = std::getenv("DISPLAY");
+  if (!display && !std::getenv("WAYLAND_DISPLAY")) return "no display (DISPLAY is not set)";
+  // Opening it is the only way to know it answers.
+  QuietStderr quiet("the window system");
+  bool shown = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (shown) {
+    // With no window system to be had SDL settles on a driver that shows nothing.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    shown = driver != "offscreen" && driver != "dummy" && driver != "evdev";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (shown) return {};
+  return "no display (" + std::string(display ? "the display " + std::string(display) : "the Wayland display") +
+         " cannot be opened)";
+}
+
 const char* SdlBackend::videoDriver() const {
   const char* d = videoStarted_ ? SDL_GetCurrentVideoDriver() : nullptr;
   return d ? d : "";
@@ -421,9 +439,12 @@ void SdlBackend::present() {
 bool SdlBackend::screenshot(const std::string& file) {
   int w = 0, h = 0;
   std::vector<std::uint8_t> rgba;
-  if (!context_ || !renderer_->readFrame(w, h, rgba)) return false;
+  if (!context_ || !renderer_->readFrame(w, h, rgba)) {
+    log::error("cannot write the screenshot " + file + ": no frame was drawn");
+    return false;
+  }
   if (!writePng(file, w, h, rgba)) {
-    log::error("screenshot \"" + file + "\" could not be written");
+    log::error("cannot write the screenshot " + file + ": the file cannot be written");
     return false;
   }
   return true;
