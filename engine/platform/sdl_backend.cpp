@@ -17,6 +17,7 @@
 #include "engine/core/texture.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/world.h"
+#include "engine/platform/x11_window_watch.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -188,6 +189,7 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
   }
   updateSize();
   setIcon(world);
+  x11::watchWindow(window_);
   SDL_StartTextInput();
   if (settings_.sound && !options.headless) world.audio().openDevice();
   lastCounter_ = SDL_GetPerformanceCounter();
@@ -220,8 +222,10 @@ void SdlBackend::stop() {
     context_ = nullptr;
   }
   if (window_) SDL_DestroyWindow(window_);
+  if (window_) x11::settle();
   window_ = nullptr;
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (videoStarted_) x11::stopWatching();
   videoStarted_ = false;
   world_ = nullptr;
 }
@@ -291,6 +295,8 @@ void SdlBackend::cancelPointers(std::vector<InputEvent>& events) {
 void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, bool& quit) {
   switch (e.type) {
     case SDL_QUIT: quit = true; break;
+    // Destroyed by another program: closed, as the window manager's close button does.
+    case SDL_SYSWMEVENT: quit = quit || x11::windowGone(&e); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) updateSize();
       // Switching away while a finger or button is down: its release may never reach us,
@@ -399,6 +405,7 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, 
 void SdlBackend::pollEvents(std::vector<InputEvent>& events, bool& quit) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate(e, events, quit);
+  if (x11::windowGone()) quit = true;
   if (pinch_ == Pinch::Wheel) {
     // The fingers go down in one frame and move from the next, so the pinch reads as a
     // gesture; the pinch ends once the wheel has rested a moment.

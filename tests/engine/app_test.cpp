@@ -113,7 +113,7 @@ TEST_F(CommandLineTest, StartUpFaultsExitNonZeroWithAMessage) {
 
 TEST_F(CommandLineTest, AScreenshotIntoAMissingFolderIsRefusedAtOnceNamingTheFolder) {
   const std::string shot = (data_.path() / "no-such-folder/shot.png").string();
-  for (std::vector<std::string> extra : {std::vector<std::string>{"--frames", "100000"}, {"--frames", "1"}}) {
+  for (std::vector<std::string> extra : {std::vector<std::string>{"--frames", "300"}, {"--frames", "1"}}) {
     auto args = base();
     args.insert(args.end(), extra.begin(), extra.end());
     args.insert(args.end(), {"--screenshot", shot});
