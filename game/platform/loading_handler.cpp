@@ -69,7 +69,18 @@ std::string loadFailureMessage(const std::vector<std::string>& faults) {
   if (faults.empty()) return "The game could not be loaded.";
   // One fault is read far beyond any box; the panel shortens it further to fit.
   constexpr std::size_t kLongestFault = 600;
-  std::string message = shortenedInTheMiddle(withoutControlCharacters(faults.front()), kLongestFault);
+  // A word longer than a line (a key of a thousand letters) is cut in its middle, so the
+  // words around it, which say what is wrong, stay.
+  constexpr std::size_t kLongestWord = 80;
+  std::string message;
+  const std::string fault = withoutControlCharacters(faults.front());
+  for (std::size_t pos = 0; pos <= fault.size();) {
+    const std::size_t space = std::min(fault.find(' ', pos), fault.size());
+    if (pos > 0) message += ' ';
+    message += shortenedInTheMiddle(fault.substr(pos, space - pos), kLongestWord);
+    pos = space + 1;
+  }
+  message = shortenedInTheMiddle(message, kLongestFault);
   if (faults.size() == 2) message += "\n(and 1 more fault)";
   if (faults.size() > 2) message += "\n(and " + std::to_string(faults.size() - 1) + " more faults)";
   return message;

@@ -47,7 +47,8 @@ class LoadingHandler : public engine::Behaviour {
 };
 
 // What the failure panel says of a load's faults: the first fault, with control characters
-// shown as escapes (\x1B) rather than passed on, and how many more there were.
+// shown as escapes (\x1B) rather than passed on and overlong words cut, and how many more
+// there were.
 std::string loadFailureMessage(const std::vector<std::string>& faults);
 // `text` shortened to `keep` characters (code points) by cutting its middle, where an
 // ellipsis marks the cut: a fault's file and its reason, at its two ends, stay.

@@ -306,6 +306,7 @@ TEST_F(LoadFailure, ALongFaultIsShortenedToFitItsBoxAndItsControlCharactersAreSh
   EXPECT_GT(text.text.size(), 40u) << "shortened, not emptied";
   EXPECT_NE(text.text.find("\u2026"), std::string::npos) << "the cut is marked: " << text.text;
   EXPECT_EQ(text.text.rfind("scenes/game_ui.json", 0), 0u) << "where the fault is stays: " << text.text;
+  EXPECT_NE(text.text.find(": unknown section '"), std::string::npos) << "what is wrong stays: " << text.text;
   for (char ch : text.text) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << text.text;
   EXPECT_NE(text.text.find("\\x1B[31m"), std::string::npos) << text.text;
   EXPECT_FALSE(text.richText);
@@ -316,6 +317,10 @@ TEST(LoadFailureMessage, ShowsTheFirstFaultWithoutControlCharactersAndCountsTheO
   EXPECT_EQ(game::loadFailureMessage({"\x1b]0;title\x07 \xc2\x9b" "2J", "second"}),
             "\\x1B]0;title\\x07 \\x9B2J\n(and 1 more fault)");
   EXPECT_EQ(game::loadFailureMessage({"one", "two", "three"}), "one\n(and 2 more faults)");
+  const std::string word(200, 'w');
+  EXPECT_EQ(game::loadFailureMessage({"f.json /" + word + ": unknown section"}),
+            "f.json /" + std::string(38, 'w') + "\u2026" + std::string(39, 'w') + ": unknown section")
+      << "a word longer than a line is cut in its middle";
   EXPECT_EQ(game::shortenedInTheMiddle("abcdefghij", 5), "ab\u2026ij");
   EXPECT_EQ(game::shortenedInTheMiddle("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 3), "\u00e9\u2026\u00e9") << "cut between characters";
   EXPECT_EQ(game::shortenedInTheMiddle("short", 10), "short");

@@ -19,6 +19,7 @@
 
 #include "engine/core/texture.h"
 #include "engine/platform/app.h"
+#include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/scene_manager.h"
 #include "engine/platform/sdl_backend.h"
@@ -322,6 +323,23 @@ TEST_F(DesktopWindow, TheMouseClicksEscapeGoesBackAndTheWheelZooms) {
   for (int i = 0; i < 3; ++i) wheel(1);
   frames(30);
   EXPECT_LT(gm->camDistance, away - 0.5f);
+}
+
+TEST_F(DesktopWindow, AWindowDestroyedByAnotherProgramClosesTheGameAsAQuitDoesWithTheStoreWritten) {
+  // Something to store that only the close would write: changed just before the window goes.
+  app->world().prefs().setInt("destroyedWindowCheck", 7);
+  ASSERT_TRUE(x11DestroyFromOutside(backend->window()));
+  bool ended = false;
+  for (int i = 0; i < 300 && !ended; ++i) {
+    ended = !app->frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(ended) << "the game went on without its window";
+  app->shutdown();  // as run() does after the last frame
+  EXPECT_EQ(app->world().exitCode(), 0);
+  Prefs stored;
+  ASSERT_TRUE(stored.open(app->options().dataDir + "/prefs.sqlite"));
+  EXPECT_EQ(stored.getInt("destroyedWindowCheck"), 7);
 }
 
 TEST_F(DesktopWindow, AWindowOfAnyAspectIsFilledWithoutStretching) {
