@@ -38,7 +38,9 @@ class SceneManager {
   int activeSceneIndex() const;
 
   // Replaces the current scene (objects marked to survive stay) with scene `index`, built
-  // now. On any fault logs every error with its JSON path and returns false.
+  // now. On any fault logs every error with its JSON path and returns false; the current
+  // scene stays as it was. A background load that fails does the same and says so through
+  // failed() and errors().
   bool loadScene(int index);
   std::shared_ptr<AsyncLoad> loadSceneAsync(int index);
   // Called once per frame by the app loop: activates a finished background load if allowed.

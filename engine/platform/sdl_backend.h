@@ -13,7 +13,8 @@
 // there. A run meant to show a window says so in one warning (the game's command line asks
 // noDisplay() first and does not start a game nobody can see).
 //
-// The window is titled "Baize" and carries the generated icon (kIconPicture).
+// The window is titled "Baize" and carries the generated icon (kIconPicture). A window
+// destroyed by another program closes the game as the close button does (x11_window_watch.h).
 #pragma once
 
 #include <cstdint>
