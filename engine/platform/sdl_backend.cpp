@@ -81,7 +81,7 @@ std::string SdlBackend::noDisplay() {
   if (shown) {
     // With no window system to be had SDL settles on a driver that shows nothing.
     const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    shown = driver != "offscreen" && driver != "dummy" && driver != "evdev";
+    shown = driver != "offscreen" && driver != "dummy";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   if (shown) return {};
