@@ -266,6 +266,15 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<engine::Backend> backend;
 #if BAIZE_HAS_WINDOW
+  // A game to be played needs a screen; a run that stops by itself or only writes a picture
+  // may draw offscreen.
+  if (!options.headless && options.frames < 0 && options.screenshot.empty()) {
+    if (std::string why = engine::SdlBackend::noDisplay(); !why.empty()) {
+      std::fprintf(stderr, "baize: %s: no window can be shown; to play without one, run it with --headless\n",
+                   why.c_str());
+      return 1;
+    }
+  }
   // A headless run that wants a picture draws offscreen through the window backend.
   if (!options.headless || !options.screenshot.empty()) backend = std::make_unique<engine::SdlBackend>(window);
 #endif

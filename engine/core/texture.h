@@ -16,6 +16,10 @@ namespace engine {
 // in code (the glyph atlas, camera views) keep theirs.
 class Texture {
  public:
+  // The longest side a picture read from a file may have: a 4096 × 4096 picture with its
+  // mipmaps is 85 MB in memory; the game's largest is 1024 wide.
+  static constexpr int kMaxSide = 4096;
+
   Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name = {})
       : width_(width), height_(height), pixels_(std::move(rgba)), name_(std::move(name)) {}
   int width() const { return width_; }

@@ -4,6 +4,7 @@
 #include "engine/platform/app.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/platform/world.h"
@@ -30,6 +31,11 @@ bool HeadlessBackend::start(World& world, const AppOptions& options) {
   return true;
 }
 
+bool HeadlessBackend::screenshot(const std::string& file) {
+  log::error("cannot write the screenshot " + file + ": the headless backend draws nothing");
+  return false;
+}
+
 void HeadlessBackend::pollEvents(std::vector<InputEvent>& events, bool& quit) {
   events.insert(events.end(), pending.begin(), pending.end());
   pending.clear();
@@ -45,6 +51,15 @@ bool App::start(std::unique_ptr<Backend> backend) {
   if (!backend) {
     log::error("no backend to run on");
     return false;
+  }
+  // A picture asked for where it cannot be written is said at once, not after the run.
+  if (!options_.screenshot.empty()) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(options_.screenshot, ec).parent_path();
+    if (!std::filesystem::is_directory(folder, ec)) {
+      log::error("cannot write the screenshot " + options_.screenshot + ": there is no folder " + folder.string());
+      return false;
+    }
   }
   WorldConfig config;
   config.assetDir = options_.assetDir.empty() ? defaultAssetDir() : options_.assetDir;
@@ -63,6 +78,7 @@ bool App::start(std::unique_ptr<Backend> backend) {
     return false;
   }
   running_ = true;
+  world_->screen().interactive = !options_.headless;
 
   // Preferences: a folder that cannot be written is not fatal; the game runs with them in
   // memory (the store has already said why).
@@ -159,12 +175,9 @@ int App::run(std::unique_ptr<Backend> backend) {
   }
   while (frame()) {
   }
-  int code = 0;
-  if (!options_.screenshot.empty() && !backend_->screenshot(options_.screenshot)) {
-    log::error("cannot write the screenshot " + options_.screenshot +
-               (options_.headless ? " (the headless backend draws nothing)" : ""));
-    code = 1;
-  }
+  int code = world_->exitCode();
+  // The backend says why it has no picture.
+  if (!options_.screenshot.empty() && !backend_->screenshot(options_.screenshot)) code = code ? code : 1;
   shutdown();
   return code;
 }

@@ -55,7 +55,8 @@ class Backend {
   virtual double frameStep() = 0;
   virtual void render(World& world) = 0;
   virtual void present() = 0;
-  // Writes the last rendered frame as PNG; false when there is nothing to write.
+  // Writes the last rendered frame as PNG; false, with the reason in the log, when there is
+  // nothing to write or the file cannot be written.
   virtual bool screenshot(const std::string& file) = 0;
   virtual void stop() {}
 };
@@ -68,7 +69,7 @@ class HeadlessBackend : public Backend {
   double frameStep() override { return step_; }
   void render(World&) override {}
   void present() override {}
-  bool screenshot(const std::string&) override { return false; }
+  bool screenshot(const std::string& file) override;  // says it has none
   // Events the next poll hands out (scripted input for tests and the headless mode).
   std::vector<InputEvent> pending;
 

@@ -72,15 +72,28 @@ std::string defaultAssetDir() {
 Resources::Resources(std::string assetDir) : assetDir_(std::move(assetDir)) {}
 
 std::shared_ptr<Texture> Resources::loadTexture(std::string_view path) {
+  const bool tried = textures_.count(path) != 0;
+  std::string why;
+  std::shared_ptr<Texture> t = loadTextureOrSayWhy(path, why);
+  // Misses are remembered, so a missing picture warns once.
+  if (!t && !tried) log::warn("picture '" + printable(path) + "': " + printable(why));
+  return t;
+}
+
+std::shared_ptr<Texture> Resources::loadTextureOrSayWhy(std::string_view path, std::string& why) {
   auto it = textures_.find(path);
-  if (it != textures_.end()) return it->second;
+  if (it != textures_.end()) {
+    if (!it->second)
+      if (auto miss = textureMisses_.find(path); miss != textureMisses_.end()) why = miss->second;
+    return it->second;
+  }
   std::shared_ptr<Texture> t;
   const std::string file = assetDir_ + "/" + std::string(path) + ".png";
   if (!safeRelativePath(path)) {
-    log::warn("picture '" + printable(path) + "': not a path inside the asset folder");
+    why = "not a path inside the asset folder";
   } else if (!decodePixels_ || measuredOnly(path)) {
-    t = measurePng(file, std::string(path));
-  } else if ((t = decodePng(file, std::string(path)))) {
+    t = measurePng(file, std::string(path), why);
+  } else if ((t = decodePng(file, std::string(path), why))) {
     // The mipmaps too, on the CPU (on the loader's worker for a background load): the
     // renderer only uploads.
     t->buildMipChain();
@@ -90,7 +103,8 @@ std::shared_ptr<Texture> Resources::loadTexture(std::string_view path) {
       std::shared_ptr<Texture> d = decodePng(file, {});
       return d ? d->pixels() : std::vector<std::uint8_t>{};
     });
-  // Misses are remembered too, so a missing picture warns once.
+  else
+    textureMisses_.emplace(std::string(path), why);
   textures_.emplace(std::string(path), t);
   return t;
 }
@@ -103,11 +117,17 @@ bool Resources::measuredOnly(std::string_view path) const {
   return false;
 }
 
-void Resources::adopt(std::vector<std::pair<std::string, std::shared_ptr<Texture>>> pictures) {
+void Resources::adopt(std::vector<std::pair<std::string, std::shared_ptr<Texture>>> pictures,
+                      std::vector<std::pair<std::string, std::string>> misses) {
   for (auto& [path, texture] : pictures) {
     if (!texture || textures_.count(path)) continue;
     if (texture->hasPixels()) uploadQueue_.push_back(texture);
     textures_.emplace(std::move(path), std::move(texture));
+  }
+  for (auto& [path, why] : misses) {
+    if (textures_.count(path)) continue;
+    textures_.emplace(path, nullptr);
+    textureMisses_.emplace(std::move(path), std::move(why));
   }
 }
 
@@ -144,18 +164,47 @@ bool Resources::readText(std::string_view relativePath, std::string& out) const 
   return readFile(assetDir_ + "/" + std::string(relativePath), out);
 }
 
-std::shared_ptr<Texture> decodePng(const std::string& file, std::string name) {
+namespace {
+
+// A picture's size from the start of its file; false, with `why`, when it is not a PNG
+// this reader takes or is larger than a picture may be.
+bool pngSize(const unsigned char* head, int length, const std::string& file, int& w, int& h, std::string& why) {
+  int channels = 0;
+  if (!stbi_info_from_memory(head, length, &w, &h, &channels)) {
+    why = "cannot decode " + file + " (" + stbi_failure_reason() + ")";
+    return false;
+  }
+  if (w > Texture::kMaxSide || h > Texture::kMaxSide) {
+    why = file + " is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
+          std::to_string(Texture::kMaxSide) + " a side a picture may have";
+    return false;
+  }
+  return true;
+}
+
+template <class Load>
+std::shared_ptr<Texture> warnOnFailure(const std::string& name, Load load) {
+  std::string why;
+  std::shared_ptr<Texture> t = load(why);
+  if (!t) log::warn("picture '" + printable(name) + "': " + printable(why));
+  return t;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> decodePng(const std::string& file, std::string name, std::string& why) {
   std::string bytes;
   if (!readFile(file, bytes)) {
-    log::warn("picture '" + printable(name) + "': cannot read " + printable(file));
+    why = "cannot read " + file;
     return nullptr;
   }
+  const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
+  const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), 1u << 30));
   int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                              static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  if (!pngSize(head, length, file, w, h, why)) return nullptr;
+  unsigned char* data = stbi_load_from_memory(head, length, &w, &h, &channels, 4);
   if (!data) {
-    log::warn("picture '" + printable(name) + "': cannot decode " + printable(file) + " (" + stbi_failure_reason() +
-              ")");
+    why = "cannot decode " + file + " (" + stbi_failure_reason() + ")";
     return nullptr;
   }
   std::vector<std::uint8_t> rgba(data, data + static_cast<std::size_t>(w) * h * 4);
@@ -165,24 +214,30 @@ std::shared_ptr<Texture> decodePng(const std::string& file, std::string name) {
   return t;
 }
 
-std::shared_ptr<Texture> measurePng(const std::string& file, std::string name) {
+std::shared_ptr<Texture> decodePng(const std::string& file, std::string name) {
+  const std::string shown = name;
+  return warnOnFailure(shown, [&](std::string& why) { return decodePng(file, std::move(name), why); });
+}
+
+std::shared_ptr<Texture> measurePng(const std::string& file, std::string name, std::string& why) {
   // The header is in the first chunk: the signature, then IHDR with the width and height.
   unsigned char head[64] = {};
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    log::warn("picture '" + printable(name) + "': cannot read " + printable(file));
+    why = "cannot read " + file;
     return nullptr;
   }
   in.read(reinterpret_cast<char*>(head), sizeof head);
-  int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(head, static_cast<int>(in.gcount()), &w, &h, &channels)) {
-    log::warn("picture '" + printable(name) + "': cannot decode " + printable(file) + " (" + stbi_failure_reason() +
-              ")");
-    return nullptr;
-  }
+  int w = 0, h = 0;
+  if (!pngSize(head, static_cast<int>(in.gcount()), file, w, h, why)) return nullptr;
   auto t = std::make_shared<Texture>(w, h, std::vector<std::uint8_t>{}, std::move(name));
   t->setReleasesPixelsAfterUpload(true);
   return t;
+}
+
+std::shared_ptr<Texture> measurePng(const std::string& file, std::string name) {
+  const std::string shown = name;
+  return warnOnFailure(shown, [&](std::string& why) { return measurePng(file, std::move(name), why); });
 }
 
 std::shared_ptr<AudioClip> decodeWav(const std::string& file, std::string name) {

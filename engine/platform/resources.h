@@ -28,6 +28,9 @@ class Resources {
   void setAssetDir(std::string dir) { assetDir_ = std::move(dir); }
 
   std::shared_ptr<Texture> loadTexture(std::string_view path);
+  // The same without the warning: a miss says why in `why` ("cannot read <file>"). A
+  // scene that needs the picture reports it as its own fault.
+  std::shared_ptr<Texture> loadTextureOrSayWhy(std::string_view path, std::string& why);
   // Whether pictures are decoded (true) or only measured (false: nothing draws them).
   void setDecodePixels(bool decode) { decodePixels_ = decode; }
   bool decodePixels() const { return decodePixels_; }
@@ -36,8 +39,10 @@ class Resources {
   void setMeasuredOnly(std::vector<std::string> folders);
   bool measuredOnly(std::string_view path) const;
   // Pictures loaded elsewhere (a worker's own Resources) join the cache, unless the path
-  // is there already, and the upload queue.
-  void adopt(std::vector<std::pair<std::string, std::shared_ptr<Texture>>> pictures);
+  // is there already, and the upload queue; so do the ones that failed there (`misses`:
+  // path and why), which are not tried again.
+  void adopt(std::vector<std::pair<std::string, std::shared_ptr<Texture>>> pictures,
+             std::vector<std::pair<std::string, std::string>> misses = {});
   // Adopted pictures not uploaded yet, oldest first; the renderer pops them.
   std::deque<std::weak_ptr<const Texture>>& uploadQueue() { return uploadQueue_; }
   // Every picture file under a folder of the asset folder ("GuiBalls"), as resource paths
@@ -54,6 +59,7 @@ class Resources {
   bool decodePixels_ = true;
   std::vector<std::string> measuredOnly_;
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+  std::map<std::string, std::string, std::less<>> textureMisses_;  // why each miss in textures_ failed
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
   std::deque<std::weak_ptr<const Texture>> uploadQueue_;
 };
@@ -64,10 +70,14 @@ std::string defaultAssetDir();
 // The same choice for a program at `executable`, with `buildDir` as the fallback.
 std::string assetDirFor(const std::string& executable, const std::string& buildDir);
 
-// Decoders, also used by tests and tools: PNG via stb_image, WAV (PCM 8/16-bit).
+// Decoders, also used by tests and tools: PNG via stb_image, WAV (PCM 8/16-bit). A
+// picture larger than Texture::kMaxSide on a side is refused from its header, before any
+// pixel is decoded. Each warns on failure; the forms with `why` say it there instead.
 std::shared_ptr<Texture> decodePng(const std::string& file, std::string name);
+std::shared_ptr<Texture> decodePng(const std::string& file, std::string name, std::string& why);
 // The size of a PNG file without its pixels (read from its header).
 std::shared_ptr<Texture> measurePng(const std::string& file, std::string name);
+std::shared_ptr<Texture> measurePng(const std::string& file, std::string name, std::string& why);
 std::shared_ptr<AudioClip> decodeWav(const std::string& file, std::string name);
 
 }  // namespace engine

@@ -181,8 +181,10 @@ class SceneNode final : public SceneValue {
       expected("a picture path");
       return nullptr;
     }
-    auto t = ctx_->world->resources().loadTexture(json_->get<std::string>());
-    if (!t) fail("picture '" + json_->get<std::string>() + "' not found");
+    // The scene's fault says why the picture failed; the resources do not warn as well.
+    std::string why;
+    auto t = ctx_->world->resources().loadTextureOrSayWhy(json_->get<std::string>(), why);
+    if (!t) fail("picture '" + json_->get<std::string>() + "': " + (why.empty() ? "not found" : why));
     return t;
   }
   std::shared_ptr<AudioClip> asClip() const override {
@@ -371,7 +373,7 @@ class Builder {
 
 }  // namespace
 
-SceneLoadResult buildScene(World& world, const ParsedScene& scene) {
+SceneLoadResult buildScene(World& world, const ParsedScene& scene, const std::function<void()>& beforeActivation) {
   SceneLoadResult result;
   BuildContext ctx;
   ctx.world = &world;
@@ -415,6 +417,7 @@ SceneLoadResult buildScene(World& world, const ParsedScene& scene) {
     for (std::string& e : ctx.errors) result.errors.push_back(printable(e));
     return result;
   }
+  if (beforeActivation) beforeActivation();
   for (GameObject* r : roots) world.endConstruction(*r);
   // Activation hooks may destroy objects; report only the roots still standing.
   for (GameObject* r : roots)

@@ -3,6 +3,7 @@
 // reports the JSON path of each fault; a scene with any fault is not left half-built.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,8 +32,11 @@ std::shared_ptr<const ParsedScene> parseScene(std::string_view text, std::string
 std::shared_ptr<const ParsedScene> parseSceneFile(const Resources& reader, std::string_view relativePath,
                                                   std::vector<std::string>& errors);
 // Builds a parsed scene into the world (main thread): objects, then components and their
-// settings, then deferred bindings, then activation (awake/onEnable).
-SceneLoadResult buildScene(World& world, const ParsedScene& scene);
+// settings, then deferred bindings, then activation (awake/onEnable). `beforeActivation`
+// runs once the scene is known to be whole, just before its activation (a scene change
+// destroys the old scene there).
+SceneLoadResult buildScene(World& world, const ParsedScene& scene,
+                           const std::function<void()>& beforeActivation = {});
 
 // parseScene + buildScene.
 SceneLoadResult loadSceneText(World& world, std::string_view text, std::string_view fileName);

@@ -32,6 +32,7 @@ class BackgroundLoad final : public AsyncLoad {
   }
   bool isDone() const override { return done_; }
   bool failed() const override { return failed_; }
+  const std::vector<std::string>& errors() const override { return faults; }
 
   void join() {
     if (worker.joinable()) worker.join();
@@ -43,7 +44,8 @@ class BackgroundLoad final : public AsyncLoad {
   // Written by the worker before it sets parsed_; read by the main thread after.
   std::shared_ptr<const ParsedScene> scene;
   std::vector<std::pair<std::string, std::shared_ptr<Texture>>> pictures;
-  std::vector<std::string> errors;
+  std::vector<std::pair<std::string, std::string>> pictureMisses;  // path, why
+  std::vector<std::string> faults;
   std::atomic<bool> parsed_{false};
   bool done_ = false;
   bool failed_ = false;
@@ -71,8 +73,9 @@ void collectPictureNames(const std::vector<ParsedObject>& objects, std::set<std:
 // Decodes (or, without pixels wanted, measures) every picture the scene names, with its
 // mipmaps, on the worker, through its own reader. Pictures of the folders its "onDemand"
 // sections name are only measured: the renderer reads them when it first draws them.
-std::vector<std::pair<std::string, std::shared_ptr<Texture>>> loadScenePictures(const ParsedScene& scene,
-                                                                                Resources& reader) {
+// Pictures that fail go to `misses` with why, said once by whoever needs them.
+std::vector<std::pair<std::string, std::shared_ptr<Texture>>> loadScenePictures(
+    const ParsedScene& scene, Resources& reader, std::vector<std::pair<std::string, std::string>>& misses) {
   std::set<std::string> names;
   std::vector<std::string> onDemand;
   for (const auto& file : scene.files)
@@ -94,9 +97,14 @@ std::vector<std::pair<std::string, std::shared_ptr<Texture>>> loadScenePictures(
     }
   }
   std::vector<std::pair<std::string, std::shared_ptr<Texture>>> out;
-  for (const std::string& name : names)
-    if (reader.hasPicture(name))
-      if (auto t = reader.loadTexture(name)) out.emplace_back(name, std::move(t));
+  for (const std::string& name : names) {
+    if (!reader.hasPicture(name)) continue;
+    std::string why;
+    if (auto t = reader.loadTextureOrSayWhy(name, why))
+      out.emplace_back(name, std::move(t));
+    else
+      misses.emplace_back(name, std::move(why));
+  }
   return out;
 }
 
@@ -119,18 +127,24 @@ struct SceneManager::Impl {
 
   bool validIndex(int index) const { return index >= 0 && index < static_cast<int>(list.size()); }
 
-  // Replaces the scene with a parsed one: the old scene's objects go (survivors stay), the
-  // new one is built and activated.
-  bool activate(int index, const ParsedScene& scene) {
+  // Replaces the scene with a parsed one: the new one is built and, once it is whole, the
+  // old scene's objects go (survivors stay) and the new one is activated. A scene that does
+  // not build leaves the old one standing; its faults are logged and kept in `errors`.
+  bool activate(int index, const ParsedScene& scene, std::vector<std::string>& errors) {
     const auto began = std::chrono::steady_clock::now();
-    world.destroySceneObjects();
-    SceneLoadResult r = buildScene(world, scene);
-    world.clock().markLevelLoaded();
+    const std::vector<GameObject*> old = world.setSceneAside();
+    SceneLoadResult r = buildScene(world, scene, [&] {
+      world.restoreScene(old);
+      for (GameObject* o : old) world.destroy(*o);
+    });
     if (!r.ok) {
+      world.restoreScene(old);
       logErrors(r.errors);
+      errors.insert(errors.end(), r.errors.begin(), r.errors.end());
       log::error("scene " + list[static_cast<std::size_t>(index)] + " was not loaded");
       return false;
     }
+    world.clock().markLevelLoaded();
     active = index;
     // For --verbose: the frame of the hand-over and how long the main thread spent building.
     log::debug("scene " + list[static_cast<std::size_t>(index)] + " active after frame " +
@@ -162,7 +176,7 @@ bool SceneManager::loadScene(int index) {
     log::error("scene " + file + " was not loaded");
     return false;
   }
-  return impl_->activate(index, *parsed);
+  return impl_->activate(index, *parsed, errors);
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
@@ -171,7 +185,7 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
   impl_->pending = load;
   if (!impl_->validIndex(index)) {
     log::error("loadSceneAsync: no scene with build index " + std::to_string(index));
-    load->errors.push_back("no scene with build index " + std::to_string(index));
+    load->faults.push_back("no scene with build index " + std::to_string(index));
     load->parsed_ = true;
     return load;
   }
@@ -184,8 +198,8 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
     // pictures they name decoded.
     Resources reader(assetDir);
     reader.setDecodePixels(decode);
-    raw->scene = parseSceneFile(reader, raw->file, raw->errors);
-    if (raw->scene) raw->pictures = loadScenePictures(*raw->scene, reader);
+    raw->scene = parseSceneFile(reader, raw->file, raw->faults);
+    if (raw->scene) raw->pictures = loadScenePictures(*raw->scene, reader, raw->pictureMisses);
     raw->parsed_.store(true, std::memory_order_release);
   });
   return load;
@@ -198,7 +212,7 @@ void SceneManager::update() {
   if (!load) return;
   auto adopt = [&] {
     if (load->adopted_) return;
-    impl_->world.resources().adopt(std::move(load->pictures));
+    impl_->world.resources().adopt(std::move(load->pictures), std::move(load->pictureMisses));
     load->adopted_ = true;
   };
   // The pictures go over as soon as they are decoded, so the renderer can upload them
@@ -211,10 +225,10 @@ void SceneManager::update() {
   adopt();
   impl_->pending.reset();
   if (!load->scene) {
-    logErrors(load->errors);
+    logErrors(load->faults);
     log::error("scene " + load->file + " was not loaded");
     load->failed_ = true;
-  } else if (!impl_->activate(load->index, *load->scene)) {
+  } else if (!impl_->activate(load->index, *load->scene, load->faults)) {
     load->failed_ = true;
   }
   load->done_ = true;

@@ -19,6 +19,9 @@ class AsyncLoad {
   virtual float progress() const = 0;            // 0..0.9 while loading, 0.9 when waiting for activation, 1 when done
   virtual bool isDone() const = 0;               // the load has ended: the new scene is active, or it failed
   virtual bool failed() const { return false; }  // the scene could not be read, parsed or built
+  // Why it failed, first fault first ("scenes/game.json: invalid JSON at line 3, ..."); each
+  // is also in the log. Read it once the load is done.
+  virtual const std::vector<std::string>& errors() const = 0;
   bool allowSceneActivation = true;
 };
 
@@ -35,7 +38,9 @@ class SceneManager {
   int activeSceneIndex() const;
 
   // Replaces the current scene (objects marked to survive stay) with scene `index`, built
-  // now. On any fault logs every error with its JSON path and returns false.
+  // now. On any fault logs every error with its JSON path and returns false; the current
+  // scene stays as it was. A background load that fails does the same and says so through
+  // failed() and errors().
   bool loadScene(int index);
   std::shared_ptr<AsyncLoad> loadSceneAsync(int index);
   // Called once per frame by the app loop: activates a finished background load if allowed.

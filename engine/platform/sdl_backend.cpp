@@ -17,6 +17,7 @@
 #include "engine/core/texture.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/world.h"
+#include "engine/platform/x11_window_watch.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -69,6 +70,24 @@ bool writePng(const std::string& file, int width, int height, const std::vector<
 SdlBackend::SdlBackend(SdlSettings settings) : settings_(settings) {}
 
 SdlBackend::~SdlBackend() { stop(); }
+
+std::string SdlBackend::noDisplay() {
+  if (std::getenv("SDL_VIDEODRIVER")) return {};
+  const char* display = std::getenv("DISPLAY");
+  if (!display && !std::getenv("WAYLAND_DISPLAY")) return "no display (DISPLAY is not set)";
+  // Opening it is the only way to know it answers.
+  QuietStderr quiet("the window system");
+  bool shown = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (shown) {
+    // With no window system to be had SDL settles on a driver that shows nothing.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    shown = driver != "offscreen" && driver != "dummy";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (shown) return {};
+  return "no display (" + std::string(display ? "the display " + std::string(display) : "the Wayland display") +
+         " cannot be opened)";
+}
 
 const char* SdlBackend::videoDriver() const {
   const char* d = videoStarted_ ? SDL_GetCurrentVideoDriver() : nullptr;
@@ -170,6 +189,7 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
   }
   updateSize();
   setIcon(world);
+  x11::watchWindow(window_);
   SDL_StartTextInput();
   if (settings_.sound && !options.headless) world.audio().openDevice();
   lastCounter_ = SDL_GetPerformanceCounter();
@@ -202,8 +222,10 @@ void SdlBackend::stop() {
     context_ = nullptr;
   }
   if (window_) SDL_DestroyWindow(window_);
+  if (window_) x11::settle();
   window_ = nullptr;
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (videoStarted_) x11::stopWatching();
   videoStarted_ = false;
   world_ = nullptr;
 }
@@ -273,6 +295,8 @@ void SdlBackend::cancelPointers(std::vector<InputEvent>& events) {
 void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, bool& quit) {
   switch (e.type) {
     case SDL_QUIT: quit = true; break;
+    // Destroyed by another program: closed, as the window manager's close button does.
+    case SDL_SYSWMEVENT: quit = quit || x11::windowGone(&e); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) updateSize();
       // Switching away while a finger or button is down: its release may never reach us,
@@ -381,6 +405,7 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, 
 void SdlBackend::pollEvents(std::vector<InputEvent>& events, bool& quit) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate(e, events, quit);
+  if (x11::windowGone()) quit = true;
   if (pinch_ == Pinch::Wheel) {
     // The fingers go down in one frame and move from the next, so the pinch reads as a
     // gesture; the pinch ends once the wheel has rested a moment.
@@ -421,9 +446,12 @@ void SdlBackend::present() {
 bool SdlBackend::screenshot(const std::string& file) {
   int w = 0, h = 0;
   std::vector<std::uint8_t> rgba;
-  if (!context_ || !renderer_->readFrame(w, h, rgba)) return false;
+  if (!context_ || !renderer_->readFrame(w, h, rgba)) {
+    log::error("cannot write the screenshot " + file + ": no frame was drawn");
+    return false;
+  }
   if (!writePng(file, w, h, rgba)) {
-    log::error("screenshot \"" + file + "\" could not be written");
+    log::error("cannot write the screenshot " + file + ": the file cannot be written");
     return false;
   }
   return true;

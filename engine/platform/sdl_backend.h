@@ -10,9 +10,11 @@
 //
 // With no X server (no DISPLAY, or one that cannot be reached) SDL's "offscreen" video driver
 // is used, which draws through EGL without any window system; screenshots work the same way
-// there. A run meant to show a window says so in one warning.
+// there. A run meant to show a window says so in one warning (the game's command line asks
+// noDisplay() first and does not start a game nobody can see).
 //
-// The window is titled "Baize" and carries the generated icon (kIconPicture).
+// The window is titled "Baize" and carries the generated icon (kIconPicture). A window
+// destroyed by another program closes the game as the close button does (x11_window_watch.h).
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,10 @@ class SdlBackend : public Backend {
   static constexpr const char* kIconPicture = "UI/icon";
 
   explicit SdlBackend(SdlSettings settings = {});
+  // Why no window could be shown ("no display (DISPLAY is not set)"), or "" when a display
+  // can be opened (or SDL_VIDEODRIVER names the driver to use). start() then draws offscreen,
+  // which suits a run that only writes pictures, not one meant to be played.
+  static std::string noDisplay();
   ~SdlBackend() override;
 
   bool start(World& world, const AppOptions& options) override;

@@ -108,6 +108,19 @@ void World::destroySceneObjects() {
     if (!r->survivesSceneChange()) destroy(*r);
 }
 
+std::vector<GameObject*> World::setSceneAside() {
+  std::vector<GameObject*> aside;
+  for (GameObject* r : roots_)
+    if (!r->survivesSceneChange() && !r->destroyed()) aside.push_back(r);
+  std::erase_if(roots_, [&](GameObject* r) { return std::find(aside.begin(), aside.end(), r) != aside.end(); });
+  return aside;
+}
+
+void World::restoreScene(const std::vector<GameObject*>& setAside) {
+  // Before the roots built since, as they were.
+  roots_.insert(roots_.begin(), setAside.begin(), setAside.end());
+}
+
 GameObject* World::find(std::string_view path) const {
   while (!path.empty() && path.front() == '/') path.remove_prefix(1);
   std::size_t slash = path.find('/');

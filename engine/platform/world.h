@@ -43,6 +43,7 @@ struct Screen {
   int height = 720;
   float dpi = 96.0f;
   int sleepTimeout = kSystemSetting;
+  bool interactive = true;  // someone sees the screen and can answer it (false: a headless run)
 };
 
 class World {
@@ -74,9 +75,14 @@ class World {
 
   const std::string& appVersion() const { return appVersion_; }
   void setAppVersion(std::string v) { appVersion_ = std::move(v); }
-  // The game asks to end the application; the app loop ends after this frame.
-  void requestQuit() { quitRequested_ = true; }
+  // The game asks to end the application; the app loop ends after this frame and the
+  // program exits with `exitCode` (not 0: the game could not do what it was started for).
+  void requestQuit(int exitCode = 0) {
+    quitRequested_ = true;
+    exitCode_ = exitCode;
+  }
   bool quitRequested() const { return quitRequested_; }
+  int exitCode() const { return exitCode_; }
 
   // ---- objects
   // Creates an object under `parent` (nullptr = scene root), active, placed in the world.
@@ -89,6 +95,12 @@ class World {
   void destroy(GameObject& object);
   // Destroys every root object not marked to survive a scene change.
   void destroySceneObjects();
+  // A scene change that keeps the current scene until the next one has been built: its
+  // roots (those not marked to survive) leave the root list, alive and active but no longer
+  // found by path, while the next scene is built; then they come back, the next scene
+  // having failed, or are destroyed.
+  std::vector<GameObject*> setSceneAside();
+  void restoreScene(const std::vector<GameObject*>& setAside);
 
   // Object by absolute path "Canvas/AllParent/InGame" from the roots; nullptr if absent.
   GameObject* find(std::string_view path) const;
@@ -136,6 +148,7 @@ class World {
   Screen screen_;
   std::string appVersion_ = "0.1.0";
   bool quitRequested_ = false;
+  int exitCode_ = 0;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // every live object (owner)
   std::vector<GameObject*> roots_;

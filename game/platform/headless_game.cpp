@@ -58,9 +58,13 @@ bool HeadlessGame::start(const HeadlessGameOptions& options) {
   if (!app_->start(std::move(backend))) return false;
   if (options.onStart) options.onStart(app_->world());
   app_->frame();
-  // The loading bar takes two seconds; a game scene that never comes is a failed start.
-  if (options.throughLoadingScene && !framesUntil([&] { return app_->world().scenes().activeSceneIndex() == 1; }, 600))
+  // The loading bar takes two seconds; a game scene that never comes (or failed to load,
+  // which ends the run) is a failed start.
+  if (options.throughLoadingScene && !framesUntil([&] {
+        return app_->world().scenes().activeSceneIndex() == 1 || app_->world().quitRequested();
+      }, 600))
     return false;
+  if (app_->world().quitRequested()) return false;
   controller_ = findController(app_->world());
   return controller_ != nullptr;
 }

@@ -133,6 +133,22 @@ TEST_F(CommandLineTest, EmptyOptionValuesAreRefusedAsUsageFaults) {
   }
 }
 
+TEST_F(CommandLineTest, AScreenshotIntoAMissingFolderIsRefusedAtOnceNamingTheFolder) {
+  const std::string shot = (data_.path() / "no-such-folder/shot.png").string();
+  for (std::vector<std::string> extra : {std::vector<std::string>{"--frames", "300"}, {"--frames", "1"}}) {
+    auto args = base();
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(), {"--screenshot", shot});
+    ProcessResult r = runBaize(args);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("cannot write the screenshot " + shot + ": there is no folder " +
+                         (data_.path() / "no-such-folder").string()),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("headless backend"), std::string::npos) << r.out;
+  }
+}
+
 // Busy processes that keep every core loaded while they live.
 class BusyMachine {
  public:

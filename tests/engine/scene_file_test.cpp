@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "t.json /objects/1/components/0/target: no object at path './x'"},
         FaultCase{"MissingPicture",
                   OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"picture\": \"Pics/none\"}]}"),
-                  "t.json /objects/1/components/0/picture: picture 'Pics/none' not found"},
+                  "t.json /objects/1/components/0/picture: picture 'Pics/none': cannot read "},
         FaultCase{"BindingUnknownOperation",
                   OBJ("{\"name\": \"b\", \"components\": [{\"type\": \"Probe\", \"onClick\": {\"target\": \"ok\", "
                       "\"operation\": \"prees\"}}]}"),

@@ -19,6 +19,7 @@
 
 #include "engine/core/texture.h"
 #include "engine/platform/app.h"
+#include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/scene_manager.h"
 #include "engine/platform/sdl_backend.h"
@@ -64,11 +65,12 @@ class DesktopTerminal : public ::testing::Test {
     std::filesystem::create_directories(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
-  // Runs the game for a few frames with `env` before it; returns what it wrote to the
-  // terminal (both streams) and sets `code`.
-  std::string run(const std::string& env, int& code, const std::string& args = "") {
+  // Runs the game for a few frames (`frames`) with `env` before it; returns what it wrote to
+  // the terminal (both streams) and sets `code`.
+  std::string run(const std::string& env, int& code, const std::string& args = "",
+                  const std::string& frames = "--frames 5", int seconds = 60) {
     std::string logFile = (dir / "log.txt").string();
-    std::string cmd = env + " '" + BAIZE_BINARY + "' --frames 5 --width 320 --height 180 --data-dir '" +
+    std::string cmd = env + " timeout " + std::to_string(seconds) + " '" + BAIZE_BINARY + "' " + frames + " --width 320 --height 180 --data-dir '" +
                       (dir / "data").string() + "' " + args + " >'" + logFile + "' 2>&1";
     int status = std::system(cmd.c_str());
     code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -111,6 +113,27 @@ TEST_F(DesktopTerminal, NoDisplayIsOneLineSayingTheGameDrawsOffscreen) {
     EXPECT_EQ(code, 0) << args << "\n" << said;
     EXPECT_EQ(said, "") << args;
   }
+}
+
+TEST_F(DesktopTerminal, NoDisplayForAGameToPlayIsOneLineSayingHowToPlayHeadlessAndItEnds) {
+  for (const char* display : {"-u DISPLAY", "DISPLAY=:1999"}) {
+    SCOPED_TRACE(display);
+    int code = -1;
+    std::string said = run(std::string("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY ") + display + " SDL_AUDIODRIVER=dummy",
+                           code, "", "");
+    EXPECT_EQ(code, 1) << "124: it went on drawing offscreen\n" << said;
+    auto lines = linesOf(said);
+    ASSERT_EQ(lines.size(), 1u) << said;
+    EXPECT_EQ(lines[0].rfind("baize: no display (", 0), 0u) << said;
+    EXPECT_NE(lines[0].find("--headless"), std::string::npos) << said;
+  }
+  // With a display it plays (until the time-out here).
+  Xvfb x(640, 360);
+  ASSERT_TRUE(x.running());
+  int code = -1;
+  std::string said = run("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy", code, "", "", 3);
+  EXPECT_EQ(code, 124) << said;
+  EXPECT_EQ(said.find("no display"), std::string::npos) << said;
 }
 
 // ---- the real game in a window ------------------------------------------------------------
@@ -300,6 +323,23 @@ TEST_F(DesktopWindow, TheMouseClicksEscapeGoesBackAndTheWheelZooms) {
   for (int i = 0; i < 3; ++i) wheel(1);
   frames(30);
   EXPECT_LT(gm->camDistance, away - 0.5f);
+}
+
+TEST_F(DesktopWindow, AWindowDestroyedByAnotherProgramClosesTheGameAsAQuitDoesWithTheStoreWritten) {
+  // Something to store that only the close would write: changed just before the window goes.
+  app->world().prefs().setInt("destroyedWindowCheck", 7);
+  ASSERT_TRUE(x11DestroyFromOutside(backend->window()));
+  bool ended = false;
+  for (int i = 0; i < 300 && !ended; ++i) {
+    ended = !app->frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(ended) << "the game went on without its window";
+  app->shutdown();  // as run() does after the last frame
+  EXPECT_EQ(app->world().exitCode(), 0);
+  Prefs stored;
+  ASSERT_TRUE(stored.open(app->options().dataDir + "/prefs.sqlite"));
+  EXPECT_EQ(stored.getInt("destroyedWindowCheck"), 7);
 }
 
 TEST_F(DesktopWindow, AWindowOfAnyAspectIsFilledWithoutStretching) {

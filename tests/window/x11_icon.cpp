@@ -27,4 +27,16 @@ std::vector<unsigned long> x11WindowIcon(SDL_Window* window) {
   return icon;
 }
 
+bool x11DestroyFromOutside(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  ::Display* other = XOpenDisplay(nullptr);
+  if (!other) return false;
+  XDestroyWindow(other, info.info.x11.window);
+  XSync(other, False);
+  XCloseDisplay(other);
+  return true;
+}
+
 }  // namespace baize_test
