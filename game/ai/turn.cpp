@@ -103,7 +103,7 @@ void GameManager::aiStepSnooker() {
     aiJustHitTargetBall(0.4f);
     return;
   }
-  if (snookerTargetBall == 1 || snookerTargetBall == 99) {
+  if (snookerTargetBall == 1 || snookerTargetBall == SNOOKER_ANY_COLOUR) {
     aiStepForBestBall(TOTAL_SNOOKER_BALLS_COUNT);
   } else {
     aiBallNum = snookerTargetBall + 13;
