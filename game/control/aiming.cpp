@@ -12,8 +12,8 @@
 #include "engine/platform/world.h"
 #include "engine/render/camera.h"
 #include "game/core/game_manager.h"
-#include "game/rules/ball_on.h"
 #include "game/core/names.h"
+#include "game/rules/ball_on.h"
 
 namespace game {
 
