@@ -1,6 +1,6 @@
 // Which object balls the player at the table may strike first: the one home of that rule.
-// The first-contact judges and the red guide, the computer's choice and aim, auto aim and the
-// ball-on pictures all ask `ballsOn`.
+// The first-contact judges and the red guide, the computer's choice and aim, auto aim, the
+// 8-ball ball-on pictures and the autoplay's player all ask `ballsOn`.
 #pragma once
 
 #include <cstdint>

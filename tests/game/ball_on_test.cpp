@@ -100,6 +100,12 @@ class BallOn : public GameFixture {
            g.snookerTargetBall = 5;
          },
          {19}},
+        // Play never leaves a colour on while reds remain; a scenario may. The colour on is the
+        // ball on there too, for the judge as for the computer and auto aim.
+        {"snooker, the blue on, reds still on the table",
+         Mode::SNOOKER,
+         [](GameManager& g) { g.snookerTargetBall = 5; },
+         {19}},
         {"practice: every pool ball", Mode::PRACTICE, nothing, numbers(1, 15)},
     };
   }
