@@ -7,6 +7,7 @@
 #include "engine/platform/world.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/rules/ball_on.h"
 
 namespace game {
 
@@ -49,28 +50,8 @@ bool GameManager::aiFirstBallOnCue(engine::RaycastHit& hit, int& number) {
   return number > 0;
 }
 
-// Whether the pocket aim may strike ball `d` first.
-bool GameManager::aiBallMayBeHit(int d) const {
-  auto mine = static_cast<std::size_t>(ballsAssignment[static_cast<std::size_t>(currentTurn)]);
-  switch (gameMode) {
-    case GAME_MODE::EIGHT_BALL:
-    case GAME_MODE::UK_EIGHT_BALL:
-      if (d == 8) return ballsPottedArray[mine] == 7;
-      return !ballsAssigned || static_cast<std::size_t>(d / 8) == mine;
-    case GAME_MODE::NINE_BALL:
-      return d - 1 == aiBallNum;
-    case GAME_MODE::SNOOKER: {
-      if (snookerTargetBall == 99) return d > 15;
-      int count = d <= 15 ? 1 : (snookerRedPottedCount == snookerRedsSelected ? d - 14 : 99);
-      return count == snookerTargetBall;
-    }
-    case GAME_MODE::TIME_TRIAL:
-    case GAME_MODE::MATRIX:
-    case GAME_MODE::PRACTICE:
-      break;
-  }
-  return true;
-}
+// Whether the pocket aim may strike ball `d` first: a ball on, as the rules read it.
+bool GameManager::aiBallMayBeHit(int d) const { return ballsOn(*this).contains(d); }
 
 void GameManager::aiShoot(int targetHole) {
   if (!aiMayAct()) return;
@@ -123,56 +104,21 @@ void GameManager::aiSetAngle() {
   aiCueAnimStart();
 }
 
-// The ball a cushion shot looks for: the one the computer must hit first.
+// The ball a cushion shot looks for (an index): the lowest ball on that is on the table. On an
+// open table the computer looks among the solids; a pool rack with none of them left looks at
+// index 0, the other modes at the ball already chosen.
 int GameManager::aiReboundBallToLookFor() const {
-  auto firstOnTable = [&](int from, int to, int none) {
-    for (int i = from; i <= to; ++i)
-      if (aiBallOnTable(i)) return i;
-    return none;
-  };
-  switch (gameMode) {
-    case GAME_MODE::SNOOKER:
-      if (snookerTargetBall == 1 && snookerRedsSelected > 0) return firstOnTable(0, snookerRedsSelected - 1, aiBallNum);
-      if (snookerTargetBall == 99) return firstOnTable(15, 20, aiBallNum);
-      return aiBallNum;
-    case GAME_MODE::EIGHT_BALL:
-    case GAME_MODE::UK_EIGHT_BALL: {
-      BALLS mine = ballsAssignment[static_cast<std::size_t>(currentTurn)];
-      if (ballsPottedArray[static_cast<std::size_t>(mine)] == 7) return 7;
-      int first = ballsAssigned && mine == BALLS::STRIPES ? 8 : 0;
-      return firstOnTable(first, first + 6, 0);
-    }
-    case GAME_MODE::NINE_BALL:
-    case GAME_MODE::TIME_TRIAL:
-    case GAME_MODE::MATRIX:
-    case GAME_MODE::PRACTICE:
-      break;
-  }
-  return aiBallNum;
+  for (int n : ballsOn(*this, OpenTable::group(BALLS::SOLID)).ascending())
+    if (aiBallOnTable(n - 1)) return n - 1;
+  return isEightBallGame(gameMode) ? 0 : aiBallNum;
 }
 
-// Whether the ball `d` met after the cushion is one the computer may hit first.
+// Whether the ball `d` met after the cushion is one the computer may hit first. On an open
+// table only the group of the computer's side counts.
 bool GameManager::aiReboundBallAccepted(int d) const {
   if (d <= 0) return false;  // the cue ball itself, met on the way back
-  switch (gameMode) {
-    case GAME_MODE::SNOOKER:
-      if (snookerTargetBall == 99) return d >= 16;
-      if (snookerTargetBall == 1) return d <= 15;
-      return d - 1 == aiBallNum;
-    case GAME_MODE::NINE_BALL:
-      return d - 1 == aiBallNum;
-    case GAME_MODE::EIGHT_BALL:
-    case GAME_MODE::UK_EIGHT_BALL: {
-      auto mine = static_cast<std::size_t>(ballsAssignment[static_cast<std::size_t>(currentTurn)]);
-      if (d == 8) return ballsPottedArray[mine] == 7;
-      return static_cast<std::size_t>(d / 8) == mine;  // on an open table too
-    }
-    case GAME_MODE::TIME_TRIAL:
-    case GAME_MODE::MATRIX:
-    case GAME_MODE::PRACTICE:
-      break;
-  }
-  return false;
+  if (!ballOnIsJudged(gameMode)) return false;
+  return ballsOn(*this, OpenTable::group(ballsAssignment[static_cast<std::size_t>(currentTurn)])).contains(d);
 }
 
 void GameManager::aiReboundShot() {

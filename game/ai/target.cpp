@@ -6,6 +6,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/world.h"
 #include "game/core/game_manager.h"
+#include "game/rules/ball_on.h"
 
 namespace game {
 
@@ -76,26 +77,12 @@ void GameManager::aiStepForBestBall(int arraySize) {
   aiBestPossibleHoleNumPerBall.assign(n, 0);
   aiBestPossibleHoleAnglePerBall.assign(n, 0.0f);
 
-  // The candidates: the computer's group, either group on an open table; the reds or the
-  // colours in snooker.
-  int first = 0, last = -1;
-  if (gameMode == GAME_MODE::EIGHT_BALL || gameMode == GAME_MODE::UK_EIGHT_BALL) {
-    BALLS group = ballsAssigned ? ballsAssignment[static_cast<std::size_t>(currentTurn)]
-                                : (world().random().range(0, 2) == 0 ? BALLS::SOLID : BALLS::STRIPES);
-    first = group == BALLS::SOLID ? 0 : 8;
-    last = first + 6;
-  } else if (gameMode == GAME_MODE::SNOOKER) {
-    if (snookerTargetBall == 99) {
-      first = 15;
-      last = 20;
-    } else if (snookerTargetBall == 1) {
-      first = 0;
-      last = snookerRedsSelected - 1;
-    }
-  }
-  last = std::min(last, arraySize - 1);
-
-  for (int i = first; i <= last; ++i) {
+  // The candidates: the balls on, the computer's group or one drawn by chance on an open
+  // table; the reds or the colours in snooker.
+  const BallSet on = ballsOn(*this, OpenTable::byChance(world().random()));
+  for (int n : on.ascending()) {
+    const int i = n - 1;
+    if (i >= arraySize) break;
     if (!aiBallOnTable(i) || !aiCueBallPathClear(i, ballLineLayerMask)) continue;
     aiFillHoleAngles(i, true);
     int h = bestHole(aiAllPossibleHoleAngles, true);

@@ -6,6 +6,7 @@
 #include "engine/platform/world.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/rules/ball_on.h"
 #include "game/ui/notification.h"
 
 namespace game {
@@ -68,8 +69,8 @@ void GameManager::aiStepEightBall() {
     aiJustHitTargetBall(0);
     return;
   }
-  auto group = static_cast<std::size_t>(ballsAssignment[static_cast<std::size_t>(currentTurn)]);
-  if (ballsPottedArray[group] == 7)
+  // Playing its side's group, the computer has the 8 alone on once that group is cleared.
+  if (ballsOn(*this, OpenTable::group(ballsAssignment[static_cast<std::size_t>(currentTurn)])).contains(8))
     aiTarget8Ball();
   else
     aiStepForBestBall(TOTAL_POOL_BALLS_COUNT);
@@ -103,7 +104,7 @@ void GameManager::aiStepSnooker() {
     aiJustHitTargetBall(0.4f);
     return;
   }
-  if (snookerTargetBall == 1 || snookerTargetBall == 99) {
+  if (snookerTargetBall == 1 || snookerTargetBall == SNOOKER_ANY_COLOUR) {
     aiStepForBestBall(TOTAL_SNOOKER_BALLS_COUNT);
   } else {
     aiBallNum = snookerTargetBall + 13;

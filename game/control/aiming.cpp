@@ -2,6 +2,7 @@
 // ball and tilts the camera, a flick coasts, the top strip of the screen aims finely, two
 // fingers pinch the camera in and out, a short tap on a ball swings the aim onto it, and the
 // aim can snap onto a sensible ball by itself.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/rules/ball_on.h"
 
 namespace game {
 
@@ -227,34 +229,16 @@ int GameManager::autoTargetIndex() {
       if (active(i)) return i;
     return fallback;
   };
-  auto range = [](int from, int to, int step) {
-    std::vector<int> v;
-    for (int i = from; step > 0 ? i <= to : i >= to; i += step) v.push_back(i);
-    return v;
-  };
-  auto turn = static_cast<std::size_t>(currentTurn);
-  switch (gameMode) {
-    case GAME_MODE::EIGHT_BALL:
-    case GAME_MODE::UK_EIGHT_BALL: {
-      if (ballsPottedArray[static_cast<std::size_t>(ballsAssignment[turn])] == 7) return 7;
-      int g = ballsAssigned ? static_cast<int>(ballsAssignment[turn]) : world().random().range(0, 2);
-      return pick(range(8 * g, 8 * g + 6, 1), 8 * g + 6);
-    }
-    case GAME_MODE::NINE_BALL:
-      return nineBallNextTarget;
-    case GAME_MODE::SNOOKER:
-      if (snookerTargetBall == 1) {
-        if (snookerRedsSelected <= 0) return 0;
-        return pick(range(0, snookerRedsSelected - 1, 1), snookerRedsSelected - 1);
-      }
-      if (snookerTargetBall == 99) return pick(range(20, 15, -1), 15);  // the black first
-      return snookerTargetBall + 13;
-    case GAME_MODE::TIME_TRIAL:
-    case GAME_MODE::MATRIX:
-    case GAME_MODE::PRACTICE:
-      break;
-  }
-  return 0;
+  // The solo modes have no ball on: the first ball.
+  if (!ballOnIsJudged(gameMode)) return 0;
+  // The balls on as indices, lowest first; with any colour on, the black first. On an open
+  // table one group, drawn by chance.
+  std::vector<int> indices;
+  for (int n : ballsOn(*this, OpenTable::byChance(world().random())).ascending()) indices.push_back(n - 1);
+  if (snookerTargetBall == SNOOKER_ANY_COLOUR && gameMode == GAME_MODE::SNOOKER)
+    std::reverse(indices.begin(), indices.end());
+  if (indices.empty()) return 0;
+  return pick(indices, indices.back());
 }
 
 void GameManager::doAutoTarget() {

@@ -15,6 +15,7 @@
 #include "game/core/game_manager.h"
 #include "game/platform/headless_game.h"
 #include "game/platform/shot_lines.h"
+#include "game/rules/ball_on.h"
 #include "game/ui/notification.h"
 
 namespace game {
@@ -324,39 +325,8 @@ bool PlayerDriver::aimIntoPocket() {
 std::vector<int> PlayerDriver::legalBalls() {
   GameManager& gm = controller();
   std::vector<int> v;
-  auto ball = [&](int n) { return gm.ballsArray[static_cast<std::size_t>(n - 1)]; };
-  auto add = [&](int from, int to) {
-    for (int n = from; n <= to; ++n)
-      if (ball(n)->activeSelf()) v.push_back(n);
-  };
-  auto me = static_cast<std::size_t>(TURN::PLAYER_1);
-  switch (gm.gameMode) {
-    case GAME_MODE::EIGHT_BALL:
-    case GAME_MODE::UK_EIGHT_BALL: {
-      auto group = static_cast<std::size_t>(gm.ballsAssignment[me]);
-      if (gm.ballsAssigned && gm.ballsPottedArray[group] == 7) return {8};
-      if (gm.ballsAssigned) {
-        add(group == 0 ? 1 : 9, group == 0 ? 7 : 15);
-      } else {
-        add(1, 7);
-        add(9, 15);
-      }
-      break;
-    }
-    case GAME_MODE::NINE_BALL:
-      v.push_back(gm.nineBallNextTarget + 1);
-      break;
-    case GAME_MODE::SNOOKER:
-      if (gm.snookerTargetBall == 1)
-        add(1, gm.snookerRedsSelected);
-      else if (gm.snookerTargetBall == 99)
-        add(16, 21);
-      else
-        v.push_back(gm.snookerTargetBall + 14);
-      break;
-    default:
-      add(1, 15);
-  }
+  for (int n : ballsOn(gm).ascending())
+    if (gm.ballsArray[static_cast<std::size_t>(n - 1)]->activeSelf()) v.push_back(n);
   return v;
 }
 

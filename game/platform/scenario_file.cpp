@@ -136,7 +136,8 @@ const std::vector<StateField>& scenarioStateFields() {
       intPairField("snookerScoresVal", &RulesState::snookerScoresVal, 0, 1000),
       {"snookerTargetBall", [](const GameManager& g) { return Json(g.snookerTargetBall); },
        [](GameManager* g, const Json& v) -> std::string {
-         if (!isInteger(v) || !((v.get<long long>() >= 1 && v.get<long long>() <= 7) || v.get<long long>() == 99))
+         if (!isInteger(v) || !((v.get<long long>() >= 1 && v.get<long long>() <= 7) ||
+                                v.get<long long>() == RulesState::SNOOKER_ANY_COLOUR))
            return "must be 1 (a red), 2 to 7 (a colour) or 99 (any colour)";
          if (g) g->snookerTargetBall = v.get<int>();
          return "";

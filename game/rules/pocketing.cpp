@@ -5,6 +5,7 @@
 #include "engine/ui/graphics.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/rules/ball_on.h"
 
 namespace game {
 
@@ -77,22 +78,13 @@ void GameManager::checkFirstLegalBallTouch(int n) {
   }
 }
 
-// The one test of a first contact: the pocketing rules and the red guide both ask it.
+// The one test of a first contact: the pocketing rules and the red guide both ask it. Each
+// judge asks `ballsOn`.
 FirstContact GameManager::judgeFirstContact(int n) const {
-  switch (gameMode) {
-    case GAME_MODE::EIGHT_BALL:
-    case GAME_MODE::UK_EIGHT_BALL:
-      return judgeEightBallContact(n);
-    case GAME_MODE::NINE_BALL:
-      return judgeNineBallContact(n);
-    case GAME_MODE::SNOOKER:
-      return judgeSnookerContact(n);
-    case GAME_MODE::TIME_TRIAL:
-    case GAME_MODE::MATRIX:
-    case GAME_MODE::PRACTICE:
-      break;
-  }
-  return FirstContact::Unjudged;
+  if (!ballOnIsJudged(gameMode)) return FirstContact::Unjudged;
+  if (isEightBallGame(gameMode)) return judgeEightBallContact(n);
+  if (gameMode == GAME_MODE::NINE_BALL) return judgeNineBallContact(n);
+  return judgeSnookerContact(n);
 }
 
 void GameManager::updateScore(int val) {

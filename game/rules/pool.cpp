@@ -4,6 +4,7 @@
 #include "engine/ui/graphics.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/rules/ball_on.h"
 
 namespace game {
 
@@ -42,21 +43,15 @@ void GameManager::potNineBall(int n) {
   if (nineBallNextTarget > 8) nineBallNextTarget = 8;
 }
 
-// The 8 first is legal only once the striker's group is cleared (read on an open table too,
-// so the 8 first there is a foul); once groups are settled a ball of the other group is a
-// foul. The first visit of a UK free shot has no first-contact fouls.
+// A ball that is not on is a foul, the 8 announced as such. The first visit of a UK free shot
+// has no first-contact fouls.
 FirstContact GameManager::judgeEightBallContact(int n) const {
-  if (UK8BallFirstFreeShot) return FirstContact::Legal;
-  BALLS mine = ballsAssignment[static_cast<std::size_t>(currentTurn)];
-  if (n == 8)
-    return ballsPottedArray[static_cast<std::size_t>(mine)] == 7 ? FirstContact::Legal : FirstContact::EightBallFoul;
-  if (ballsAssigned && static_cast<BALLS>(n / 8) != mine) return FirstContact::IllegalBallFoul;
-  return FirstContact::Legal;
+  if (UK8BallFirstFreeShot || ballsOn(*this).contains(n)) return FirstContact::Legal;
+  return n == 8 ? FirstContact::EightBallFoul : FirstContact::IllegalBallFoul;
 }
 
-// In 9 ball the cue ball must meet the lowest ball on the table first.
 FirstContact GameManager::judgeNineBallContact(int n) const {
-  return n == nineBallNextTarget + 1 ? FirstContact::Legal : FirstContact::IllegalBallFoul;
+  return ballsOn(*this).contains(n) ? FirstContact::Legal : FirstContact::IllegalBallFoul;
 }
 
 namespace {
@@ -183,35 +178,35 @@ const char* GameManager::groupName(BALLS group) const {
 
 // ---- the ball-on displays
 
-// 8 ball: on an open table the picture walks every ball but the 8; with a group it walks the
-// player's balls still on the table, and shows the 8 once they are gone.
+// 8 ball: the picture walks the balls on, the 8 left out. On an open table it walks both
+// groups whether the balls are on the table or not; with a group it walks the player's balls
+// still on the table, and shows the 8 once it is on.
 void GameManager::guiBallDisplay8BallInvoke() {
-  int& i = guiBallIntToDisplay;
-  BALLS mine = ballsAssignment[static_cast<std::size_t>(currentTurn)];
+  int& i = guiBallIntToDisplay;  // an index: the ball's number less 1
+  const BallSet on = ballsOn(*this);
+  auto next = [&] {
+    if (int n = on.without(8).nextAfter(i + 1); n > 0) i = n - 1;
+  };
   if (!ballsAssigned) {
-    ++i;
-    if (i == 7) i = 8;
-    if (i > 14) i = 0;
-  } else if (ballsPottedArray[static_cast<std::size_t>(mine)] == 7) {
+    next();
+  } else if (on.contains(8)) {
     i = 7;
   } else {
-    int first = mine == BALLS::SOLID ? 0 : 8;
-    int last = first + 6;
-    if (mine == BALLS::STRIPES && i <= 7) i = 8;
-    auto next = [&] { i = i + 1 > last || i + 1 < first ? first : i + 1; };
+    // The stripes' walk starts a ball in.
+    if (ballsAssignment[static_cast<std::size_t>(currentTurn)] == BALLS::STRIPES && i <= 7) i = 8;
     next();
     for (int step = 0; step < 7 && !onTable(ballsArray[static_cast<std::size_t>(i)]); ++step) next();
   }
   if (guiBallDisplayImg) guiBallDisplayImg->texture = guiBallsTex[static_cast<std::size_t>(engine::clamp(i, 0, 23))];
 }
 
-// UK 8 ball: red or yellow by the player's group, the black once it is cleared; an open table
+// UK 8 ball: red or yellow by the player's group, the black once it is on; an open table
 // alternates red and yellow every second.
 void GameManager::guiBallDisplayUk8BallInvoke() {
   int sprite;
   BALLS mine = ballsAssignment[static_cast<std::size_t>(currentTurn)];
   if (ballsAssigned)
-    sprite = ballsPottedArray[static_cast<std::size_t>(mine)] == 7 ? 21 : (mine == BALLS::SOLID ? 15 : 16);
+    sprite = ballsOn(*this).contains(8) ? 21 : (mine == BALLS::SOLID ? 15 : 16);
   else
     sprite = 15 + static_cast<int>(world().clock().timeSinceLevelLoad()) % 2;
   if (guiBallDisplayImg) guiBallDisplayImg->texture = guiBallsTex[static_cast<std::size_t>(sprite)];

@@ -13,6 +13,7 @@ struct RulesState {
   static constexpr int TIME_TRIAL_TOTAL_TIME = 240;  // seconds on the clock at the start
   static constexpr int MATRIX_DEFAULT_LIVES = 1;
   static constexpr int guiBallEmptyRingIndex = 23;  // the empty-ring picture of guiBallsTex
+  static constexpr int SNOOKER_ANY_COLOUR = 99;     // snookerTargetBall while any colour is on
 
   // ---- pool groups and the ball on
   bool assignBallsScheduled = false;  // a pot gave the striker a group; confirmed at rest
@@ -26,7 +27,7 @@ struct RulesState {
   int guiBallIntToDisplay = 0;
 
   // ---- snooker
-  int snookerTargetBall = 1;  // 1 a red, 2 to 7 that colour, 99 any colour
+  int snookerTargetBall = 1;  // 1 a red, 2 to 7 that colour, SNOOKER_ANY_COLOUR any colour
   int snookerRedPottedCount = 0;
   int snookerFirstTouchedBallNum = 0;
   int snookerPointsCurShot = 0;

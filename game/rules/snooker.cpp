@@ -9,6 +9,7 @@
 #include "engine/ui/graphics.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/rules/ball_on.h"
 
 namespace game {
 
@@ -24,8 +25,8 @@ void GameManager::potSnooker(int n) {
     expected = 1;
   } else {
     v = n - 14;
-    if (snookerTargetBall == 99)
-      expected = (v == snookerNominatedBall && snookerPointsCurShot == 0) ? 99 : v;
+    if (snookerTargetBall == SNOOKER_ANY_COLOUR)
+      expected = (v == snookerNominatedBall && snookerPointsCurShot == 0) ? SNOOKER_ANY_COLOUR : v;
     else
       expected = snookerRedPottedCount == snookerRedsSelected ? v : 0;
   }
@@ -46,12 +47,8 @@ void GameManager::snookerNoteFirstContact(int n) {
   if (n > 15 && snookerNominatedBall == 1) snookerNominatedBall = v;
 }
 
-// A red first is legal only while a red is on; a colour first while any colour is on, or
-// when it is the colour on in the final sequence.
 FirstContact GameManager::judgeSnookerContact(int n) const {
-  if (n <= 15) return snookerTargetBall == 1 ? FirstContact::Legal : FirstContact::IllegalBallFoul;
-  bool legal = snookerTargetBall == 99 || (snookerRedPottedCount == snookerRedsSelected && n - 14 == snookerTargetBall);
-  return legal ? FirstContact::Legal : FirstContact::IllegalBallFoul;
+  return ballsOn(*this).contains(n) ? FirstContact::Legal : FirstContact::IllegalBallFoul;
 }
 
 // ---- at rest: the snooker section of onBallStand
@@ -93,7 +90,7 @@ void GameManager::snookerScoreTheShot() {
 // down; the colours below it stay down.
 void GameManager::snookerReSpotAfterShot() {
   const bool redsRemain = snookerRedPottedCount < snookerRedsSelected;
-  if (redsRemain || snookerTargetBall == 99) snookerReSpotColorBall(15);
+  if (redsRemain || snookerTargetBall == SNOOKER_ANY_COLOUR) snookerReSpotColorBall(15);
   if (foulInThisTurn && !redsRemain) snookerReSpotColorBall(snookerTargetBall + 13);
 }
 
@@ -105,17 +102,17 @@ void GameManager::snookerNextBallOn() {
   int& on = snookerTargetBall;
   if (ballPottedInThisTurn) {
     if (on == 1)
-      on = 99;
-    else if (on == 99)
+      on = SNOOKER_ANY_COLOUR;
+    else if (on == SNOOKER_ANY_COLOUR)
       on = redsRemain ? 1 : 2;
     else if (!foulInThisTurn)
       on = on + 1;
   }
   int sprite;
   if (ballPottedInThisTurn && !foulInThisTurn) {
-    sprite = on == 99 ? 22 : on + 14;
+    sprite = on == SNOOKER_ANY_COLOUR ? 22 : on + 14;
   } else {
-    if (on == 99) on = redsRemain ? 1 : 2;
+    if (on == SNOOKER_ANY_COLOUR) on = redsRemain ? 1 : 2;
     sprite = on + 14;
   }
   if (igSnookerBallDisplayImg)
