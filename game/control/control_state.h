@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/time/scheduler.h"
+#include "game/core/class_state.h"
 #include "game/core/enums.h"
 
 namespace engine {
@@ -26,6 +27,8 @@ class Slider;
 }  // namespace engine
 
 namespace game {
+
+class GameManager;
 
 class uiAnimatorSpinControl;
 
@@ -71,7 +74,7 @@ struct ControlState {
   engine::Mat4 ortho, perspective;
   float orthoAspect = 1;
   engine::TaskHandle camCoroutine;
-  static inline engine::Vec3 specLookAtPos;
+  BAIZE_CLASS_FIELD(GameManager, specLookAtPos, engine::Vec3{});
 
   // ---- aiming input and cue
   float cueDistance = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "game/core/class_state.h"
 #include "game/core/enums.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ class MeshRenderer;
 }  // namespace engine
 
 namespace game {
+
+class GameManager;
 
 using engine::Color;
 using engine::Mat4;
@@ -59,8 +62,8 @@ struct MatchState {
   bool iPadDevice = false;
   Rect canvasSize;
   float iPhoneXSideIndent = 0;
-  static inline std::string version;
-  static inline int startupCounter = 0;
+  BAIZE_CLASS_FIELD(GameManager, version, std::string());
+  BAIZE_CLASS_FIELD(GameManager, startupCounter, 0);
 
   // ---- match configuration
   GAME_MODE gameMode = GAME_MODE::EIGHT_BALL;
@@ -83,7 +86,7 @@ struct MatchState {
   bool legalBreakDone = false;
   bool ballsReplaced = true;  // false while a re-rack is pending
   bool aiPlaying = false;
-  static inline TURN currentTurn = TURN::PLAYER_1;
+  BAIZE_CLASS_FIELD(GameManager, currentTurn, TURN::PLAYER_1);
 
   // ---- shot bookkeeping, reset by every stroke
   int strikeCount = 0;  // shots played in this rack
@@ -93,8 +96,8 @@ struct MatchState {
   bool foulInThisTurn = false;
   bool cueBallPotted = false;
   bool cueRailHit = false;
-  static inline int railHitCountInThisShot = 0;  // different balls that met a cushion
-  static inline std::array<int, 21> railHitBallArray{};
+  BAIZE_CLASS_FIELD(GameManager, railHitCountInThisShot, 0);  // different balls that met a cushion
+  BAIZE_CLASS_FIELD(GameManager, railHitBallArray, std::array<int, 21>{});
   bool collidedWithSide = false;
   bool checkPhysicsStepBallTouch = false;  // the stroke's cast found a ball: contact is scripted
 
@@ -117,8 +120,8 @@ struct MatchState {
   std::array<std::array<engine::GameObject*, 3>, 15> ballsTypesArray{};
   std::array<Vec3, 6> holesTriggerPos{};
   Vec3 MAX_PLAY_AREA_LIMIT{11.5f, 0.0f, 24.3f};
-  static inline Vec3 CUEBALL_START_POS{0.0f, 13.95f, -13.25f};
-  static inline Vec3 CUEBALL_START_SNOOKER_POS{0.0f, 13.95f, -12.78f};
+  BAIZE_CLASS_FIELD(GameManager, CUEBALL_START_POS, Vec3{0.0f, 13.95f, -13.25f});
+  BAIZE_CLASS_FIELD(GameManager, CUEBALL_START_SNOOKER_POS, Vec3{0.0f, 13.95f, -12.78f});
   std::array<int, 9> nineBallPosSwitchArray{0, 11, 13, 3, 9, 10, 8, 12, 7};
   std::array<int, 15> UK8BallPosSwitchArray{0, 11, 9, 3, 4, 14, 12, 7, 8, 2, 10, 1, 6, 13, 5};
   std::array<int, 21> snookerPosSwitchArray{0, 13, 11, 9, 7, 10, 2, 3, 8, 4, 14, 1, 12, 6, 5, 15, 16, 17, 18, 19, 20};
