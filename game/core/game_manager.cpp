@@ -19,6 +19,7 @@ GameManager::~GameManager() = default;
 
 void GameManager::resetClassState() {
   resetClassFields<GameManager>();
+  resetClassFields<ShotRecord>();
   uiAnimatorPowerMeter::resetClassState();
 }
 

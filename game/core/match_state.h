@@ -1,7 +1,7 @@
 // The match core's share of the controller's state: the match configuration and flags, the
-// records of the shot in play, the ball set and the scene objects of the table and the cue
-// ball. GameManager inherits it; every field keeps the name the scene, the registry and the
-// rules use.
+// record of the shot in play (ShotRecord), the ball set and the scene objects of the table
+// and the cue ball. GameManager inherits it; every field keeps the name the scene, the
+// registry and the rules use.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include "engine/core/math.h"
 #include "game/core/class_state.h"
 #include "game/core/enums.h"
+#include "game/core/shot_record.h"
 
 namespace engine {
 class GameObject;
@@ -33,7 +34,7 @@ using engine::Rect;
 using engine::Vec2;
 using engine::Vec3;
 
-struct MatchState {
+struct MatchState : ShotRecord {
   // ---- constants
   static constexpr float SCREEN_REF_WIDTH = 480.0f;
   static constexpr int TOTAL_POOL_BALLS_COUNT = 15;
@@ -81,24 +82,15 @@ struct MatchState {
   bool bBallInHand = false;
   bool bTossDone = false;
   TURN gameWinner = TURN::PLAYER_1;
-  bool ballIsStanding = false;  // every ball at rest; true from the rest test to the next stroke
   bool canRePlaceCueBall = false;
   bool legalBreakDone = false;
   bool ballsReplaced = true;  // false while a re-rack is pending
   bool aiPlaying = false;
   BAIZE_CLASS_FIELD(GameManager, currentTurn, TURN::PLAYER_1);
 
-  // ---- shot bookkeeping, reset by every stroke
+  // ---- the rack's shots (the shot in play has its own record, ShotRecord)
   int strikeCount = 0;  // shots played in this rack
   int ballsPottedCount = 0;
-  bool ballPottedInThisTurn = true;
-  bool firstBallTouched = false;
-  bool foulInThisTurn = false;
-  bool cueBallPotted = false;
-  bool cueRailHit = false;
-  BAIZE_CLASS_FIELD(GameManager, railHitCountInThisShot, 0);  // different balls that met a cushion
-  BAIZE_CLASS_FIELD(GameManager, railHitBallArray, std::array<int, 21>{});
-  bool collidedWithSide = false;
   bool checkPhysicsStepBallTouch = false;  // the stroke's cast found a ball: contact is scripted
 
   // ---- scripted-contact record (written at the stroke, used by the physics step)

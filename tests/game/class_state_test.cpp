@@ -88,7 +88,8 @@ TEST(ClassState, TheScanTellsAPlainStaticMemberFromTheRest) {
 TEST(ClassState, EveryFieldBelongsToAClassThatResetsIt) {
   const std::set<const void*> resetting = {
       &game::kClassFieldOwner<GameManager>, &game::kClassFieldOwner<game::notificationScript>,
-      &game::kClassFieldOwner<game::messageBoxScript>, &game::kClassFieldOwner<game::uiAnimatorPowerMeter>};
+      &game::kClassFieldOwner<game::messageBoxScript>, &game::kClassFieldOwner<game::uiAnimatorPowerMeter>,
+      &game::kClassFieldOwner<game::ShotRecord>};
   std::set<std::string> names;
   for (const game::ClassField* f : game::classFields()) {
     EXPECT_TRUE(resetting.count(f->owner())) << f->ownerName() << "::" << f->name();
