@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/object.h"
+#include "game/core/class_state.h"
 #include "game/core/enums.h"
 
 namespace engine {
@@ -46,8 +47,8 @@ class uiAnimatorPowerMeter : public engine::Behaviour {
   void start() override;
   void update() override;
 
-  static inline float targetPosX = 0;  // anchored x when shown
-  static inline float animTarget = 1;  // 0 = shown, 1 = hidden
+  BAIZE_CLASS_FIELD(uiAnimatorPowerMeter, targetPosX, 0.0f);  // anchored x when shown
+  BAIZE_CLASS_FIELD(uiAnimatorPowerMeter, animTarget, 1.0f);  // 0 = shown, 1 = hidden
   engine::RectTransform* rectTransform = nullptr;
   engine::CanvasGroup* thisCanvasGroup = nullptr;
   float animValue = 1;

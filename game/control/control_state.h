@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/time/scheduler.h"
+#include "game/core/class_state.h"
 #include "game/core/enums.h"
 
 namespace engine {
@@ -26,6 +27,8 @@ class Slider;
 }  // namespace engine
 
 namespace game {
+
+class GameManager;
 
 class uiAnimatorSpinControl;
 
@@ -45,7 +48,6 @@ struct ControlState {
   bool spinSetOn = false;   // the spin control is open
   engine::Vec2 spinValues;  // x side spin, y follow (+) or draw (-), each -1 to 1
   engine::Vec2 spinCuePos;
-  bool spinApply = false;   // follow or draw is being added after the first contact
   float spinRotationY = 0;  // visual spin of the cue-ball mesh, degrees a step
 
   // ---- camera
@@ -71,7 +73,7 @@ struct ControlState {
   engine::Mat4 ortho, perspective;
   float orthoAspect = 1;
   engine::TaskHandle camCoroutine;
-  static inline engine::Vec3 specLookAtPos;
+  BAIZE_CLASS_FIELD(GameManager, specLookAtPos, engine::Vec3{});
 
   // ---- aiming input and cue
   float cueDistance = 0;

@@ -298,10 +298,7 @@ void uiAnimatorPowerMeter::registerType(engine::Registry& registry) {
       .staticField("animTarget", &uiAnimatorPowerMeter::animTarget);
 }
 
-void uiAnimatorPowerMeter::resetClassState() {
-  targetPosX = 0;
-  animTarget = 1;
-}
+void uiAnimatorPowerMeter::resetClassState() { resetClassFields<uiAnimatorPowerMeter>(); }
 
 void uiAnimatorPowerMeter::start() {
   rectTransform = gameObject().getComponent<engine::RectTransform>();

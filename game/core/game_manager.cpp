@@ -18,26 +18,8 @@ GameManager::GameManager() = default;
 GameManager::~GameManager() = default;
 
 void GameManager::resetClassState() {
-  version.clear();
-  startupCounter = 0;
-  chosenAvatar = {0, 0};
-  avatarTexArray = {};
-  soundEnabled = redGuideEnabled = pinchZoomEnabled = dontGoToTopBallInHand = tapToAimEnabled = autoAimEnabled = true;
-  currentTurn = TURN::PLAYER_1;
-  railHitCountInThisShot = 0;
-  railHitBallArray = {};
-  CUEBALL_START_POS = {0.0f, 13.95f, -13.25f};
-  CUEBALL_START_SNOOKER_POS = {0.0f, 13.95f, -12.78f};
-  specLookAtPos = {};
-  curScreen = "MainMenu";
-  dtTimeAtLastFrame = dtTimeAtCurrentFrame = deltaTimeCustom = 0;
-  bAnimateGui = true;
-  btnAnimValue = 1;
-  gameNamePos = 1;
-  totalTimeFormated.clear();
-  totalGamesPlayedVsCPU = totalGamesWonVsCPU = totalGamesPlayedVsHuman = totalGamesWonVsHuman = 0;
-  totalBallsPocketed = ttBestScore = matrixBestScore = 0;
-  pauseStatsText.clear();
+  resetClassFields<GameManager>();
+  resetClassFields<ShotRecord>();
   uiAnimatorPowerMeter::resetClassState();
 }
 

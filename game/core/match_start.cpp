@@ -38,20 +38,17 @@ void GameManager::startGame() {
   cueBallPosOnHit = thisTransform->position();
 
   // 5. The match flags and the rack's records.
-  aiPlaying = ballIsStanding = canRePlaceCueBall = bGamePaused = bGameOver = bBallInHand = bTossDone = false;
+  aiPlaying = canRePlaceCueBall = bGamePaused = bGameOver = bBallInHand = bTossDone = false;
   bTossAnnounced = false;
   strikeCount = 0;
   ballsPottedCount = 0;
-  railHitCountInThisShot = 0;
-  railHitBallArray = {};
+  startShotRecord(ShotRecord::atRackStart());
   legalBreakDone = modeType == MODE_TYPE::SOLO || gameMode == GAME_MODE::SNOOKER;
   ballsReplaced = true;
   currentTurn = TURN::PLAYER_1;
   assignBallsScheduled = ballsAssigned = false;
   ballsAssignment = {BALLS::SOLID, BALLS::STRIPES};
   ballsPottedArray = {0, 0};
-  ballPottedInThisTurn = true;
-  firstBallTouched = foulInThisTurn = cueBallPotted = cueRailHit = false;
   rackResultRecorded = rackNewBestScore = false;
   aiBallsPottedInThisTurn = 0;  // a winning visit's pots do not carry into the next rack
 
@@ -123,8 +120,6 @@ void GameManager::startGame() {
     if (gameMode == GAME_MODE::SNOOKER) {
       snookerTargetBall = 1;
       snookerRedPottedCount = 0;
-      snookerFirstTouchedBallNum = 0;
-      snookerPointsCurShot = 0;
       snookerNominatedBall = 1;
       snookerScoresVal = {0, 0};
       show(igSnookerTextsParent, true);

@@ -1,7 +1,7 @@
 // The match core's share of the controller's state: the match configuration and flags, the
-// records of the shot in play, the ball set and the scene objects of the table and the cue
-// ball. GameManager inherits it; every field keeps the name the scene, the registry and the
-// rules use.
+// record of the shot in play (ShotRecord), the ball set and the scene objects of the table
+// and the cue ball. GameManager inherits it; every field keeps the name the scene, the
+// registry and the rules use.
 #pragma once
 
 #include <array>
@@ -9,7 +9,9 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "game/core/class_state.h"
 #include "game/core/enums.h"
+#include "game/core/shot_record.h"
 
 namespace engine {
 class GameObject;
@@ -23,6 +25,8 @@ class MeshRenderer;
 
 namespace game {
 
+class GameManager;
+
 using engine::Color;
 using engine::Mat4;
 using engine::Quat;
@@ -30,7 +34,7 @@ using engine::Rect;
 using engine::Vec2;
 using engine::Vec3;
 
-struct MatchState {
+struct MatchState : ShotRecord {
   // ---- constants
   static constexpr float SCREEN_REF_WIDTH = 480.0f;
   static constexpr int TOTAL_POOL_BALLS_COUNT = 15;
@@ -59,8 +63,8 @@ struct MatchState {
   bool iPadDevice = false;
   Rect canvasSize;
   float iPhoneXSideIndent = 0;
-  static inline std::string version;
-  static inline int startupCounter = 0;
+  BAIZE_CLASS_FIELD(GameManager, version, std::string());
+  BAIZE_CLASS_FIELD(GameManager, startupCounter, 0);
 
   // ---- match configuration
   GAME_MODE gameMode = GAME_MODE::EIGHT_BALL;
@@ -78,24 +82,15 @@ struct MatchState {
   bool bBallInHand = false;
   bool bTossDone = false;
   TURN gameWinner = TURN::PLAYER_1;
-  bool ballIsStanding = false;  // every ball at rest; true from the rest test to the next stroke
   bool canRePlaceCueBall = false;
   bool legalBreakDone = false;
   bool ballsReplaced = true;  // false while a re-rack is pending
   bool aiPlaying = false;
-  static inline TURN currentTurn = TURN::PLAYER_1;
+  BAIZE_CLASS_FIELD(GameManager, currentTurn, TURN::PLAYER_1);
 
-  // ---- shot bookkeeping, reset by every stroke
+  // ---- the rack's shots (the shot in play has its own record, ShotRecord)
   int strikeCount = 0;  // shots played in this rack
   int ballsPottedCount = 0;
-  bool ballPottedInThisTurn = true;
-  bool firstBallTouched = false;
-  bool foulInThisTurn = false;
-  bool cueBallPotted = false;
-  bool cueRailHit = false;
-  static inline int railHitCountInThisShot = 0;  // different balls that met a cushion
-  static inline std::array<int, 21> railHitBallArray{};
-  bool collidedWithSide = false;
   bool checkPhysicsStepBallTouch = false;  // the stroke's cast found a ball: contact is scripted
 
   // ---- scripted-contact record (written at the stroke, used by the physics step)
@@ -117,8 +112,8 @@ struct MatchState {
   std::array<std::array<engine::GameObject*, 3>, 15> ballsTypesArray{};
   std::array<Vec3, 6> holesTriggerPos{};
   Vec3 MAX_PLAY_AREA_LIMIT{11.5f, 0.0f, 24.3f};
-  static inline Vec3 CUEBALL_START_POS{0.0f, 13.95f, -13.25f};
-  static inline Vec3 CUEBALL_START_SNOOKER_POS{0.0f, 13.95f, -12.78f};
+  BAIZE_CLASS_FIELD(GameManager, CUEBALL_START_POS, Vec3{0.0f, 13.95f, -13.25f});
+  BAIZE_CLASS_FIELD(GameManager, CUEBALL_START_SNOOKER_POS, Vec3{0.0f, 13.95f, -12.78f});
   std::array<int, 9> nineBallPosSwitchArray{0, 11, 13, 3, 9, 10, 8, 12, 7};
   std::array<int, 15> UK8BallPosSwitchArray{0, 11, 9, 3, 4, 14, 12, 7, 8, 2, 10, 1, 6, 13, 5};
   std::array<int, 21> snookerPosSwitchArray{0, 13, 11, 9, 7, 10, 2, 3, 8, 4, 14, 1, 12, 6, 5, 15, 16, 17, 18, 19, 20};

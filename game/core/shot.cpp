@@ -47,23 +47,11 @@ void GameManager::hitTheBall(float shotPower) {
   toggleSelectedCue(false);
   showGuideWithType(GUIDE_TYPE::NO);
 
-  ballIsStanding = false;
-  collidedWithSide = false;
-  spinApply = false;
-  cueRailHit = false;
-  ballPottedInThisTurn = false;
-  firstBallTouched = false;
-  foulInThisTurn = false;
-  cueBallPotted = false;
-  snookerFirstTouchedBallNum = 0;
-  snookerPointsCurShot = 0;
+  startShotRecord(ShotRecord::atStroke());
 
   // With a colour on, the colour the cue points at is the nominated one.
   if (snookerTargetBall != 1 && castHit && lineHit.collider)
     snookerNominatedBall = ballNumberOf(lineHit.collider->gameObject()) - 14;
-
-  railHitCountInThisShot = 0;
-  railHitBallArray = {};
 
   if (controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::SET_POWER && !aiPlaying)
     controlSetPowerLastPower = shotPower;

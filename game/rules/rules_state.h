@@ -29,8 +29,6 @@ struct RulesState {
   // ---- snooker
   int snookerTargetBall = 1;  // 1 a red, 2 to 7 that colour, SNOOKER_ANY_COLOUR any colour
   int snookerRedPottedCount = 0;
-  int snookerFirstTouchedBallNum = 0;
-  int snookerPointsCurShot = 0;
   int snookerNominatedBall = 1;  // value of the colour played for; 1 = none yet
   std::array<int, 2> snookerScoresVal{0, 0};
   bool snookerHandOverAfterReSpot = false;  // the table is handed over when a re-spot frees the balls

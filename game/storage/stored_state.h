@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/core/class_state.h"
 #include "game/core/enums.h"
 
 namespace engine {
@@ -14,6 +15,8 @@ class Texture;
 
 namespace game {
 
+class GameManager;
+
 struct StoredState {
   static constexpr int totalPatternsCount = 11;  // pictures under "TablePatterns/"
 
@@ -21,8 +24,8 @@ struct StoredState {
   std::array<std::string, 2> playerNames{};
   std::array<std::string, 11> avatarNames{"Kim", "Chris", "Nina", "Alfred", "Mary",  "Alex",
                                           "Peter", "Cathy", "Lily", "Dan", "Player"};
-  static inline std::array<int, 2> chosenAvatar{0, 0};
-  static inline std::array<std::shared_ptr<engine::Texture>, 9> avatarTexArray{};
+  BAIZE_CLASS_FIELD(GameManager, chosenAvatar, std::array<int, 2>{0, 0});
+  BAIZE_CLASS_FIELD(GameManager, avatarTexArray, std::array<std::shared_ptr<engine::Texture>, 9>{});
   std::array<int, 2> selectedCue{5, 4};
   std::array<CONTROLS, 2> controlMode{CONTROLS::DRAG_CUE, CONTROLS::DRAG_CUE};
   std::array<HAND_MODE, 2> handMode{HAND_MODE::Right, HAND_MODE::Right};
@@ -35,18 +38,27 @@ struct StoredState {
   float sensitivityValue = 1;
   // The settings slider's range (game_ui.json); a stored value outside it is not used.
   static constexpr float SENSITIVITY_MIN = 0.5f, SENSITIVITY_MAX = 1.5f;
-  static inline bool soundEnabled = true, redGuideEnabled = true, pinchZoomEnabled = true,
-                     dontGoToTopBallInHand = true, tapToAimEnabled = true, autoAimEnabled = true;
+  BAIZE_CLASS_FIELD(GameManager, soundEnabled, true);
+  BAIZE_CLASS_FIELD(GameManager, redGuideEnabled, true);
+  BAIZE_CLASS_FIELD(GameManager, pinchZoomEnabled, true);
+  BAIZE_CLASS_FIELD(GameManager, dontGoToTopBallInHand, true);
+  BAIZE_CLASS_FIELD(GameManager, tapToAimEnabled, true);
+  BAIZE_CLASS_FIELD(GameManager, autoAimEnabled, true);
   std::array<std::string, 4> guideNames{"NO GUIDE", "HARD", "MEDIUM", "EASY"};
   std::array<std::string, 8> tableNames{"GREEN", "RED", "BLUE", "BROWN", "GRAY", "PEACOCK BLUE", "PURPLE", "YELLOW"};
   std::array<std::string, 2> controlNames{"SET POWER", "HIT WITH CUE"};
 
   // ---- statistics
   int totalTimePlayed = 0, timeAlreadySaved = 0;
-  static inline std::string totalTimeFormated;
-  static inline int totalGamesPlayedVsCPU = 0, totalGamesWonVsCPU = 0, totalGamesPlayedVsHuman = 0,
-                    totalGamesWonVsHuman = 0, totalBallsPocketed = 0, ttBestScore = 0, matrixBestScore = 0;
-  static inline std::string pauseStatsText;
+  BAIZE_CLASS_FIELD(GameManager, totalTimeFormated, std::string());
+  BAIZE_CLASS_FIELD(GameManager, totalGamesPlayedVsCPU, 0);
+  BAIZE_CLASS_FIELD(GameManager, totalGamesWonVsCPU, 0);
+  BAIZE_CLASS_FIELD(GameManager, totalGamesPlayedVsHuman, 0);
+  BAIZE_CLASS_FIELD(GameManager, totalGamesWonVsHuman, 0);
+  BAIZE_CLASS_FIELD(GameManager, totalBallsPocketed, 0);
+  BAIZE_CLASS_FIELD(GameManager, ttBestScore, 0);
+  BAIZE_CLASS_FIELD(GameManager, matrixBestScore, 0);
+  BAIZE_CLASS_FIELD(GameManager, pauseStatsText, std::string());
 };
 
 }  // namespace game

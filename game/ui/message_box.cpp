@@ -14,13 +14,7 @@ void messageBoxScript::registerType(engine::Registry& registry) {
       .staticField("msgConfirmCallback2", &messageBoxScript::msgConfirmCallback2);
 }
 
-void messageBoxScript::resetClassState() {
-  msgText.clear();
-  msgConfirmCallback1.clear();
-  msgConfirmCallback2.clear();
-  messageType = MESSAGE_TYPE::OK;
-  msgBtnsText = {"CANCEL", "YES"};
-}
+void messageBoxScript::resetClassState() { resetClassFields<messageBoxScript>(); }
 
 void messageBoxScript::awake() {
   messageTextComp = gameObject().getComponent<engine::Text>();

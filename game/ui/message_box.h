@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "game/core/class_state.h"
 #include "game/core/enums.h"
 
 namespace engine {
@@ -23,11 +24,11 @@ class messageBoxScript : public engine::Behaviour {
   static void resetClassState();
 
   // Shared by the whole program so the box can be filled before its panel is active.
-  static inline std::string msgText;
-  static inline std::string msgConfirmCallback1;  // run by OK and CANCEL; empty: none
-  static inline std::string msgConfirmCallback2;  // run by YES; empty: none
-  static inline MESSAGE_TYPE messageType = MESSAGE_TYPE::OK;
-  static inline std::array<std::string, 2> msgBtnsText{"CANCEL", "YES"};  // Btn1, Btn2
+  BAIZE_CLASS_FIELD(messageBoxScript, msgText, std::string());
+  BAIZE_CLASS_FIELD(messageBoxScript, msgConfirmCallback1, std::string());  // run by OK and CANCEL; empty: none
+  BAIZE_CLASS_FIELD(messageBoxScript, msgConfirmCallback2, std::string());  // run by YES; empty: none
+  BAIZE_CLASS_FIELD(messageBoxScript, messageType, MESSAGE_TYPE::OK);
+  BAIZE_CLASS_FIELD(messageBoxScript, msgBtnsText, std::array<std::string, 2>{"CANCEL", "YES"});  // Btn1, Btn2
 
   void awake() override;
   void onEnable() override;

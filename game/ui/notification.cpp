@@ -18,10 +18,7 @@ void notificationScript::registerType(engine::Registry& registry) {
       .staticField("notifText", &notificationScript::notifText);
 }
 
-void notificationScript::resetClassState() {
-  notifText.clear();
-  timeout = 0;
-}
+void notificationScript::resetClassState() { resetClassFields<notificationScript>(); }
 
 void notificationScript::awake() {
   rectTransform = gameObject().getComponent<engine::RectTransform>();

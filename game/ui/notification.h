@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "game/core/class_state.h"
 
 namespace engine {
 class Registry;
@@ -27,8 +28,8 @@ class notificationScript : public engine::Behaviour {
   static void resetClassState();
 
   // Shared by the whole program so the text can be set before the banner is active.
-  static inline std::string notifText;
-  static inline float timeout = 0;
+  BAIZE_CLASS_FIELD(notificationScript, notifText, std::string());
+  BAIZE_CLASS_FIELD(notificationScript, timeout, 0.0f);
 
   void awake() override;
   void start() override;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "game/core/class_state.h"
 
 namespace engine {
 class GameObject;
@@ -24,6 +25,8 @@ class InputField;
 
 namespace game {
 
+class GameManager;
+
 class notificationScript;
 
 struct UiState {
@@ -35,14 +38,16 @@ struct UiState {
       "Help",          "Rules",          "SelectCue"};
   std::map<std::string, int> screensNameArray;
   std::array<engine::GameObject*, kScreenCount> screensObjArray{};
-  static inline std::string curScreen = "MainMenu";
+  BAIZE_CLASS_FIELD(GameManager, curScreen, std::string("MainMenu"));
   std::string prevScreen = "MainMenu";
   std::string screenToGoAfterMenuAnim = "null";
   // The menu animations run on real time (they go on while the game is paused).
-  static inline float dtTimeAtLastFrame = 0, dtTimeAtCurrentFrame = 0, deltaTimeCustom = 0;
-  static inline bool bAnimateGui = true;
-  static inline float btnAnimValue = 1;
-  static inline float gameNamePos = 1;
+  BAIZE_CLASS_FIELD(GameManager, dtTimeAtLastFrame, 0.0f);
+  BAIZE_CLASS_FIELD(GameManager, dtTimeAtCurrentFrame, 0.0f);
+  BAIZE_CLASS_FIELD(GameManager, deltaTimeCustom, 0.0f);
+  BAIZE_CLASS_FIELD(GameManager, bAnimateGui, true);
+  BAIZE_CLASS_FIELD(GameManager, btnAnimValue, 1.0f);
+  BAIZE_CLASS_FIELD(GameManager, gameNamePos, 1.0f);
   float btnAnimVel = 0, btnAnimTarget = 0, btnAnimCompleteCheckVal = 0;
   std::string whatToDoAfterMenuAnim;
   engine::GameObject* gameNameObj = nullptr;
