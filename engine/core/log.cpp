@@ -1,7 +1,6 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
-#include <string>
 
 namespace engine::log {
 namespace {

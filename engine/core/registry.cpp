@@ -1,7 +1,6 @@
 #include "engine/core/registry.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"

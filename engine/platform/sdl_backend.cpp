@@ -436,7 +436,7 @@ void SdlBackend::render(World& world) {
   if (!context_) return;
   updateSize();
   world.ui().buildDrawList(ui_);
-  renderer_->render(world, &ui_, width_, height_);
+  renderer_->render(world.render(), world.resources().uploadQueue(), &ui_, width_, height_);
 }
 
 void SdlBackend::present() {

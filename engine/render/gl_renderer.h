@@ -10,28 +10,25 @@
 // the frame is finished in a picture of its own, copied to the window and readable after
 // the swap.
 // Needs a current GL context; the render loop makes no heap allocations once warm.
+// This file and gl_renderer.cpp hold the set-up and the order of the passes; the passes are
+// in passes.cpp, the GPU copies of meshes and pictures in gpu_resources.*, the shader text in
+// shaders.*.
 #pragma once
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/anti_aliasing.h"
+#include "engine/render/gpu_resources.h"
 #include "engine/render/particles.h"
 
 namespace engine {
 
-class World;
-class Resources;
-class Texture;
-class Mesh;
 class MeshRenderer;
 class Camera;
+class RenderScene;
 struct UiDrawList;
 
 struct RenderStats {
@@ -57,10 +54,9 @@ struct RenderEffects {
 
 class GlRenderer {
  public:
-  // Frames after which a picture not drawn, that can be read from its file again and was
-  // not preloaded, gives its GPU copy back (about 30 s at 60 frames a second).
-  static constexpr long kIdleFrames = 1800;
-  void setIdleFrames(long frames) { idleFrames_ = std::max(1L, frames); }
+  // Frames after which an unused picture that can be read again gives its GPU copy back.
+  static constexpr long kIdleFrames = GpuResources::kIdleFrames;
+  void setIdleFrames(long frames) { gpu_.setIdleFrames(frames); }
 
   GlRenderer();
   ~GlRenderer();
@@ -71,9 +67,10 @@ class GlRenderer {
   // `samples` is the sample count when the scene is multisampled (0 or 1 = none: no
   // multisampling whatever `antiAliasing` asks). False on failure.
   bool init(bool gles, int samples = 4, AntiAliasing antiAliasing = AntiAliasing::Msaa);
-  // Draws one frame of `world` at `width` × `height` pixels into framebuffer 0, then the
-  // interface list (may be null) over it.
-  void render(World& world, const UiDrawList* ui, int width, int height);
+  // Draws one frame of `scene` at `width` × `height` pixels into framebuffer 0, then the
+  // interface list (may be null) over it; first sends a few milliseconds' worth of the
+  // pictures waiting in `uploads` (the resources' upload queue) to the GPU.
+  void render(RenderScene& scene, UploadQueue& uploads, const UiDrawList* ui, int width, int height);
   // Finish every frame in a picture of its own, so readFrame works after the swap too.
   void setKeepFrame(bool keep) { keepFrame_ = keep; }
   bool keepFrame() const { return keepFrame_; }
@@ -93,24 +90,9 @@ class GlRenderer {
   bool hasReflection() const { return probe_.complete; }
 
  private:
-  struct Program;
   struct Target {
     unsigned fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
-  };
-  struct TextureEntry {
-    std::weak_ptr<const Texture> owner;
-    unsigned id = 0;
-    std::uint64_t version = 0;
-    bool immutable = false;  // its storage was made whole (glTexStorage2D): uploads only
-    long lastUsed = 0;       // the frame (frames_) it was last bound or uploaded in
-    bool preloaded = false;  // came through the loading screen's queue: kept while it lives
-  };
-  // The frame buffer of a camera that draws into a picture; the colour texture itself is
-  // the picture's entry in textures_, so the interface samples it like any other picture.
-  struct ViewEntry {
-    std::weak_ptr<const Texture> owner;
-    unsigned fbo = 0, depth = 0;
   };
   // What a pass draws from: the camera's view or one face of the reflection probe.
   struct View {
@@ -131,40 +113,31 @@ class GlRenderer {
     bool stale = false;           // drawn with a picture missing: draw again
     long retryFrame = 0;
   };
-  struct MeshEntry {
-    std::weak_ptr<const Mesh> owner;
-    unsigned vao = 0, vbo = 0, ibo = 0;
-    int indexCount = 0;
-  };
 
   void makeTarget(Target& t, int width, int height, bool depth);
   void ensureTarget(Target& t, int width, int height, bool depth);
   void ensureMultisampled(int width, int height);
   void destroyTarget(Target& t);
+  // View culling (passes.cpp).
   void setFrustum(const Mat4& viewProj);
   bool inView(Vec3 centre, float radius) const;
   bool inView(const MeshRenderer& r) const;
-  unsigned textureFor(const std::shared_ptr<const Texture>& texture, std::uint64_t version = 0);
-  // Uploads pictures from the resources' upload queue for at most kUploadBudget.
-  void uploadQueued(Resources& resources);
-  static constexpr std::chrono::milliseconds kUploadBudget{6};
-  const MeshEntry& meshFor(const std::shared_ptr<const Mesh>& mesh);
-  void drawViews(World& world);
+  // The passes (passes.cpp).
+  void drawViews(RenderScene& scene);
   static View viewOf(const Camera& camera);
-  void drawScene(World& world, const View& view);
+  void drawScene(RenderScene& scene, const View& view);
   void drawMesh(const MeshRenderer& r, const View& view);
   // Draws nothing with each shader and state of the 3D scene, once, so a software
   // renderer has its code ready before the first frame that needs it.
   void warmUp();
-  void drawShadows(World& world);
-  void setLights(World& world);
-  void updateProbe(World& world);
-  void drawParticles(World& world, const Camera* camera, bool screenSpace, int width, int height);
+  void drawShadows(RenderScene& scene);
+  void setLights(RenderScene& scene);
+  void updateProbe(RenderScene& scene);
+  void drawParticles(RenderScene& scene, bool screenSpace, int width, int height);
   // From the scene's picture into `out` at `width` × `height`.
   void applyBlur(int downsample, float blurSize, int iterations, int width, int height, unsigned out);
   void drawUi(const UiDrawList& list, int width, int height);
-  void fullscreen(Program& p, unsigned texture);
-  void sweepDeadResources();
+  void fullscreen(GpuProgram& p, unsigned texture);
 
   bool ready_ = false;
   bool gles_ = true;
@@ -183,24 +156,19 @@ class GlRenderer {
   // The mesh program in its variants: with the detail picture, nap and edge (kClothVariant), with
   // the room's cube map (kCoatVariant), both, or neither.
   static constexpr int kClothVariant = 1, kCoatVariant = 2, kMeshVariants = 4;
-  std::unique_ptr<Program> meshPrograms_[kMeshVariants];
-  std::unique_ptr<Program> shadow_, particle_, ui_, copy_, blur_, fxaa_;
+  std::unique_ptr<GpuProgram> meshPrograms_[kMeshVariants];
+  std::unique_ptr<GpuProgram> shadow_, particle_, ui_, copy_, blur_, fxaa_;
   // frame_: the kept frame; scene_: the scene for a pass that reads it; msaa_: the
   // multisampled scene; blurA_/B_: the blur's smaller pictures. Each made when first needed.
   Target frame_, scene_, msaa_, blurA_, blurB_;
   int lastWidth_ = 0, lastHeight_ = 0;
   Vec4 frustum_[6];  // planes of the view being drawn, normals inwards, in world units
   unsigned emptyVao_ = 0;
-  unsigned white_ = 0;
   unsigned uiSampler_ = 0;  // clamped sampling for interface pictures
   unsigned dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
   std::size_t dynVboSize_ = 0, dynIboSize_ = 0;
-  std::unordered_map<const Texture*, TextureEntry> textures_;
-  std::unordered_map<const Mesh*, MeshEntry> meshes_;
-  std::unordered_map<const Texture*, ViewEntry> views_;
+  GpuResources gpu_;
   std::shared_ptr<const Mesh> shadowQuad_;
-  long frames_ = 0;
-  long idleFrames_ = kIdleFrames;
   bool haveFrame_ = false;
 
   // Per-frame scratch, kept between frames so the loop does not allocate.

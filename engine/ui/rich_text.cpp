@@ -1,7 +1,5 @@
 #include "engine/ui/rich_text.h"
 
-#include <optional>
-
 namespace engine {
 
 namespace {

@@ -6,7 +6,6 @@
 #include "engine/core/registry.h"
 #include "engine/platform/world.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_manager.h"
 

@@ -1,16 +1,9 @@
 // The two loops of the controller: the frame update and the physics step of the cue ball.
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
-#include "engine/render/camera.h"
-#include "engine/render/material.h"
-#include "engine/render/particles.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/controls.h"
-#include "engine/ui/graphics.h"
-#include "engine/ui/layout.h"
-#include "engine/ui/rect_transform.h"
 #include "game/core/extension_methods.h"
 #include "game/core/game_manager.h"
 

@@ -1,12 +1,10 @@
 // Putting the balls on the table: racking per mode, re-racking, the cue-ball start and
 // freezing every ball.
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
-#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"

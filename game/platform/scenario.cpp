@@ -12,7 +12,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
-#include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
 #include "game/platform/headless_game.h"
 #include "game/platform/scenario_file.h"

@@ -1,7 +1,6 @@
 // The result screens: "GameOver" with both players, the rack score and the winner's badge
 // and stars, "GameOverSolo" with the score and the best; and their play-again button, which
 // starts the next rack of a match or a new match.
-#include "engine/platform/world.h"
 #include "engine/render/particles.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"

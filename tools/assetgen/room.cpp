@@ -1,8 +1,6 @@
 // The room round the table and the finer parts of the table's look: the cloth's nap, the
 // soft shadow under the cue, the panelled walls with their skirting, the pictures that hang
 // on them, their gilt frames and the lamp's glowing diffuser.
-#include <string>
-
 #include "tools/assetgen/assets.h"
 
 namespace assetgen {

@@ -1,7 +1,6 @@
 // The ten sound clips, synthesised: struck modes for the cue and the balls, a low bump
 // for the cushion, a thud and a rattle for the pockets, a tick for buttons and a plucked
 // (Karplus-Strong) harp arpeggio for a win. 16-bit PCM mono at 44100 Hz.
-#include <cstdio>
 #include <fstream>
 
 #include "tools/assetgen/assets.h"
