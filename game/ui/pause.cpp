@@ -94,11 +94,10 @@ void GameManager::pauseUnpauseGame() {
   }
 
   if (aiPlaying) w.screen().sleepTimeout = engine::Screen::kNeverSleep;
-  bool humanTurn = modeType != MODE_TYPE::SINGLE_PLAYER || currentTurn == TURN::PLAYER_1;
   // The meter, the stick and the guide come back only to a table that had been handed over
   // (a rolling shot, a pending re-rack or re-spot hand it over themselves when they end).
   const bool handedOver = tableHandedOver();
-  if (humanTurn) {
+  if (humanAtTable()) {
     switchControls();
     if (handedOver && !spinSetOn) showPowerMeter(true);
   }
