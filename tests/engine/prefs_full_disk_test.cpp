@@ -15,10 +15,12 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/world.h"
 #include "full_disk_vfs.h"
+#include "prefs_fixture.h"
 #include "test_support.h"
 
 using namespace engine;
 using engine::testing::FullDiskVfs;
+using engine::testing::integrity;
 using engine::testing::LogCapture;
 using engine::testing::TempDir;
 namespace fs = std::filesystem;
@@ -70,30 +72,11 @@ class PrefsFullDiskTest : public ::testing::Test {
       if (e.path() != file_) out.push_back(e.path().filename().string());
     return out;
   }
-  std::vector<fs::path> asideFiles() const {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(fs::path(file_).parent_path()))
-      if (e.path().filename().string().starts_with("prefs.sqlite.damaged-")) out.push_back(e.path());
-    return out;
-  }
+  std::vector<fs::path> asideFiles() const { return engine::testing::asideFiles(file_); }
   int warningsWith(const std::string& text) const {
     int n = 0;
     for (const auto& e : logs_.entries) n += e.level >= log::Level::Warning && e.text.find(text) != std::string::npos;
     return n;
-  }
-  // SQLite's own verdict on the file.
-  static std::string integrity(const std::string& file) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-          sqlite3_step(st) == SQLITE_ROW)
-        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-      sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
   }
 
   LogCapture logs_;

@@ -14,8 +14,10 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "prefs_fixture.h"
 
 using namespace engine;
+using engine::testing::integrity;
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,27 +38,7 @@ class PrefsTest : public ::testing::Test {
     log::setSink(oldSink_);
     fs::remove_all(dir_);
   }
-  std::vector<fs::path> asideFiles() const {
-    std::vector<fs::path> out;
-    for (auto& e : fs::directory_iterator(fs::path(file_).parent_path()))
-      if (e.path().filename().string().starts_with("prefs.sqlite.damaged-")) out.push_back(e.path());
-    return out;
-  }
-  // SQLite's own verdict on the file, independent of the store.
-  static std::string integrity(const std::string& file) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    // Read-write, so that a journal left by a killed writer is rolled back as on any open.
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-          sqlite3_step(st) == SQLITE_ROW)
-        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-      sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
-  }
+  std::vector<fs::path> asideFiles() const { return engine::testing::asideFiles(file_); }
 
   fs::path dir_;
   std::string file_;

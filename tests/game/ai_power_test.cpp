@@ -11,30 +11,13 @@ namespace {
 using game::TURN;
 using Mode = GM::GAME_MODE;
 
-class AiPower : public TableFixture {
- protected:
-  // Nine ball against a medium computer, the break behind it, the computer at the table with
-  // the balls at rest and no notification pending.
-  void computerAtTable() {
-    gm->aiDifficulty = GM::AI_DIFFICULTY::MEDIUM;
-    startRack(Mode::NINE_BALL, GM::MODE_TYPE::SINGLE_PLAYER);
-    GM::currentTurn = TURN::PLAYER_1;
-    openPlay();
-    pressOk();
-    gm->notifScriptComp->hideNotif();  // as a tap on the toss banner does
-    ASSERT_TRUE(framesUntil([&] { return game::notificationScript::notifText.empty(); }, 600));
-    gm->legalBreakDone = true;
-    gm->strikeCount = 3;
-    GM::currentTurn = TURN::PLAYER_2;
-    gm->aiPlaying = true;
-    frames(1);
-  }
-};
+class AiPower : public TableFixture {};
 
 // The 1 lies beside the cue ball along the bottom cushion, behind a wall of balls across the
 // table: the only ways to it go up the table and back, far longer than 75.
 TEST_F(AiPower, ALongCushionShotIsStruckAtFullPower) {
-  computerAtTable();
+  // Nine ball against a medium computer.
+  computerAtTable(Mode::NINE_BALL, GM::AI_DIFFICULTY::MEDIUM);
   placeCue(-5.0f, -23.0f);
   place(1, 5.0f, -23.0f);
   for (int n = 2; n <= 8; ++n) place(n, 0.0f, -23.6f + 1.98f * static_cast<float>(n - 2));

@@ -17,23 +17,6 @@ using TURN = game::TURN;
 
 class Ai : public TableFixture {
  protected:
-  // A rack in play against the computer, the break behind it, the computer at the table with
-  // the balls at rest and no notification pending. Nothing of the computer is running yet.
-  void computerAtTable(Mode mode, Strength strength) {
-    gm->aiDifficulty = strength;
-    startRack(mode, GM::MODE_TYPE::SINGLE_PLAYER);
-    GM::currentTurn = TURN::PLAYER_1;
-    openPlay();
-    pressOk();
-    gm->notifScriptComp->hideNotif();  // as a tap on the toss banner does
-    ASSERT_TRUE(framesUntil([&] { return game::notificationScript::notifText.empty(); }, 600));
-    gm->legalBreakDone = true;
-    gm->strikeCount = 3;
-    GM::currentTurn = TURN::PLAYER_2;
-    gm->aiPlaying = true;
-    gm->aiBallsPottedInThisTurn = 0;
-    frames(1);
-  }
   // Lets the physics see the balls where they were put.
   void settle() { frames(2); }
 

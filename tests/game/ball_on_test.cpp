@@ -51,22 +51,10 @@ struct BallOnCase {
 class BallOn : public GameFixture {
  protected:
   void position(Mode mode) {
-    gm->gameMode = mode;
-    gm->modeType = mode == Mode::TIME_TRIAL || mode == Mode::MATRIX || mode == Mode::PRACTICE
-                       ? GM::MODE_TYPE::SOLO
-                       : GM::MODE_TYPE::TWO_PLAYER;
     GM::currentTurn = GM::TURN::PLAYER_1;
-    gm->snookerRedsSelected = 3;
-    gm->legalBreakDone = true;
-    gm->activateBalls(true);
-    gm->applyBallAppearance();
-    gm->ballsAssigned = false;
-    gm->ballsAssignment = {GM::BALLS::SOLID, GM::BALLS::STRIPES};
-    gm->ballsPottedArray = {0, 0};
-    gm->UK8BallFirstFreeShot = false;
-    gm->nineBallNextTarget = 0;
-    gm->snookerTargetBall = 1;
-    gm->snookerRedPottedCount = 0;
+    rackAfterBreak(mode, mode == Mode::TIME_TRIAL || mode == Mode::MATRIX || mode == Mode::PRACTICE
+                             ? GM::MODE_TYPE::SOLO
+                             : GM::MODE_TYPE::TWO_PLAYER);
   }
 
   static std::function<void(GameManager&)> settled(GM::BALLS p1, int cleared = 0) {

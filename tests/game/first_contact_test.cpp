@@ -68,20 +68,8 @@ TEST_F(FirstContact, TheRedGuideAndTheFoulAgreeInEveryMode) {
   };
   for (const FirstContactCase& c : cases) {
     SCOPED_TRACE(c.name);
-    gm->gameMode = c.mode;
-    gm->modeType = c.modeType;
-    gm->snookerRedsSelected = 3;
-    gm->legalBreakDone = true;
-    gm->activateBalls(true);
-    gm->applyBallAppearance();
+    rackAfterBreak(c.mode, c.modeType);
     gm->resetCueBallToStart();
-    gm->ballsAssigned = false;
-    gm->ballsAssignment = {GM::BALLS::SOLID, GM::BALLS::STRIPES};
-    gm->ballsPottedArray = {0, 0};
-    gm->UK8BallFirstFreeShot = false;
-    gm->nineBallNextTarget = 0;
-    gm->snookerTargetBall = 1;
-    gm->snookerRedPottedCount = 0;
     c.setUp(*gm);
     if (GM::curScreen != "InGame") showScreen("InGame");
     ASSERT_TRUE(framesUntil([&] { return gm->ballIsStanding; }, 200));

@@ -81,6 +81,23 @@ class GameFixture : public ::testing::Test {
   }
   engine::GameObject* ball(int number) { return gm->ballsArray[static_cast<std::size_t>(number - 1)]; }
   engine::Rigidbody* body(int number) { return gm->ballsRigidbodyArray[static_cast<std::size_t>(number - 1)]; }
+  // A rack of `mode` just after a legal break, as its first shot finds it: every ball on the
+  // table in its own look, three reds for snooker, no groups taken and nothing potted.
+  void rackAfterBreak(GM::GAME_MODE mode, GM::MODE_TYPE type) {
+    gm->gameMode = mode;
+    gm->modeType = type;
+    gm->snookerRedsSelected = 3;
+    gm->legalBreakDone = true;
+    gm->activateBalls(true);
+    gm->applyBallAppearance();
+    gm->ballsAssigned = false;
+    gm->ballsAssignment = {GM::BALLS::SOLID, GM::BALLS::STRIPES};
+    gm->ballsPottedArray = {0, 0};
+    gm->UK8BallFirstFreeShot = false;
+    gm->nineBallNextTarget = 0;
+    gm->snookerTargetBall = 1;
+    gm->snookerRedPottedCount = 0;
+  }
 
   GameManager* gm = nullptr;
 

@@ -17,15 +17,6 @@ constexpr int kBlue = 19;
 
 class PauseInPlay : public PlayMoments {
  protected:
-  // Every ball but `keep` in rows across the far half, clear of the colour spots.
-  void park(const std::vector<int>& keep) {
-    int slot = 0;
-    for (int n = 1; n <= 21; ++n) {
-      if (!ball(n)->activeSelf() || std::find(keep.begin(), keep.end(), n) != keep.end()) continue;
-      place(n, -8.0f + 2.0f * static_cast<float>(slot % 9), 4.0f + 2.0f * static_cast<float>(slot / 9));
-      ++slot;
-    }
-  }
   // A red potted into the bottom-left pocket; with `scratch` the cue ball follows it in.
   void potRed(int n, bool scratch) {
     park({n});

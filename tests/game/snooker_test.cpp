@@ -42,16 +42,6 @@ class Snooker : public TableFixture {
       if (gm->igSnookerBallDisplayImg->texture == gm->guiBallsTex[i]) return static_cast<int>(i);
     return -1;
   }
-  // Every ball on the table but `keep` goes to rows across the middle of the far half, clear
-  // of the six colour spots and of the lines the cases play along.
-  void park(const std::vector<int>& keep) {
-    int slot = 0;
-    for (int n = 1; n <= 21; ++n) {
-      if (!ball(n)->activeSelf() || std::find(keep.begin(), keep.end(), n) != keep.end()) continue;
-      place(n, -8.0f + 2.0f * static_cast<float>(slot % 9), 4.0f + 2.0f * static_cast<float>(slot / 9));
-      ++slot;
-    }
-  }
   // Ball n potted into the bottom-left pocket; with `scratch` the cue ball follows it in.
   void pot(int n, bool scratch = false) {
     park({n});

@@ -3,6 +3,7 @@
 // and struck, the balls left to stop under the real physics.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,24 @@ class TableFixture : public GameFixture {
     frames(1);
   }
 
+  // A rack in play against the computer, the break behind it, the computer at the table with
+  // the balls at rest and no notification pending. Nothing of the computer is running yet.
+  void computerAtTable(GM::GAME_MODE mode, GM::AI_DIFFICULTY strength) {
+    gm->aiDifficulty = strength;
+    startRack(mode, GM::MODE_TYPE::SINGLE_PLAYER);
+    GM::currentTurn = game::TURN::PLAYER_1;
+    openPlay();
+    pressOk();
+    gm->notifScriptComp->hideNotif();  // as a tap on the toss banner does
+    ASSERT_TRUE(framesUntil([&] { return game::notificationScript::notifText.empty(); }, 600));
+    gm->legalBreakDone = true;
+    gm->strikeCount = 3;
+    GM::currentTurn = game::TURN::PLAYER_2;
+    gm->aiPlaying = true;
+    gm->aiBallsPottedInThisTurn = 0;
+    frames(1);
+  }
+
   // Presses a button shown on screen, through the interface's own events.
   void press(const std::string& path) {
     engine::GameObject* o = world().find(path);
@@ -55,6 +74,16 @@ class TableFixture : public GameFixture {
       if (!ball(n)->activeSelf()) continue;
       if (std::find(keep.begin(), keep.end(), n) != keep.end()) continue;
       place(n, -6.0f + 2.0f * static_cast<float>(slot % 7), 8.0f + 2.0f * static_cast<float>(slot / 7));
+      ++slot;
+    }
+  }
+  // Every ball on the table but `keep` goes to rows across the middle of the far half, clear
+  // of the six colour spots and of the lines the cases play along.
+  void park(const std::vector<int>& keep) {
+    int slot = 0;
+    for (int n = 1; n <= 21; ++n) {
+      if (!ball(n)->activeSelf() || std::find(keep.begin(), keep.end(), n) != keep.end()) continue;
+      place(n, -8.0f + 2.0f * static_cast<float>(slot % 9), 4.0f + 2.0f * static_cast<float>(slot / 9));
       ++slot;
     }
   }

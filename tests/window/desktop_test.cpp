@@ -187,22 +187,8 @@ class DesktopWindow : public ::testing::Test {
   void click(Vec2 at) {
     int h = backend->height();
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
       int x = static_cast<int>(at.x), y = h - 1 - static_cast<int>(at.y);
-      if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = SDL_GetWindowID(backend->window());
-        e.motion.x = x;
-        e.motion.y = y;
-      } else {
-        e.button.windowID = SDL_GetWindowID(backend->window());
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-      }
-      push(e);
+      ASSERT_TRUE(pushLeftMouse(backend->window(), type, x, y)) << SDL_GetError();
       app->frame();
     }
   }

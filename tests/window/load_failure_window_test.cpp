@@ -68,21 +68,7 @@ class LoadFailureWindow : public ::testing::Test {
   void click(Vec2 p) {
     const int x = static_cast<int>(p.x), y = backend->height() - 1 - static_cast<int>(p.y);
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = SDL_GetWindowID(backend->window());
-        e.motion.x = x;
-        e.motion.y = y;
-      } else {
-        e.button.windowID = SDL_GetWindowID(backend->window());
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-      }
-      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+      ASSERT_TRUE(pushLeftMouse(backend->window(), type, x, y)) << SDL_GetError();
       if (!app->frame()) return;
     }
   }

@@ -70,23 +70,8 @@ class PlayWithMouse : public ::testing::Test {
 
   // Mouse events in window coordinates (y from the top); the backend turns them into touch 0.
   void mouse(Uint32 type, Vec2 at) {
-    SDL_Event e{};
-    e.type = type;
     int x = static_cast<int>(at.x), y = kHeight - 1 - static_cast<int>(at.y);
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = SDL_GetWindowID(backend->window());
-      e.motion.x = x;
-      e.motion.y = y;
-      e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-      e.button.windowID = SDL_GetWindowID(backend->window());
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    ASSERT_TRUE(pushLeftMouse(backend->window(), type, x, y, /*held=*/true)) << SDL_GetError();
     app->frame();
   }
   void drag(Vec2 from, Vec2 to, int steps) {

@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include <SDL.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,25 @@
 #include "game/register.h"
 
 namespace baize_test {
+
+bool pushLeftMouse(SDL_Window* window, std::uint32_t type, int x, int y, bool held) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.windowID = SDL_GetWindowID(window);
+    e.motion.x = x;
+    e.motion.y = y;
+    if (held) e.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    e.button.windowID = SDL_GetWindowID(window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  return SDL_PushEvent(&e) == 1;
+}
 
 using namespace engine;
 

@@ -49,6 +49,11 @@ float luma(engine::Color c);
 
 enum class Display { Xvfb, Offscreen };
 
+// Pushes one left-button mouse event (SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN or
+// SDL_MOUSEBUTTONUP, a single click) at window pixel (x, y), y from the top, for `window`.
+// `held` marks a motion as made with the left button down. False when SDL refused it.
+bool pushLeftMouse(SDL_Window* window, std::uint32_t type, int x, int y, bool held = false);
+
 // Writes the frame as <name>.png into $BAIZE_DUMP_FRAMES when it is set, to look at.
 void dumpFrame(const Frame& f, const std::string& name);
 
