@@ -1,16 +1,10 @@
 // The cue ball's contacts and pocket entries, the cushion sound and the pocket sound.
-#include <charconv>
 
 #include "engine/audio/audio_system.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/platform/resources.h"
 #include "engine/platform/world.h"
 #include "engine/ui/controls.h"
-#include "engine/ui/graphics.h"
-#include "engine/ui/layout.h"
-#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 

@@ -3,10 +3,8 @@
 #include <charconv>
 
 #include "engine/audio/audio_system.h"
-#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
 #include "game/control/animators.h"

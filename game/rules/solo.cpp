@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/platform/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"

@@ -5,7 +5,6 @@
 // snooker.cpp, the solo modes' in solo.cpp, ball in hand in ball_in_hand.cpp.
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
-#include "engine/ui/graphics.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 
