@@ -129,6 +129,12 @@ class CheckOwnersTest(unittest.TestCase):
         self.assertIn("foulInThisTurn                       3 in 1 file(s)  (owned by core/)", r.stdout)
         self.assertIn("total: %d writes" % len(expected_writes()), r.stdout)
 
+        # --everywhere adds the owners' own writes (core/contacts.cpp, the record's
+        # atStroke, ui/ writing its own field), never a declaration.
+        extra = sorted(set(self.listed(self.run_script("--everywhere").stdout)) - set(expected_writes()))
+        self.assertEqual(extra, ["game/core/contacts.cpp:3", "game/core/contacts.cpp:4", "game/core/shot_record.h:4",
+                                 "game/ui/screens.cpp:16"])
+
     def test_allow_list_passes_known_writes_and_fails_on_a_new_one(self):
         allow = os.path.join(self.root, "owners.allow")
         listing = self.run_script("--print-allow").stdout
