@@ -79,6 +79,11 @@ SOURCES = {
           gm->strikeCount <<= 1;  // W
           (*gm).aiBallNum = 2;  // W
           bool same = gm->foulInThisTurn == true;
+          GameManager& ref = *gm;
+          ref.scoreValue = 4;  // W
+          Other other;
+          other.scoreValue = 4;
+          Other::scoreValue = 5;
         }
 
         struct Other { int scoreValue = 0; void set() { scoreValue = 1; } };
