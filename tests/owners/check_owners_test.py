@@ -88,6 +88,13 @@ SOURCES = {
 
         struct Other { int scoreValue = 0; void set() { scoreValue = 1; } };
     """,
+    "game/core/game_manager.h": """
+        class GameManager : public MatchState, public RulesState {
+         public:
+          int ownCounter = 0, scoreValueCopy = 0;
+          void clearScore() { scoreValue = 0; }  // W
+        };
+    """,
     "game/core/contacts.cpp": """
         void GameManager::onCollisionEnter() {
           foulInThisTurn = true;
