@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "game/ai/ai_state.h"
@@ -287,6 +289,15 @@ class GameManager : public engine::Behaviour,
   // 0.99 above 2, 0.96 above 0 (then zero below 0.1). Returns the factor applied (1 if none).
   static float dampBall(engine::Rigidbody& body);
 
+  // A scene element start-up binds by path: the object, and the component it is used as
+  // (GameObject or Transform when the object itself is used). Start-up records every
+  // binding it makes, found or not, so that a test can hold the scene to the game's own list.
+  struct SceneBinding {
+    std::string path;
+    std::type_index kind;
+  };
+  const std::vector<SceneBinding>& sceneBindings() const { return sceneBindings_; }
+
  private:
   // Sections of the frame (core/frame.cpp unless said).
   void frameTouchFeedback();  // ui/screens.cpp
@@ -405,6 +416,7 @@ class GameManager : public engine::Behaviour,
   engine::GameObject* bindObject(const std::string& path);
   engine::Transform* bindTransform(const std::string& path);
   bool bindingFailed_ = false;
+  std::vector<SceneBinding> sceneBindings_;
   // Set once start-up has bound the whole scene; operations called by name (buttons,
   // scheduled calls) do nothing before that or after a failed start-up.
   bool sceneBound_ = false;

@@ -1,6 +1,7 @@
 // Start-up: measure the screen, bind the scene by path, load pictures and sounds, place the
 // menu camera and hide everything that belongs to a match.
 #include <string>
+#include <typeindex>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -27,6 +28,7 @@ void GameManager::bindFailure(const std::string& path) const {
 }
 
 engine::GameObject* GameManager::bindObject(const std::string& path) {
+  sceneBindings_.push_back({path, std::type_index(typeid(engine::GameObject))});
   engine::GameObject* o = world().find(path);
   if (!o) {
     bindFailure(path);
@@ -37,12 +39,14 @@ engine::GameObject* GameManager::bindObject(const std::string& path) {
 
 engine::Transform* GameManager::bindTransform(const std::string& path) {
   engine::GameObject* o = bindObject(path);
+  sceneBindings_.back().kind = std::type_index(typeid(engine::Transform));
   return o ? &o->transform() : nullptr;
 }
 
 template <class T>
 T* GameManager::bindComponent(const std::string& path) {
   engine::GameObject* o = bindObject(path);
+  sceneBindings_.back().kind = std::type_index(typeid(T));
   if (!o) return nullptr;
   T* c = o->getComponent<T>();
   if (!c) {

@@ -10,15 +10,7 @@
 namespace game {
 
 void GameManager::bindResultScreen() {
-  auto bindText = [&](const std::string& path) -> engine::Text* {
-    engine::GameObject* o = bindObject(path);
-    engine::Text* t = o ? o->getComponent<engine::Text>() : nullptr;
-    if (o && !t) {
-      bindFailure(path + " (a text)");
-      bindingFailed_ = true;
-    }
-    return t;
-  };
+  auto bindText = [&](const std::string& path) { return bindComponent<engine::Text>(path); };
   const std::string go = "Canvas/AllParent/GameOver/";
   gmOverTitleText = bindText(go + "Title");
   for (int k = 0; k < 2; ++k) {

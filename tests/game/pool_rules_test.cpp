@@ -48,16 +48,6 @@ class PoolRules : public TableFixture {
     lineUp(n, into, gap, 3.0f);
     shootAt(n, scratch ? 0.5f : 0.15f);
   }
-  // A stroke at ball n whose pots `during` records as the pockets would, in the same frame.
-  void shootAtThen(int n, float power, const std::function<void()>& during) {
-    gm->resetCueAndCamDirection(n - 1);
-    frames(1);
-    gm->hitTheBall(power);
-    gm->checkFirstLegalBallTouch(n);
-    during();
-    ASSERT_TRUE(framesUntil([&] { return gm->ballIsStanding; }, 600));
-    frames(1);
-  }
   // A soft shot at ball n in the open: no ball reaches a cushion.
   void nudge(int n) {
     parkAllBut({n});
@@ -288,7 +278,10 @@ TEST_F(PoolRules, EveryShotIsResolvedByTheRulesOfItsMode) {
          // the 9 before the balls stop.
          parkAllBut({8, 9});
          placeCue(0.0f, -6.0f);
+         // Struck with no power the cue ball never gets there: its first contact is recorded
+         // as the contact handler would, before the pots.
          shootAtThen(9, 0.0f, [this] {
+           gm->checkFirstLegalBallTouch(9);
            gm->holesTriggerOnEnter(8);
            gm->holesTriggerOnEnter(9);
          });

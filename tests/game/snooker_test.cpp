@@ -48,15 +48,6 @@ class Snooker : public TableFixture {
     lineUp(n, 0, 1.5f, 3.0f);
     shootAt(n, scratch ? 0.5f : 0.15f);
   }
-  // A stroke at ball n whose pots `during` records as the pockets would, in the same frame.
-  void shootAtThen(int n, float power, const std::function<void()>& during) {
-    gm->resetCueAndCamDirection(n - 1);
-    frames(1);
-    gm->hitTheBall(power);
-    during();
-    ASSERT_TRUE(framesUntil([&] { return gm->ballIsStanding; }, 6000));
-    frames(1);
-  }
   // A stroke that meets no ball: along the cloth into the side cushion.
   void miss() {
     park({});

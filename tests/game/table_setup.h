@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,16 @@ class TableFixture : public GameFixture {
     gm->resetCueAndCamDirection(n - 1);
     frames(1);  // the guide follows the aim
     strike(power);
+  }
+  // A stroke at ball n whose pots `during` records as the pockets would, in the same frame as
+  // the stroke, then every ball left to stop.
+  void shootAtThen(int n, float power, const std::function<void()>& during) {
+    gm->resetCueAndCamDirection(n - 1);
+    frames(1);  // the guide follows the aim
+    gm->hitTheBall(power);
+    during();
+    ASSERT_TRUE(framesUntil([&] { return gm->ballIsStanding; }, 6000)) << "the balls never stopped";
+    frames(1);
   }
   // Strikes along the cue's present aim and waits for the shot to be resolved.
   void strike(float power) {

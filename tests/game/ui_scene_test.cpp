@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/registry.h"
 #include "engine/platform/world.h"
 #include "engine/platform/scene_file.h"
 #include "engine/render/particles.h"
@@ -16,6 +17,7 @@
 #include "game/core/game_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/platform/headless_game.h"
 #include "game/platform/loading_handler.h"
 #include "game/register.h"
 
@@ -128,135 +130,64 @@ TEST_F(UiScene, EveryScreenIsAPanelUnderAllParentNextToTheTitleAndTouchParticle)
 
 // ---- Paths and kinds --------------------------------------------------------------------
 
-struct Binding {
+// What the game binds by path is checked against the game's own record below. Beside it the
+// scene wires elements the game never looks up: the screen panels, the buttons with their
+// click handlers, the toggles, and the parts the banner and the message box hold.
+struct SceneElement {
   std::string path;  // after "Canvas/AllParent/"
   std::string kind;  // registered component type name, or "" for any object
 };
 
-std::vector<Binding> bindings() {
-  std::vector<Binding> b = {
+std::vector<SceneElement> sceneWiredElements() {
+  std::vector<SceneElement> b = {
       // Outside any screen.
       {"Title", "Image"},
-      {"TouchParticle", "RectTransform"},
-      {"TouchParticle/ParticleStarLoop", "ParticleSystem"},
       // In the match: power, spin, place-cue and confirmation controls, texts and displays.
       {"InGame/NotificationParent/Notification", "RectTransform"},
-      {"InGame/NotificationParent/Notification", "notificationScript"},
       {"InGame/NotificationParent/Notification/Text", "Text"},
       {"InGame/NotificationParent/Notification/Text", "LayoutElement"},
       {"InGame/NotificationParent/Notification/Avatar1", "Image"},
       {"InGame/NotificationParent/Notification/Avatar2", "Image"},
-      {"InGame/OkBtn", "RectTransform"},
       {"InGame/OkBtn/Btn", "Button"},
-      {"InGame/LeftSideBtnsParent", "RectTransform"},
       {"InGame/LeftSideBtnsParent/PlaceCueBtn/Btn", "Button"},
       {"InGame/LeftSideBtnsParent/SpinBtn/Btn", "Button"},
       {"InGame/LeftSideBtnsParent/MatrixBallNumBtn/Btn", "Button"},
-      {"InGame/LeftSideBtnsParent/SpinBtn/Btn/Anchor/Thumb", "RectTransform"},
-      {"InGame/PowerValDisplay", ""},
-      {"InGame/PowerValDisplay/Text", "Text"},
-      {"InGame/PowerMeters", "RectTransform"},
       {"InGame/PowerMeters", "CanvasGroup"},
-      {"InGame/PowerMeters/Parent/SetPower", ""},
-      {"InGame/PowerMeters/Parent/SetPower/Slider", "Slider"},
-      {"InGame/PowerMeters/Parent/SetPower/Slider/Fill", "Image"},
       {"InGame/PowerMeters/Parent/SetPower/StrikeBtn", "Button"},
-      {"InGame/HelpHandDragCue", "RectTransform"},
-      {"InGame/BottomBlinkingText", "Text"},
       {"InGame/BottomBlinkingText", "CanvasGroup"},
-      {"InGame/SpinControl", ""},
-      {"InGame/SpinControl/Group", "RectTransform"},
       {"InGame/SpinControl/Group", "CanvasGroup"},
-      {"InGame/SpinControl/Group/SpinBall/SpinThumb", "RectTransform"},
-      {"InGame/SpinControl/SpinOkBtn", "RectTransform"},
       {"InGame/SpinControl/SpinOkBtn/Btn", "Button"},
-      {"InGame/GuiBallDisplay/Image", "Image"},
-      {"InGame/GuiScoreDisplay", "Text"},
-      {"InGame/GuiScoreDisplay/MultiplierText", "Text"},
-      {"InGame/RightSideText", "Text"},
-      {"InGame/RightSideText/Title", "Text"},
-      {"InGame/MatrixBallNums", ""},
-      {"InGame/Snooker", ""},
-      {"InGame/Snooker/BallDisplay", "Image"},
-      {"InGame/Snooker/P1/TurnIndicator", ""},
       {"InGame/PauseBtn", "Button"},
       {"InGame/CameraBtn", "Button"},
       // Settings.
       {"Settings/ResetGameBtn", "Button"},
       {"Settings/BG/Group0/TableBtn", "Button"},
-      {"Settings/BG/Group0/TableBtn/Text", "Text"},
       {"Settings/BG/Group0/PatternBtn", "Button"},
-      {"Settings/BG/Group0/PatternBtn/Text", "Text"},
       {"Settings/BG/Group0/GuideBtn", "Button"},
-      {"Settings/BG/Group0/GuideBtn/Image", "Image"},
-      {"Settings/BG/Group0/GuideBtn/Text", "Text"},
       {"Settings/BG/Group1/ControlBtn1", "Button"},
       {"Settings/BG/Group1/ControlBtn2", "Button"},
-      {"Settings/BG/Group1/ControlBtn1/Image", "Image"},
-      {"Settings/BG/Group1/ControlBtn2/Image", "Image"},
-      {"Settings/BG/Group1/ControlBtn1/Text", "Text"},
-      {"Settings/BG/Group1/ControlBtn2/Text", "Text"},
       {"Settings/BG/Group1/HandModeBtn1", "Button"},
       {"Settings/BG/Group1/HandModeBtn2", "Button"},
-      {"Settings/BG/Group1/HandModeBtn1/Text", "Text"},
-      {"Settings/BG/Group1/HandModeBtn2/Text", "Text"},
-      {"Settings/BG/Group1/SensitivitySlider", "Slider"},
-      {"Settings/BG/TabGroup/TabBtn0/SelectedArrow", ""},
       {"Settings/BG/Group3/SoundBtn", "Button"},
       {"Settings/BG/Group3/SoundBtn", "Image"},
       // First-time control choice.
       {"SelectControl/BG/Group/ControlBtn0", "Button"},
       {"SelectControl/BG/Group/ControlBtn1", "Button"},
-      {"SelectControl/BG/Group/ControlBtn1/Selected", ""},
       {"SelectControl/BG/Group/ContinueBtn", "Button"},
-      // Rules.
-      {"Rules/BG/TabGroup/TabBtn0/SelectedArrow", ""},
       // Names, avatars, racks and level.
-      {"EnterName/NamePlayer1", "InputField"},
-      {"EnterName/NamePlayer2", "InputField"},
-      {"EnterName/NamePlayer1/Error", ""},
-      {"EnterName/NamePlayer2/Error", ""},
-      {"EnterName/AvatarPlayer1", "Image"},
-      {"EnterName/AvatarPlayer2", "Image"},
       {"EnterName/AvatarPlayer1", "Button"},
       {"EnterName/AvatarPlayer2", "Button"},
-      {"EnterName/BG/Group/RackSelected", ""},
-      {"EnterName/BG/Group/ForSinglePlayer/AiSelected", ""},
       {"EnterName/BG/Group/ChooseControlBtn", "Button"},
-      {"EnterName/BG/Group/ForSinglePlayer", ""},
       {"EnterName/BG/Group/CueBtn1", "Button"},
       {"EnterName/BG/Group/CueBtn2", "Button"},
       {"EnterName/BG/Group/StartBtn", "Button"},
-      {"EnterNameSolo/BG/Group/AvatarPlayer1", "Image"},
       {"EnterNameSolo/BG/Group/AvatarPlayer1", "Button"},
-      {"EnterNameSolo/BG/Group/NamePlayer1", "InputField"},
-      {"EnterNameSolo/BG/Group/NamePlayer1/Error", ""},
-      {"EnterNameSolo/Title", "Text"},
       {"EnterNameSolo/BG/Group/CueBtn", "Button"},
       {"EnterNameSolo/BG/Group/StartBtn", "Button"},
-      // Titles.
-      {"ModeTypeSelect/ButtonsParent/Title", "Text"},
-      {"SelectAvatar/Title", "Text"},
-      {"SelectCue/Title", "Text"},
-      {"SelectCue/BG/Group/Selected", ""},
       // Results.
-      {"GameOver/Title", "Text"},
-      {"GameOver/BG/Group/0", ""},
-      {"GameOver/BG/Group/1", ""},
-      {"GameOver/BG/Group/0/Text", "Text"},
-      {"GameOver/BG/Group/1/Text", "Text"},
-      {"GameOver/BG/Group/WinnerParent", ""},
       {"GameOver/BG/Group/WinnerParent/ParticleParent/ParticleStarLoop", "ParticleSystem"},
-      {"GameOver/BG/Group/VsText/RackText", "Text"},
       {"GameOver/PlayAgainBtn", "Button"},
-      {"GameOver/PlayAgainBtn/Text", "Text"},
       {"GameOver/MainMenuBtn", "Button"},
-      {"GameOver/MainMenuBtn/Text", "Text"},
-      {"GameOver/PlayAgainBtn/ImageAgain", ""},
-      {"GameOver/PlayAgainBtn/ImageNext", ""},
-      {"GameOverSolo/Title", "Text"},
-      {"GameOverSolo/BG/Group/ScoreText", "Text"},
-      {"GameOverSolo/BG/Group/ScoreBestText", "Text"},
       {"GameOverSolo/PlayAgainBtn", "Button"},
       {"GameOverSolo/MainMenuBtn", "Button"},
       // Message box: text with its layout element, two answers or one OK.
@@ -297,17 +228,6 @@ std::vector<Binding> bindings() {
                         "Stats", "Rules", "SelectCue"})
     b.push_back({std::string(s) + "/BackBtn", "Button"});
   for (int reds : {3, 6, 10, 15}) b.push_back({"SnookerRedSelect/Reds" + std::to_string(reds) + "Btn", "Button"});
-  for (int k = 0; k < 6; ++k) b.push_back({"InGame/BTBBallsDisplay/" + std::to_string(k), "Image"});
-  for (int k = 0; k < 15; ++k) {
-    std::string s = std::to_string(k);
-    b.push_back({"InGame/MatrixBallsDisplay/" + s, "Image"});
-    b.push_back({"InGame/MatrixBallsDisplay/" + s + "/Text", "Text"});
-    b.push_back({"InGame/MatrixBallNums/" + s, "RectTransform"});
-  }
-  for (int k = 1; k <= 2; ++k) {
-    b.push_back({"InGame/Snooker/P" + std::to_string(k), "Text"});
-    b.push_back({"InGame/Snooker/P" + std::to_string(k) + "/Name", "Text"});
-  }
   for (int k = 0; k < 4; ++k) {
     b.push_back({"Settings/BG/Group" + std::to_string(k), ""});
     b.push_back({"Settings/BG/TabGroup/TabBtn" + std::to_string(k), "Button"});
@@ -333,8 +253,26 @@ std::vector<Binding> bindings() {
   return b;
 }
 
-TEST_F(UiScene, EveryBoundElementExistsWithItsKind) {
-  for (const Binding& b : bindings()) {
+// Start-up binds the scene by path and records each binding; in the scene as loaded (before
+// start-up moves the camera, the cue and the markers) every one finds its object and, where
+// it is used as a component, that component.
+TEST_F(UiScene, EveryElementTheGameBindsExistsWithItsKind) {
+  game::HeadlessGame game;
+  ASSERT_TRUE(game.start()) << "the game scene did not start";
+  const auto& bindings = game.controller().sceneBindings();
+  ASSERT_GT(bindings.size(), 100u) << "start-up bound nothing";
+  for (const game::GameManager::SceneBinding& b : bindings) {
+    GameObject* o = world_.find(b.path);
+    EXPECT_NE(o, nullptr) << b.path << " is bound by the game but not in the scene";
+    if (!o || b.kind == typeid(GameObject) || b.kind == typeid(Transform)) continue;
+    const TypeInfo* type = world_.registry().typeOf(b.kind);
+    ASSERT_NE(type, nullptr) << b.path << ": bound as an unregistered kind";
+    EXPECT_NE(o->getComponent(type->name()), nullptr) << b.path << " has no " << type->name();
+  }
+}
+
+TEST_F(UiScene, EveryElementTheSceneWiresExistsWithItsKind) {
+  for (const SceneElement& b : sceneWiredElements()) {
     std::string path = "Canvas/AllParent/" + b.path;
     GameObject* o = world_.find(path);
     ASSERT_NE(o, nullptr) << path;
