@@ -1,0 +1,2 @@
+// A deliberate crossing: core reaching up into a service.
+#include "engine/physics/rigidbody.h"

@@ -1,0 +1,2 @@
+// A deliberate crossing: a service reaching up into platform.
+#include "engine/platform/app.h"
