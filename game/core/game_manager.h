@@ -80,6 +80,7 @@ class GameManager : public engine::Behaviour,
   void resetCueBallToStart();
   void setAllBallKinematic(bool val, int exception);
   void applyBallAppearance();
+  void applyColourBlindFaces();
   void hitTheBall(float shotPower);
   void setCueBallNonKinematicInvoke();
   void playSoundFX(const std::shared_ptr<engine::AudioClip>& clip, float vol);
@@ -128,6 +129,7 @@ class GameManager : public engine::Behaviour,
   void showGuideWithType(GUIDE_TYPE val);
   void setGuideColorRed();
   void setGuideColorWhite();
+  void chooseGuideColours();  // control/guide_colours.cpp: the guide's colours for the cloth
   // power.cpp
   void switchControls();
   void setInitialStrikePower();
@@ -240,6 +242,8 @@ class GameManager : public engine::Behaviour,
   void onPinchZoomEnabledToggle(bool val);
   void onRedGuideEnabledToggle(bool val);
   void onTapToAimToggle(bool val);
+  void onColourBlindHelpToggle(bool val);
+  void showClothRedsNote();  // the note by the cloth when snooker's reds hide on it
   void onMusicSliderValueChange(float val);
   void onMusicSliderInGameValueChange(float val);
   void setMusicVol(float val);
@@ -276,6 +280,7 @@ class GameManager : public engine::Behaviour,
   void saveSettings();
   void savePlayersData();
   void saveSelectedCue();
+  void setColourBlindHelp(bool on);
   void saveCommonStats();
   void callbackResetStats();
   static std::string formatTime(int curTime);
