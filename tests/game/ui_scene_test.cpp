@@ -469,6 +469,19 @@ TEST_F(UiScene, NoTextOverflowsItsBoxOnTheNarrowestScreen) {
   }
 }
 
+TEST_F(UiScene, ThePlayTimeStaysOnOneLineUpToAHundredHours) {
+  for (int seconds : {41, 40 * 60 + 41, 3600 + 40 * 60 + 41, 99 * 3600 + 59 * 60 + 59}) {
+    game::GameManager::totalTimeFormated = game::GameManager::formatTime(seconds);
+    showOnly("MainMenu");
+    showOnly("Stats");  // the value is read as the screen is shown
+    const GameObject& value = object("Canvas/AllParent/Stats/Group/TimePlayed/Value");
+    const Text* t = value.getComponent<Text>();
+    ASSERT_EQ(t->text, game::GameManager::totalTimeFormated);
+    EXPECT_LE(t->preferredWidth(), value.getComponent<RectTransform>()->rect().width + 1.0f) << t->text;
+    EXPECT_EQ(t->layout().lines.size(), 1u) << t->text;
+  }
+}
+
 TEST_F(UiScene, MessageBoxAndBannerGrowWithTheirText) {
   // The message box sets its layout element to the text's preferred height; the box then
   // holds the text and, below it, the buttons.
