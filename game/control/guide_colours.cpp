@@ -13,28 +13,26 @@ namespace game {
 
 namespace {
 
-// The difference a guide colour must make on the cloth to count as visible.
-constexpr float kVisible = 45.0f;
-// The guide is see-through; where that hides it, it may be drawn this opaque, and the last
-// choice of colour further.
+// The difference a guide colour must make on the cloth to count as visible (the white guide
+// on the green cloth makes 38).
+constexpr float kVisible = 35.0f;
+// The guide is see-through; where that hides its last choice of colour, it is drawn more opaque.
 constexpr float kOpaque = 0.75f, kMostOpaque = 0.9f;
 
-// The first candidate that shows at no more than kOpaque; failing all, the last made as
-// opaque as it needs (up to kMostOpaque).
+bool shows(engine::Color c, engine::Color cloth) { return colourDifference(blendedOn(c, cloth), cloth) >= kVisible; }
+
+// The first candidate that shows as it is; failing all, the last one as opaque as it needs.
 engine::Color visibleOn(engine::Color cloth, std::initializer_list<engine::Color> candidates) {
   engine::Color last{};
   for (engine::Color c : candidates) {
-    for (float a : {c.a, kOpaque}) {
-      engine::Color tried{c.r, c.g, c.b, std::max(c.a, a)};
-      if (colourDifference(blendedOn(tried, cloth), cloth) >= kVisible) return tried;
-    }
+    if (shows(c, cloth)) return c;
     last = c;
   }
   for (float a : {kOpaque, kMostOpaque}) {
-    engine::Color tried{last.r, last.g, last.b, std::max(last.a, a)};
-    if (colourDifference(blendedOn(tried, cloth), cloth) >= kVisible) return tried;
+    const engine::Color opaque{last.r, last.g, last.b, std::max(last.a, a)};
+    if (shows(opaque, cloth) || a == kMostOpaque) return opaque;
   }
-  return {last.r, last.g, last.b, std::max(last.a, kMostOpaque)};
+  return last;
 }
 
 }  // namespace

@@ -216,12 +216,19 @@ TEST_F(Settings, TheClothThatHidesSnookersRedsSaysSoAndTheGuideKeepsToColoursTha
     // What the guide is drawn with now is what stands out on this cloth.
     const engine::Color cloth = game::rgb(game::kClothColours[static_cast<std::size_t>(gm->selectedTable)]);
     auto& line = *gm->guideMainLineRenderer->sharedMaterial;
-    EXPECT_GE(game::colourDifference(game::blendedOn(line.color(), cloth), cloth), 45.0f) << "white";
+    EXPECT_GE(game::colourDifference(game::blendedOn(line.color(), cloth), cloth), 35.0f) << "white";
     gm->setGuideColorRed();
-    EXPECT_GE(game::colourDifference(game::blendedOn(line.color(), cloth), cloth), 45.0f) << "not allowed";
+    EXPECT_GE(game::colourDifference(game::blendedOn(line.color(), cloth), cloth), 35.0f) << "not allowed";
     EXPECT_GE(game::colourDifference(gm->guideRedColor, gm->guideWhiteColor), 45.0f) << "the two apart";
     gm->setGuideColorWhite();
   }
+  // Where red and white show as they always have, they stay as they were.
+  press("Group0/TableBtn");
+  ASSERT_EQ(textOf("Group0/TableBtn/Text"), "RED");
+  for (int k = 0; k < 7; ++k) press("Group0/TableBtn");
+  ASSERT_EQ(textOf("Group0/TableBtn/Text"), "GREEN");
+  EXPECT_EQ(gm->guideWhiteColor, (engine::Color{1, 1, 1, 120.0f / 255}));
+  EXPECT_EQ(gm->guideRedColor, (engine::Color{1, 0, 0, 130.0f / 255}));
 }
 
 TEST_F(Settings, TheTabsShowOnePageWithTheArrowUnderTheirTabAndTheLastPageStays) {
