@@ -23,21 +23,21 @@ bool onTable(const GameManager& gm, int n) {
 }
 
 // The player's group still on the table, lowest first; the black once the group is cleared.
-std::vector<int> groupBalls(const GameManager& gm, BALLS group) {
+BarBalls groupBalls(const GameManager& gm, BALLS group) {
   const bool uk = gm.gameMode == GameManager::GAME_MODE::UK_EIGHT_BALL;
   const int first = group == BALLS::SOLID ? 1 : 9;
-  std::vector<int> balls;
+  BarBalls balls;
   for (int n = first; n < first + 7; ++n)
-    if (onTable(gm, n)) balls.push_back(uk ? (group == BALLS::SOLID ? kUkRedPicture : kUkYellowPicture) : n - 1);
-  if (balls.empty() && onTable(gm, 8)) balls.push_back(uk ? kUkBlackPicture : 7);
+    if (onTable(gm, n)) balls.add(uk ? (group == BALLS::SOLID ? kUkRedPicture : kUkYellowPicture) : n - 1);
+  if (balls.count == 0 && onTable(gm, 8)) balls.add(uk ? kUkBlackPicture : 7);
   return balls;
 }
 
 // 9 ball has no groups: the player at the table has the balls left, the ball on first.
-std::vector<int> nineBallsLeft(const GameManager& gm) {
-  std::vector<int> balls;
+BarBalls nineBallsLeft(const GameManager& gm) {
+  BarBalls balls;
   for (int n = 1; n <= 9; ++n)
-    if (onTable(gm, n)) balls.push_back(n - 1);
+    if (onTable(gm, n)) balls.add(n - 1);
   return balls;
 }
 
@@ -148,9 +148,9 @@ void playersBar::fill(SideElements& s, int player) {
   const std::size_t first = side.pattern >= 0 ? 1 : 0;
   for (std::size_t i = 0; i < s.balls.size(); ++i) {
     engine::Image* slot = s.balls[i];
-    const bool used = i >= first && i - first < side.balls.size();
+    const bool used = i >= first && i - first < side.balls.count;
     show(slot, used);
-    if (slot && used) slot->texture = gm_->guiBallsTex[static_cast<std::size_t>(side.balls[i - first])];
+    if (slot && used) slot->texture = gm_->guiBallsTex[static_cast<std::size_t>(side.balls.pictures[i - first])];
   }
 }
 

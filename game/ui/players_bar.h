@@ -7,8 +7,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
-#include <vector>
 
 #include "engine/core/object.h"
 
@@ -23,11 +23,20 @@ namespace game {
 
 class GameManager;
 
+// Interface ball pictures (entries of guiBallsTex) in the order shown; at most nine (9 ball).
+struct BarBalls {
+  std::array<int, 9> pictures{};
+  std::size_t count = 0;
+  void add(int picture) {
+    if (count < pictures.size()) pictures[count++] = picture;
+  }
+};
+
 // What one player's side of the bar shows, worked out from the match state alone.
 struct PlayersBarSide {
   bool atTable = false;        // this player is to play (after the toss)
   bool openTable = false;      // 8 ball and UK 8 ball before the groups are settled
-  std::vector<int> balls;      // interface ball pictures (entries of guiBallsTex), in order
+  BarBalls balls;
   int pattern = -1;            // colour-blind group pattern: -1 none, 0 plain group, 1 striped group
   int racksWon = -1;           // -1 in a match of one rack
 };
@@ -45,7 +54,7 @@ class playersBar : public engine::Behaviour {
   void start() override;
   void lateUpdate() override;
 
-  static constexpr int kSlots = 9;  // 9 ball shows up to nine balls
+  static constexpr int kSlots = 9;  // as many as BarBalls holds
 
  private:
   struct SideElements {
