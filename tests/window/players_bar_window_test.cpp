@@ -4,9 +4,11 @@
 // avatars, the mark under the player at the table, each player's balls still on the table (the
 // open table before the groups; the balls left, the ball on first, in 9 ball) and the racks
 // won. The frames are written as PNGs into $BAIZE_SCREENSHOT_DIR (or the test's temporary
-// folder): bar-8ball, bar-uk8ball, bar-9ball, colour-blind-snooker, colour-blind-uk8ball.
+// folder): bar-8ball, bar-uk8ball, bar-9ball, colour-blind-snooker, colour-blind-uk8ball,
+// settings-colour-blind, and guide-red-cloth (the guide for a ball not on, amber on the red cloth).
 #include <SDL.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -231,6 +233,28 @@ TEST_F(PlayersBarWindow, ColourBlindHelpNumbersTheSnookerBallsAndMarksTheUkGroup
   }
   player->frames(30);
   shot("colour-blind-uk8ball");
+}
+
+TEST_F(PlayersBarWindow, OnTheRedClothTheGuideForABallNotOnTurnsAmber) {
+  GM& gm = player->controller();
+  ASSERT_EQ(player->settle(), "MainMenu");
+  ASSERT_EQ(player->press("MainMenu/SettingsBtn"), "Settings");
+  player->press("Settings/BG/Group0/TableBtn");
+  ASSERT_EQ(gm.selectedTable, 1);
+  ASSERT_EQ(player->press("Settings/BackBtn"), "MainMenu");
+
+  // Snooker opens on a red: aimed at the blue, the guide says it may not be hit.
+  player->startMatch(GM::GAME_MODE::SNOOKER, GM::AI_DIFFICULTY::MEDIUM, 1, 6);
+  readyToStrike(gm, 10);
+  const Vec3 from = gm.thisTransform->position();
+  const Vec3 blue = gm.ballsArray[18]->transform().position();
+  player->aimAt(std::atan2(blue.x - from.x, blue.z - from.z) * kRad2Deg);
+  player->frames(20);
+  ASSERT_TRUE(gm.guideLineIsRed) << "the blue is not on";
+  const Color drawn = gm.guideMainLineRenderer->sharedMaterial->color();
+  EXPECT_EQ(drawn, gm.guideRedColor);
+  EXPECT_GT(drawn.g, 0.5f) << "amber, not red, on the red cloth";
+  shot("guide-red-cloth");
 }
 
 }  // namespace
