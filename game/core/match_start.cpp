@@ -35,7 +35,8 @@ void GameManager::startGame() {
   show(cueBallTypesArray[1], gameMode == GAME_MODE::SNOOKER);
   cueBallPosOnHit = thisTransform->position();
 
-  // 5. The match flags and the rack's records.
+  // 5. The match flags and the rack's records; the rules start the rack for its mode (no groups, no
+  // free shot, the mode's counts from the start).
   aiPlaying = canRePlaceCueBall = bGamePaused = bGameOver = bBallInHand = bTossDone = false;
   bTossAnnounced = false;
   strikeCount = 0;
@@ -122,7 +123,7 @@ void GameManager::startGame() {
   notificationScript::notifText.clear();
   clearAfterNotification();
 
-  // 9.-11. Rack; a fresh rack has no free shot and nothing pending from the last one.
+  // 9.-11. Rack, with nothing pending from the last one.
   activateBalls(true);
   cancelInvoke();
 

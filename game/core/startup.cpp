@@ -162,7 +162,8 @@ void GameManager::findSceneObjectsAndComponents() {
   if (engine::GameObject* m = child("parent/meshParent")) cueBallMashParentTrans = &m->transform();
   cueBallTypesArray = {child("parent/meshParent/type0"), child("parent/meshParent/type1")};
 
-  // The camera rig, the cue and the ball-in-hand indicator (control/binding.cpp).
+  // The camera rig, the cue and its sticks, the guide and the ball-in-hand indicator
+  // (control/binding.cpp).
   bindControlSceneObjects();
 
   // The table marking and top board.

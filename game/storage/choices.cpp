@@ -36,8 +36,7 @@ void GameManager::setSelectedCue(int player, int cue) { selectedCue[at(player)] 
 void GameManager::setBothControlModes(CONTROLS scheme) { controlMode = {scheme, scheme}; }
 
 void GameManager::toggleControlMode(int player) {
-  controlMode[at(player)] =
-      controlMode[at(player)] == CONTROLS::SET_POWER ? CONTROLS::DRAG_CUE : CONTROLS::SET_POWER;
+  controlMode[at(player)] = controlMode[at(player)] == CONTROLS::SET_POWER ? CONTROLS::DRAG_CUE : CONTROLS::SET_POWER;
 }
 
 void GameManager::toggleHandMode(int player) {
