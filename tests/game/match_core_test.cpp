@@ -34,8 +34,8 @@ class ContactRecorder : public engine::Behaviour {
 class MatchCore : public GameFixture {
  protected:
   void rack(Mode mode, int reds = 3) {
-    gm->gameMode = mode;
-    gm->snookerRedsSelected = reds;
+    gm->chooseGameMode(mode);
+    gm->chooseSnookerReds(reds);
     gm->legalBreakDone = mode == Mode::SNOOKER;
     gm->activateBalls(true);
     gm->applyBallAppearance();
