@@ -52,7 +52,7 @@ class MatchCore : public GameFixture {
     cue->setPosition(gm->thisTransform->position());
     cue->lookAt({target.x, cue->position().y, target.z});
     // The aim is the controller's yaw; the cue follows it every frame.
-    gm->inputToRotValue.x = gm->inputToRotTarget.x = cue->eulerAngles().y;
+    gm->holdAimAt(cue->eulerAngles().y);
     frames(1);  // the guide follows the aim
   }
   ContactRecorder& recorder() {

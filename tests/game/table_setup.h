@@ -55,7 +55,7 @@ class TableFixture : public GameFixture {
     gm->strikeCount = 3;
     GM::currentTurn = game::TURN::PLAYER_2;
     gm->setComputerAtTable(true);
-    gm->aiBallsPottedInThisTurn = 0;
+    gm->aiResetVisitPots();
     frames(1);
   }
 
