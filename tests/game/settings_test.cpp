@@ -193,7 +193,7 @@ TEST_F(Settings, ColourBlindHelpIsOffUntilChosenAndIsStoredWhenTheScreenIsLeft) 
   ASSERT_TRUE(framesUntil([] { return GM::curScreen == "MainMenu" && !GM::bAnimateGui; }, 600));
   EXPECT_EQ(world().prefs().getInt("colourBlindHelp", -1), 1);
   // A later start reads it back.
-  GM::colourBlindHelp = false;
+  gm->setColourBlindHelp(false);
   gm->loadSavedData();
   EXPECT_TRUE(GM::colourBlindHelp);
 }
