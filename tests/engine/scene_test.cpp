@@ -30,7 +30,6 @@ namespace {
 // The real services, held together without a World.
 class TableServices final : public Services {
  public:
-  TableServices() = default;
   ~TableServices() {
     // The scene leaves the services while they still stand, as the world's does.
     scene_.destroyAll();
@@ -64,7 +63,7 @@ using Log = std::vector<std::string>;
 
 // Writes "object:what" for its hooks and events; a test can act from inside them.
 struct Note : Behaviour {
-  Note(Log* log, std::string label = {}) : log(log), label(std::move(label)) {}
+  explicit Note(Log* log, std::string label = {}) : log(log), label(std::move(label)) {}
   Log* log;
   std::string label;
   std::function<void(Note&)> onUpdate, onEvent;
