@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/platform/app.h"
 #include "engine/platform/scene_manager.h"
 #include "engine/platform/sdl_backend.h"
@@ -92,7 +94,9 @@ class GameWindowTest : public ::testing::Test {
     unsetenv("SDL_VIDEODRIVER");
     engine::AppOptions o;  // the program's scenes: the loading scene first
     o.assetDir = BAIZE_ASSET_DIR;
-    o.dataDir = ::testing::TempDir() + "/" + store_;
+    // ctest runs each test in its own process, several at once: the store is the process's own,
+    // or one test's start would wipe the store of another that shares the fixture.
+    o.dataDir = ::testing::TempDir() + "/" + store_ + "-" + std::to_string(getpid());
     std::filesystem::remove_all(o.dataDir);
     o.width = width_;
     o.height = height_;
