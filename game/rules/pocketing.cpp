@@ -2,7 +2,6 @@
 // have stopped: the ball leaves the table, an open table may get its groups, and each mode
 // counts the pot its own way (pool.cpp, snooker.cpp, solo.cpp).
 #include "engine/physics/rigidbody.h"
-#include "engine/ui/graphics.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/rules/ball_on.h"
@@ -19,8 +18,8 @@ void GameManager::holesTriggerOnEnter(int n) {
   if (engine::Rigidbody* body = ballsRigidbodyArray[idx])
     body->setConstraints(body->constraints() | engine::Rigidbody::FreezePositionY);
 
-  ++ballsPottedCount;
-  if (!aiPlaying) ++totalBallsPocketed;
+  countPottedBall();
+  if (!aiPlaying) countBallPocketed();
 
   potAssignGroup(n);
   switch (gameMode) {
@@ -44,7 +43,7 @@ void GameManager::holesTriggerOnEnter(int n) {
       break;
   }
 
-  if (aiPlaying && ballPottedInThisTurn && strikeCount >= 2) ++aiBallsPottedInThisTurn;
+  if (aiPlaying && ballPottedInThisTurn && strikeCount >= 2) aiCountVisitPot();
 }
 
 // On an open table the first ball pocketed gives the striker its group (confirmed at rest).
@@ -65,11 +64,11 @@ void GameManager::checkFirstLegalBallTouch(int n) {
   if (gameMode == GAME_MODE::SNOOKER) snookerNoteFirstContact(n);
   switch (judgeFirstContact(n)) {
     case FirstContact::EightBallFoul:
-      foulInThisTurn = true;
+      recordFoul();
       showNotification("Foul!\n8 Ball Hit!", 3.0f);
       break;
     case FirstContact::IllegalBallFoul:
-      foulInThisTurn = true;
+      recordFoul();
       showNotification("Foul!\nIllegal Ball Hit!", 3.0f);
       break;
     case FirstContact::Unjudged:
@@ -89,7 +88,7 @@ FirstContact GameManager::judgeFirstContact(int n) const {
 
 void GameManager::updateScore(int val) {
   scoreValue = val;
-  if (guiScoreDisplayText) guiScoreDisplayText->setText(std::to_string(val));
+  showScoreText(std::to_string(val));
 }
 
 void registerPocketingNames(GameManagerNames& names) {
