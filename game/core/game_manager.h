@@ -355,6 +355,7 @@ class GameManager : public engine::Behaviour,
   void endRack(ShotOutcome& outcome, TURN winner, const std::string& text);
   void decideGameOver(ShotOutcome& outcome, const std::string& text);  // rules/match_end.cpp
   void laySoloRack(ShotOutcome& outcome);                              // rules/solo.cpp
+  void tellFoulNow(const std::string& text);                           // rules/pocketing.cpp
   // The presentation's steps (ui/shot_presentation.cpp), and the hand-over it ends with
   // (core/hand_over.cpp; a snooker re-spot's release calls it too).
   void presentTableDisplays(const ShotOutcome& outcome);

@@ -5,6 +5,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/rules/ball_on.h"
+#include "game/rules/shot_outcome.h"
 
 namespace game {
 
@@ -65,11 +66,11 @@ void GameManager::checkFirstLegalBallTouch(int n) {
   switch (judgeFirstContact(n)) {
     case FirstContact::EightBallFoul:
       recordFoul();
-      showNotification("Foul!\n8 Ball Hit!", 3.0f);
+      tellFoulNow("Foul!\n8 Ball Hit!");
       break;
     case FirstContact::IllegalBallFoul:
       recordFoul();
-      showNotification("Foul!\nIllegal Ball Hit!", 3.0f);
+      tellFoulNow("Foul!\nIllegal Ball Hit!");
       break;
     case FirstContact::Unjudged:
     case FirstContact::Legal:
@@ -84,6 +85,15 @@ FirstContact GameManager::judgeFirstContact(int n) const {
   if (isEightBallGame(gameMode)) return judgeEightBallContact(n);
   if (gameMode == GAME_MODE::NINE_BALL) return judgeNineBallContact(n);
   return judgeSnookerContact(n);
+}
+
+// A foul while the balls run is told at once, through the same presentation as the rest's.
+void GameManager::tellFoulNow(const std::string& text) {
+  ShotOutcome told;
+  told.striker = told.atTable = currentTurn;
+  told.foul = true;
+  told.notify(text, 3.0f);
+  presentShotOutcome(told);
 }
 
 void GameManager::updateScore(int val) {

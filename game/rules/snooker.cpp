@@ -34,7 +34,7 @@ void GameManager::potSnooker(int n) {
     recordLegalPot();
   } else {
     recordFoul();
-    showNotification("Foul!\nIllegal Ball Pocketed!", 3.0f);
+    tellFoulNow("Foul!\nIllegal Ball Pocketed!");
   }
   addPottedValue(v);
 }

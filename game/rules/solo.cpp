@@ -88,7 +88,7 @@ void GameManager::scratchTimeTrial() {
 
 // A pocketed cue ball in the matrix costs a life.
 void GameManager::scratchMatrix() {
-  showNotification("FOUL\n1 Life Lost", 3.0f);
+  tellFoulNow("FOUL\n1 Life Lost");
   --matrixLivesLeft;
   showRightSideText(std::to_string(matrixLivesLeft));
 }
