@@ -32,10 +32,9 @@ class ShotOutcomeTest : public TableFixture {
     pressOk();  // the breaker's ball in hand put down
     gm->notifScriptComp->hideNotif();
     ASSERT_TRUE(framesUntil([&] { return !gm->notificationOnScreen(); }, 600));
-    gm->legalBreakDone = true;
+    gm->breakStands();
     gm->strikeCount = 4;
-    GM::currentTurn = striker;
-    gm->aiPlaying = false;
+    if (GM::currentTurn != striker) gm->passTableToOpponent();
     gm->startShotRecord(game::ShotRecord::atStroke());
   }
   void settleGroups(TURN player, BALLS group) {
