@@ -63,7 +63,7 @@ void GameManager::presentPlayers(const ShotOutcome& outcome) {
 // it is for, or, with none, waits for the next one. What runs once the last banner has gone
 // is set before they show.
 void GameManager::presentNotices(const ShotOutcome& outcome) {
-  if (!outcome.afterNotices.empty()) scheduledFunctionAfterNotif = outcome.afterNotices;
+  if (!outcome.afterNotices.empty()) runAfterNotification(outcome.afterNotices);
   for (std::size_t i = 0; i < outcome.notices.size(); ++i) {
     if (i == outcome.foulMessageFrom && !outcome.foulMessage.empty()) alertOptionalTextPrefix = outcome.foulMessage;
     showNotification(outcome.notices[i].text, outcome.notices[i].seconds);
