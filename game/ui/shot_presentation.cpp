@@ -48,8 +48,8 @@ void GameManager::presentTableDisplays(const ShotOutcome& outcome) {
 
 // Who is at the table and on which group. When the other player has come to the table a
 // person gets his own controls and the spin button, and snooker's marker moves under his
-// score. Every display of the turn or the groups is brought up to date here, from
-// outcome.turnChanged and outcome.groupsSettled.
+// score. (The players' bar reads the match state itself every frame; a display that is told
+// of the change instead is told here, from outcome.turnChanged and outcome.groupsSettled.)
 void GameManager::presentPlayers(const ShotOutcome& outcome) {
   if (!outcome.turnChanged) return;
   if (humanAtTable()) {
