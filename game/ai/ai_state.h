@@ -24,6 +24,10 @@ struct AiState {
   float aiReboundTurningStartCueX = 0;  // yaw at which the cushion search started
   bool aiReboundTargetFound = false;
   int aiBallsPottedInThisTurn = 0;  // the computer's legal pots in its current visit
+
+  // The rules count the computer's visit: a new one starts at nothing, a legal pot adds one.
+  void aiStartVisitCount() { aiBallsPottedInThisTurn = 0; }
+  void aiCountVisitPot() { ++aiBallsPottedInThisTurn; }
 };
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/rules/ball_on.h"
-#include "game/ui/notification.h"
 
 namespace game {
 
@@ -25,7 +24,7 @@ void GameManager::aiStart() {
   setCueDistance(0);
   if (!bBallInHand && showGuideForAI) showGuideWithType(guideType);
   // A notification on screen is read first: the computer starts when it has gone.
-  if (!notificationScript::notifText.empty())
+  if (notificationOnScreen())
     runAfterNotification("aiModeBasedCall");
   else
     aiModeBasedCall();

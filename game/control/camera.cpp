@@ -169,6 +169,18 @@ void GameManager::frameCameraFollow() {
   }
 }
 
+// Ball in hand looks down from the top, and goes back to the camera it came from.
+void GameManager::cameraToTopForBallInHand() {
+  cameraPrevMode = cameraMode;
+  cameraMode = CAMERA_MODE::TOP;
+  cameraSwitchMode(cameraMode);
+}
+
+void GameManager::cameraBackFromBallInHand() {
+  cameraMode = cameraPrevMode;
+  cameraSwitchMode(cameraMode);
+}
+
 void registerCameraNames(GameManagerNames& names) {
   names.op("cameraMatrixInit", &GameManager::cameraMatrixInit)
       .op("cameraSwitchMode", &GameManager::cameraSwitchMode)

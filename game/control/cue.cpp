@@ -118,6 +118,31 @@ void GameManager::frameCueAnimation() {
   }
 }
 
+// The cue goes to the cue ball where it lies.
+void GameManager::placeCueAtCueBall() {
+  if (cueParentObjTransform) cueParentObjTransform->setPosition(thisTransform->position());
+}
+
+// With the cue ball in hand the cue keeps the yaw of the aim.
+void GameManager::turnCueToAim() {
+  cueRotValueX = inputToRotValue.x;
+  if (cueParentObjTransform) cueParentObjTransform->setRotation(Quat::euler(0, cueRotValueX, 0));
+}
+
+// The ring under the cue ball in hand follows it, turning and pulsing; its mesh lifts with
+// the ball.
+void GameManager::animateBallInHandIndicator() {
+  if (ballInHandIndicatorTrans) {
+    Vec3 ball = thisTransform->position();
+    ballInHandIndicatorTrans->setPosition({ball.x, ballInHandIndicatorTrans->position().y, ball.z});
+    ballInHandIndicatorTrans->rotate(Vec3{0, 50.0f * world().clock().deltaTime(), 0}, engine::Space::Self);
+    float pulse = engine::pingPong(2.0f * gameTime(), 1.8f);
+    ballInHandIndicatorTrans->setLocalScale({pulse + 1.0f, 1.0f, pulse + 1.0f});
+  }
+  if (ballInHandIndicatorMeshTrans)
+    ballInHandIndicatorMeshTrans->setLocalScale({cueBallVerticalAnimValue, cueBallVerticalAnimValue, 1.0f});
+}
+
 // How far the cue is drawn back from the cue ball, 0 at rest (the computer's stroke sets it).
 void GameManager::setCueDistance(float distance) { cueDistance = distance; }
 

@@ -22,6 +22,7 @@
 #include "game/core/enums.h"
 #include "game/core/match_state.h"
 #include "game/rules/rules_state.h"
+#include "game/rules/shot_outcome.h"
 #include "game/storage/stored_state.h"
 #include "game/ui/ui_state.h"
 
@@ -111,6 +112,7 @@ class GameManager : public engine::Behaviour,
   FirstContact judgeFirstContact(int ballNumber) const;
   void updateScore(int val);
   void onBallStand();
+  ShotOutcome resolveShotAtRest();  // turn.cpp: the decision at rest, as plain data
   void guiBallDisplay8BallInvoke();
   void guiBallDisplayUk8BallInvoke();
   void goToBallInHand();
@@ -172,6 +174,9 @@ class GameManager : public engine::Behaviour,
   void powerMeterPowerFlickUpdate();
   // cue.cpp
   void toggleSelectedCue(bool val);
+  void placeCueAtCueBall();
+  void turnCueToAim();
+  void animateBallInHandIndicator();
   void setCueDistance(float distance);
   // spin.cpp
   void onClickSpinBtn();
@@ -187,6 +192,8 @@ class GameManager : public engine::Behaviour,
   // camera.cpp
   void cameraMatrixInit();
   void cameraSwitchMode(CAMERA_MODE val);
+  void cameraToTopForBallInHand();
+  void cameraBackFromBallInHand();
   void onClickCameraBtn();
   engine::TaskHandle BlendToMatrix(const Mat4& targetMatrix, float duration);
   engine::TaskHandle LerpFromTo(const Mat4& src, const Mat4& dest, float duration);
@@ -301,6 +308,24 @@ class GameManager : public engine::Behaviour,
   void callbackRestart();
   void showNotification(const std::string& msg, float timeout);
   void onNotificationComplete();
+  // shot_presentation.cpp: a shot's outcome shown, and the in-game displays the rules update
+  void presentShotOutcome(const ShotOutcome& outcome);
+  bool notificationOnScreen() const;
+  void showBallOnPicture(int sprite);
+  void showScoreText(const std::string& text);
+  void showRightSideText(const std::string& text);
+  void showSpinButton(bool shown);
+  void showPlaceCueButton(bool shown);
+  void showBallInHandControls(bool inHand);
+  void showSnookerScore(int player);
+  void snookerShowTurnIndicator();
+  void showTimeTrialMultiplier();
+  void showTimeTrialRunEmpty();
+  void showTimeTrialRunBall(int slot, int sprite);
+  void showMatrixPot(int slot, int n);
+  void hideMatrixBallNumber(int n);
+  void showMatrixBallNumbers(bool shown);
+  void placeMatrixBallNumbers();
   void runAfterNotification(const std::string& operation);
   void clearAfterNotification();
   void pauseGameFunction();
@@ -320,6 +345,9 @@ class GameManager : public engine::Behaviour,
   void saveSelectedCue();
   void saveCommonStats();
   void callbackResetStats();
+  void countBallPocketed();
+  void countGamePlayed(bool vsComputer, bool playerOneWon);
+  bool storeSoloScore(int score);  // true when the score is the new best
   static std::string formatTime(int curTime);
   void showSoundEnabledImage();  // the settings' sound button shows the picture of the state
   // choices.cpp: the stored choices as the screens change them
@@ -373,36 +401,45 @@ class GameManager : public engine::Behaviour,
   void physicsStepScriptedContact();
   void frameBallInHandDrag();  // rules/ball_in_hand.cpp
 
-  // The steps of onBallStand (rules/turn.cpp unless said), in the order they run. Those that
-  // may end the resolution return true when they did.
+  // The steps of onBallStand's decision (rules/turn.cpp unless said), in the order they run,
+  // each adding to the outcome. Those that may end the resolution return true when they did.
+  void decideShotAtRest(ShotOutcome& outcome);
   void standClearShot();
-  void standShowBallOnDisplay();
-  bool standEightBallDown();  // rules/pool.cpp
-  bool standNineBallDown();   // rules/pool.cpp
-  bool standSnookerSection();  // rules/snooker.cpp
-  void standSoloSection();     // rules/solo.cpp
-  bool standBreak();           // rules/pool.cpp
-  void standConfirmGroups();   // rules/pool.cpp
-  void standMissAndRail();     // rules/pool.cpp
-  void standTurnChange();
-  void standUkFreeShot();      // rules/pool.cpp
-  void standBallInHand();      // rules/ball_in_hand.cpp
+  void standShowBallOnDisplay(ShotOutcome& outcome);
+  bool standEightBallDown(ShotOutcome& outcome);   // rules/pool.cpp
+  bool standNineBallDown(ShotOutcome& outcome);    // rules/pool.cpp
+  bool standSnookerSection(ShotOutcome& outcome);  // rules/snooker.cpp
+  void standSoloSection(ShotOutcome& outcome);     // rules/solo.cpp
+  bool standBreak(ShotOutcome& outcome);           // rules/pool.cpp
+  void standConfirmGroups(ShotOutcome& outcome);   // rules/pool.cpp
+  void standMissAndRail(ShotOutcome& outcome);     // rules/pool.cpp
+  void standTurnChange(ShotOutcome& outcome);
+  void standUkFreeShot(ShotOutcome& outcome);  // rules/pool.cpp
+  void standBallInHand(ShotOutcome& outcome);  // rules/ball_in_hand.cpp
+  void endRack(ShotOutcome& outcome, TURN winner, const std::string& text);
+  void decideGameOver(ShotOutcome& outcome, const std::string& text);  // rules/match_end.cpp
+  void laySoloRack(ShotOutcome& outcome);                              // rules/solo.cpp
+  void tellFoulNow(const std::string& text);                           // rules/pocketing.cpp
+  // The presentation's steps (ui/shot_presentation.cpp), and the hand-over it ends with
+  // (core/hand_over.cpp; a snooker re-spot's release calls it too).
+  void presentTableDisplays(const ShotOutcome& outcome);
+  void presentPlayers(const ShotOutcome& outcome);
+  void presentNotices(const ShotOutcome& outcome);
   void standHandOver();
-  void endRack(TURN winner, const std::string& text);
   void prepareReRack();
   bool humanAtTable() const;
   bool tableHandedOver() const;
   const char* groupName(BALLS group) const;
   // The snooker section's steps and helpers (rules/snooker.cpp).
-  void snookerScoreTheShot();
+  void snookerScoreTheShot(ShotOutcome& outcome);
   void snookerReSpotAfterShot();
-  void snookerNextBallOn();
-  void snookerShowTurnIndicator();
+  void snookerNextBallOn(ShotOutcome& outcome);
+  void snookerAddScore(int toPlayer, int val);
+  int snookerOpponent() const;
   Vec3 snookerFreeSpotFor(int index);
   // The time trial's run and multiplier, and the solo scratches (rules/solo.cpp).
-  void standTimeTrialMultiplier();
+  void standTimeTrialMultiplier(ShotOutcome& outcome);
   void emptyTimeTrialRun();
-  void showTimeTrialMultiplier();
   void scratchTimeTrial();
   void scratchMatrix();
 

@@ -123,6 +123,29 @@ struct MatchState : ShotRecord {
   std::array<int, 4> breakForce9BallArray{1, 2, 11, 11};
   std::array<int, 4> breakForceArray{};
 
+  // The match's own operations, for the rules to call: the table passes, the cue ball is
+  // taken in hand or put down, the break stands, a re-rack is pending, a pot is counted, a
+  // rack is decided and counted, the game is over.
+  static void passTableToOpponent() { currentTurn = currentTurn == TURN::PLAYER_1 ? TURN::PLAYER_2 : TURN::PLAYER_1; }
+  void takeCueBallInHand() { bBallInHand = true; }
+  void putCueBallDown() {
+    bBallInHand = false;
+    canRePlaceCueBall = true;
+  }
+  void allowCueBallReplace() { canRePlaceCueBall = true; }
+  void breakStands() { legalBreakDone = true; }
+  void awaitReRack() { ballsReplaced = false; }
+  void countPottedBall() { ++ballsPottedCount; }
+  void decideRackWinner(TURN winner) { gameWinner = winner; }
+  // The winner's rack is counted; a winner past half the racks ends the match.
+  void countRackForWinner() {
+    ++racksPlayed;
+    ++playersRackWonArray[static_cast<std::size_t>(gameWinner)];
+    int length = racksToPlay[static_cast<std::size_t>(engine::clamp(racksSelected, 0, 2))];
+    if (playersRackWonArray[static_cast<std::size_t>(gameWinner)] > length / 2) racksPlayed = length;
+  }
+  void markGameOver() { bGameOver = true; }
+
   // ---- cue-ball presentation
   Vec3 cueBallMeshAnimVel;
   float cueBallVerticalAnimValue = 0, cueBallVerticalAnimTarget = 0, cueBallVerticalAnimVel = 0;

@@ -35,6 +35,17 @@ struct ShotRecord {
     r.ballPottedInThisTurn = false;
     return r;
   }
+  // What the rules make of the shot as it runs: a foul, a pot that lets the striker go on,
+  // the value of a ball potted or first touched (snooker). A fresh solo rack forgets the
+  // shot's foul and pocketed cue ball.
+  void recordFoul() { foulInThisTurn = true; }
+  void recordLegalPot() { ballPottedInThisTurn = true; }
+  void addPottedValue(int value) { snookerPointsCurShot += value; }
+  void noteFirstTouchedValue(int value) { snookerFirstTouchedBallNum = value; }
+  void forgetFoulForNewRack() {
+    foulInThisTurn = false;
+    cueBallPotted = false;
+  }
   // Starts a new record from `start`, the class-level fields back to their start values.
   void startShotRecord(const ShotRecord& start) {
     *this = start;

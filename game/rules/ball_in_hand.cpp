@@ -9,48 +9,35 @@
 #include "engine/render/camera.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/rules/shot_outcome.h"
 
 namespace game {
 
 // In 8 ball, 9 ball and the solo modes every foul gives the incoming player ball in hand; in
 // UK 8 ball and snooker only a pocketed cue ball does. The computer places its own.
-void GameManager::standBallInHand() {
+void GameManager::standBallInHand(ShotOutcome& outcome) {
   if (!foulInThisTurn) return;
   bool anyFoul = gameMode == GAME_MODE::EIGHT_BALL || gameMode == GAME_MODE::NINE_BALL || modeType == MODE_TYPE::SOLO;
   if (!anyFoul && !cueBallPotted) return;
-  bBallInHand = true;
-  if (humanAtTable()) goToBallInHand();
+  takeCueBallInHand();
+  outcome.humanPlacesBall = humanAtTable();
   setAllBallKinematic(true, 99);
 }
 
+// The player takes the cue ball up: the buttons of the stroke give way to the OK button and
+// the indicator, the cue and the guide go, the camera looks down from the top.
 void GameManager::goToBallInHand() {
   if (!sceneBound_) return;
-  if (placeCueBtnObj) placeCueBtnObj->setActive(false);
-  if (spinBtnObj) spinBtnObj->setActive(false);
-  bBallInHand = true;
+  takeCueBallInHand();
   ballInHandDragging = false;
-
-  if (ballInHandIndicatorTrans) {
-    Vec3 ball = thisTransform->position();
-    ballInHandIndicatorTrans->setPosition({ball.x, ballInHandIndicatorTrans->position().y, ball.z});
-  }
-  if (ballInHandIndicatorObj) ballInHandIndicatorObj->setActive(true);
-  if (okBtnObj) okBtnObj->setActive(true);
-  showBottomBlinkingText("Place the Cue Ball");
-
+  showBallInHandControls(true);
   toggleSelectedCue(false);
   showGuideWithType(GUIDE_TYPE::NO);
-  if (!dontGoToTopBallInHand) {
-    cameraPrevMode = cameraMode;
-    cameraMode = CAMERA_MODE::TOP;
-    cameraSwitchMode(cameraMode);
-  }
+  if (!dontGoToTopBallInHand) cameraToTopForBallInHand();
   showPowerMeter(false);
   // The cue ball passes through the kinematic balls without moving them.
   setAllBallKinematic(true, 99);
-
-  cueRotValueX = inputToRotValue.x;
-  if (cueParentObjTransform) cueParentObjTransform->setRotation(Quat::euler(0, cueRotValueX, 0));
+  turnCueToAim();
 }
 
 // The break is played from behind the line through the start spot; UK 8 ball and snooker
@@ -79,7 +66,7 @@ void GameManager::limitBallInHand() {
   p.x = engine::clamp(p.x, -MAX_PLAY_AREA_LIMIT.x, MAX_PLAY_AREA_LIMIT.x);
 
   thisTransform->setPosition(p);
-  if (cueParentObjTransform) cueParentObjTransform->setPosition(p);
+  placeCueAtCueBall();
   if (thisRigidbody->speed() > 0.0f) thisRigidbody->setVelocity(Vec3::zero());
 }
 
@@ -91,23 +78,13 @@ void GameManager::onClickPlaceCueOkBtn() {
            .overlapSphere(thisTransform->position(), S_CAST_RADIUS_FULL, ballsLayerMask, engine::QueryTriggers::Ignore)
            .empty())
     return;
-  bBallInHand = false;
-  canRePlaceCueBall = true;
+  putCueBallDown();
   if (strikeCount == 0 && thisTransform->position().x != 0.12f) resetCueAndCamDirection(-1);
-  if (!dontGoToTopBallInHand) {
-    cameraMode = cameraPrevMode;
-    cameraSwitchMode(cameraMode);
-  }
+  if (!dontGoToTopBallInHand) cameraBackFromBallInHand();
   toggleSelectedCue(true);
   showGuideWithType(guideType);
-  if (ballInHandIndicatorObj) ballInHandIndicatorObj->setActive(false);
   setAllBallKinematic(false, 99);
-  if (placeCueBtnObj) placeCueBtnObj->setActive(true);
-  if (spinBtnObj) spinBtnObj->setActive(true);
-  if (guiBallDisplayObj && modeType != MODE_TYPE::SOLO && gameMode != GAME_MODE::SNOOKER)
-    guiBallDisplayObj->setActive(true);
-  if (okBtnObj) okBtnObj->setActive(false);
-  hideBottomBlinkingText();
+  showBallInHandControls(false);
   showPowerMeter(true);
 }
 
@@ -165,16 +142,7 @@ void GameManager::frameBallInHandDrag() {
     ballInHandDragging = false;
   }
   limitBallInHand();
-
-  if (ballInHandIndicatorTrans) {
-    Vec3 ball = thisTransform->position();
-    ballInHandIndicatorTrans->setPosition({ball.x, ballInHandIndicatorTrans->position().y, ball.z});
-    ballInHandIndicatorTrans->rotate(Vec3{0, 50.0f * world().clock().deltaTime(), 0}, engine::Space::Self);
-    float pulse = engine::pingPong(2.0f * gameTime(), 1.8f);
-    ballInHandIndicatorTrans->setLocalScale({pulse + 1.0f, 1.0f, pulse + 1.0f});
-  }
-  if (ballInHandIndicatorMeshTrans)
-    ballInHandIndicatorMeshTrans->setLocalScale({cueBallVerticalAnimValue, cueBallVerticalAnimValue, 1.0f});
+  animateBallInHandIndicator();
 }
 
 void registerBallInHandNames(GameManagerNames& names) {

@@ -2,10 +2,10 @@
 // have stopped: the ball leaves the table, an open table may get its groups, and each mode
 // counts the pot its own way (pool.cpp, snooker.cpp, solo.cpp).
 #include "engine/physics/rigidbody.h"
-#include "engine/ui/graphics.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/rules/ball_on.h"
+#include "game/rules/shot_outcome.h"
 
 namespace game {
 
@@ -19,8 +19,8 @@ void GameManager::holesTriggerOnEnter(int n) {
   if (engine::Rigidbody* body = ballsRigidbodyArray[idx])
     body->setConstraints(body->constraints() | engine::Rigidbody::FreezePositionY);
 
-  ++ballsPottedCount;
-  if (!aiPlaying) ++totalBallsPocketed;
+  countPottedBall();
+  if (!aiPlaying) countBallPocketed();
 
   potAssignGroup(n);
   switch (gameMode) {
@@ -44,7 +44,7 @@ void GameManager::holesTriggerOnEnter(int n) {
       break;
   }
 
-  if (aiPlaying && ballPottedInThisTurn && strikeCount >= 2) ++aiBallsPottedInThisTurn;
+  if (aiPlaying && ballPottedInThisTurn && strikeCount >= 2) aiCountVisitPot();
 }
 
 // On an open table the first ball pocketed gives the striker its group (confirmed at rest).
@@ -65,12 +65,12 @@ void GameManager::checkFirstLegalBallTouch(int n) {
   if (gameMode == GAME_MODE::SNOOKER) snookerNoteFirstContact(n);
   switch (judgeFirstContact(n)) {
     case FirstContact::EightBallFoul:
-      foulInThisTurn = true;
-      showNotification("Foul!\n8 Ball Hit!", 3.0f);
+      recordFoul();
+      tellFoulNow("Foul!\n8 Ball Hit!");
       break;
     case FirstContact::IllegalBallFoul:
-      foulInThisTurn = true;
-      showNotification("Foul!\nIllegal Ball Hit!", 3.0f);
+      recordFoul();
+      tellFoulNow("Foul!\nIllegal Ball Hit!");
       break;
     case FirstContact::Unjudged:
     case FirstContact::Legal:
@@ -87,9 +87,18 @@ FirstContact GameManager::judgeFirstContact(int n) const {
   return judgeSnookerContact(n);
 }
 
+// A foul while the balls run is told at once, through the same presentation as the rest's.
+void GameManager::tellFoulNow(const std::string& text) {
+  ShotOutcome told;
+  told.striker = told.atTable = currentTurn;
+  told.foul = true;
+  told.notify(text, 3.0f);
+  presentShotOutcome(told);
+}
+
 void GameManager::updateScore(int val) {
   scoreValue = val;
-  if (guiScoreDisplayText) guiScoreDisplayText->setText(std::to_string(val));
+  showScoreText(std::to_string(val));
 }
 
 void registerPocketingNames(GameManagerNames& names) {

@@ -6,10 +6,10 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
-#include "engine/ui/graphics.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/rules/ball_on.h"
+#include "game/rules/shot_outcome.h"
 
 namespace game {
 
@@ -31,19 +31,19 @@ void GameManager::potSnooker(int n) {
       expected = snookerRedPottedCount == snookerRedsSelected ? v : 0;
   }
   if (expected == snookerTargetBall) {
-    ballPottedInThisTurn = true;
+    recordLegalPot();
   } else {
-    foulInThisTurn = true;
-    showNotification("Foul!\nIllegal Ball Pocketed!", 3.0f);
+    recordFoul();
+    tellFoulNow("Foul!\nIllegal Ball Pocketed!");
   }
-  snookerPointsCurShot += v;
+  addPottedValue(v);
 }
 
 // The first ball touched is remembered by its value, and the first colour touched becomes
 // the nominated one when none was nominated.
 void GameManager::snookerNoteFirstContact(int n) {
   int v = n <= 15 ? 1 : n - 14;
-  snookerFirstTouchedBallNum = v;
+  noteFirstTouchedValue(v);
   if (n > 15 && snookerNominatedBall == 1) snookerNominatedBall = v;
 }
 
@@ -55,15 +55,15 @@ FirstContact GameManager::judgeSnookerContact(int n) const {
 
 // Points or penalty, the end of the frame on the black, the colours put back and the next
 // ball on. Returns true when the frame has ended.
-bool GameManager::standSnookerSection() {
-  snookerScoreTheShot();
+bool GameManager::standSnookerSection(ShotOutcome& outcome) {
+  snookerScoreTheShot(outcome);
   if (ballsArray[20] && !ballsArray[20]->activeSelf() && snookerTargetBall == 7) {
     // The last shot's penalty is already on the board; a tie goes to player 2.
-    endRack(snookerScoresVal[0] > snookerScoresVal[1] ? TURN::PLAYER_1 : TURN::PLAYER_2, "Game Completed");
+    endRack(outcome, snookerScoresVal[0] > snookerScoresVal[1] ? TURN::PLAYER_1 : TURN::PLAYER_2, "Game Completed");
     return true;
   }
   snookerReSpotAfterShot();
-  snookerNextBallOn();
+  snookerNextBallOn(outcome);
   return false;
 }
 
@@ -71,17 +71,21 @@ bool GameManager::standSnookerSection() {
 // gives the opponent the value of the ball first touched, or of the shot's pots when a legal
 // pot made them more; a shot that touched nothing costs the nominated colour's value, a red's
 // 1 when none. The board clamps every penalty to 4 to 7.
-void GameManager::snookerScoreTheShot() {
-  if (firstBallTouched && !foulInThisTurn) snookerGiveScorePoints(static_cast<int>(currentTurn), snookerPointsCurShot);
-  if (!firstBallTouched) foulInThisTurn = true;
+void GameManager::snookerScoreTheShot(ShotOutcome& outcome) {
+  if (firstBallTouched && !foulInThisTurn) {
+    snookerAddScore(static_cast<int>(currentTurn), snookerPointsCurShot);
+    outcome.scoreChanged[static_cast<std::size_t>(currentTurn)] = true;
+  }
+  if (!firstBallTouched) recordFoul();
   if (!foulInThisTurn) return;
+  outcome.scoreChanged[static_cast<std::size_t>(snookerOpponent())] = true;
   if (cueBallPotted || firstBallTouched) {
     int val = snookerFirstTouchedBallNum;
     if (ballPottedInThisTurn && snookerPointsCurShot >= val) val = snookerPointsCurShot;
-    snookerGivePenaltyPoints(val);
+    snookerAddScore(snookerOpponent(), engine::clamp(val, 4, 7));
   } else {
-    snookerGivePenaltyPoints(snookerNominatedBall);
-    alertOptionalTextPrefix = "Missed!\n";
+    snookerAddScore(snookerOpponent(), engine::clamp(snookerNominatedBall, 4, 7));
+    outcome.foulWithMessage("Missed!\n");
   }
 }
 
@@ -97,7 +101,7 @@ void GameManager::snookerReSpotAfterShot() {
 // A legal red gives a colour; any colour shot returns to red, or to yellow once the reds are
 // gone; a legal pot in the final sequence moves the ball on up a value unless the shot also
 // fouled. The nomination lives for one shot.
-void GameManager::snookerNextBallOn() {
+void GameManager::snookerNextBallOn(ShotOutcome& outcome) {
   const bool redsRemain = snookerRedPottedCount < snookerRedsSelected;
   int& on = snookerTargetBall;
   if (ballPottedInThisTurn) {
@@ -115,30 +119,25 @@ void GameManager::snookerNextBallOn() {
     if (on == SNOOKER_ANY_COLOUR) on = redsRemain ? 1 : 2;
     sprite = on + 14;
   }
-  if (igSnookerBallDisplayImg)
-    igSnookerBallDisplayImg->texture = guiBallsTex[static_cast<std::size_t>(engine::clamp(sprite, 0, 23))];
+  outcome.snookerBallOnPicture = engine::clamp(sprite, 0, 23);
   snookerNominatedBall = 1;
 }
 
 // ---- the score panel
 
+void GameManager::snookerAddScore(int toPlayer, int val) {
+  snookerScoresVal[static_cast<std::size_t>(engine::clamp(toPlayer, 0, 1))] += val;
+}
+
+int GameManager::snookerOpponent() const { return currentTurn == TURN::PLAYER_1 ? 1 : 0; }
+
 void GameManager::snookerGiveScorePoints(int toPlayer, int val) {
-  auto p = static_cast<std::size_t>(engine::clamp(toPlayer, 0, 1));
-  snookerScoresVal[p] += val;
-  if (snookerScoresText[p]) snookerScoresText[p]->setText(std::to_string(snookerScoresVal[p]));
+  snookerAddScore(toPlayer, val);
+  showSnookerScore(engine::clamp(toPlayer, 0, 1));
 }
 
 void GameManager::snookerGivePenaltyPoints(int val) {
-  int opponent = currentTurn == TURN::PLAYER_1 ? 1 : 0;
-  snookerGiveScorePoints(opponent, engine::clamp(val, 4, 7));
-}
-
-// The marker sits under the score of the player at the table, placed as it was under the
-// other one.
-void GameManager::snookerShowTurnIndicator() {
-  auto now = static_cast<std::size_t>(currentTurn);
-  if (igSnookerTurnIndicator && snookerScoresText[now])
-    igSnookerTurnIndicator->setParent(&snookerScoresText[now]->transform(), false);
+  snookerGiveScorePoints(snookerOpponent(), engine::clamp(val, 4, 7));
 }
 
 // ---- re-spotting

@@ -1,26 +1,14 @@
 // The solo modes: the time trial against its clock, the matrix sequence and its lives, and
 // practice without an end.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
-#include "engine/render/camera.h"
-#include "engine/ui/graphics.h"
-#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/rules/shot_outcome.h"
 
 namespace game {
-
-namespace {
-// The shortest text that reads back as the same float: 1, 1.5, 2.3.
-std::string shortestText(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-}  // namespace
 
 // The time-trial clock and the matrix number labels over the balls. The clock ends the match
 // in the first frame it shows less than one second, also after a penalty took it below zero.
@@ -29,21 +17,13 @@ bool GameManager::frameSoloClocks() {
     float elapsed = gameTime() - static_cast<float>(ttGameStartTime);
     int remaining = static_cast<int>(static_cast<float>(ttCurrentTime) - elapsed);
     // A penalty can take the clock below zero; it shows 0:00 then.
-    if (guiRightSideText) guiRightSideText->setText(formatInGameTime(std::max(remaining, 0)));
+    showRightSideText(formatInGameTime(std::max(remaining, 0)));
     if (remaining < 1) {
       scheduleGameOverWithNotif("Time's Up!");
       return false;
     }
   }
-  if (gameMode == GAME_MODE::MATRIX && bShowMatrixBallUiNums && cameraObjCamera) {
-    for (int i = 0; i < TOTAL_POOL_BALLS_COUNT; ++i) {
-      auto idx = static_cast<std::size_t>(i);
-      if (!ballsArray[idx] || !ballsArray[idx]->activeSelf() || !matrixBallNumsRects[idx]) continue;
-      Vec3 vp = cameraObjCamera->worldToViewportPoint(ballsArray[idx]->transform().position());
-      matrixBallNumsRects[idx]->anchoredPosition =
-          Vec2({vp.x * canvasSize.width - iPhoneXSideIndent, vp.y * canvasSize.height + 35.0f});
-    }
-  }
+  if (gameMode == GAME_MODE::MATRIX && bShowMatrixBallUiNums) placeMatrixBallNumbers();
   return true;
 }
 
@@ -53,47 +33,47 @@ bool GameManager::frameSoloClocks() {
 // back once the rack has seen a shot; the matrix game ends on its last life or its last
 // ball; the time-trial multiplier follows the run. The player stays at the table, and a
 // pocketed cue ball gives ball in hand (the shared resolution that follows).
-void GameManager::standSoloSection() {
+void GameManager::standSoloSection(ShotOutcome& outcome) {
   if (ballsPottedCount == TOTAL_POOL_BALLS_COUNT) {
     if (gameMode == GAME_MODE::PRACTICE) {
       ++practiceCurRackNum;
-      soloModesNextRack();
+      laySoloRack(outcome);
     } else if (gameMode == GAME_MODE::TIME_TRIAL) {
       ++ttCurrentRackNum;
-      soloModesNextRack();
+      laySoloRack(outcome);
     }
   }
   if (gameMode == GAME_MODE::PRACTICE && strikeCount >= 1) {
-    canRePlaceCueBall = true;
-    if (placeCueBtnObj) placeCueBtnObj->setActive(true);
+    allowCueBallReplace();
+    outcome.offerCueBallBack = true;
   }
   // The game is over, but this rest still hands the table over as any other.
   if (gameMode == GAME_MODE::MATRIX && (matrixLivesLeft < 1 || ballsPottedCount == TOTAL_POOL_BALLS_COUNT))
-    scheduleGameOverWithNotif("Game Over");
-  if (gameMode == GAME_MODE::TIME_TRIAL) standTimeTrialMultiplier();
+    decideGameOver(outcome, "Game Over");
+  if (gameMode == GAME_MODE::TIME_TRIAL) {
+    standTimeTrialMultiplier(outcome);
+    outcome.showMultiplier = true;
+  }
 }
 
 // A shot without a pot ends the run: the run adds half a point per ball to the multiplier,
 // or, with no run, the multiplier drops half a point (never below 1). A run of six pays out
 // at once. (A pocketed cue ball already broke the run and cost half a point as it dropped.)
-void GameManager::standTimeTrialMultiplier() {
+void GameManager::standTimeTrialMultiplier(ShotOutcome& outcome) {
   if (!ballPottedInThisTurn) {
     if (ttBackToBackPots >= 1)
       ttScoreMultiplier += 0.5f * static_cast<float>(ttBackToBackPots);
     else
       ttScoreMultiplier = std::max(ttScoreMultiplier - 0.5f, 1.0f);
     emptyTimeTrialRun();
+    outcome.runEmptied = true;
   }
   if (ttBackToBackPots >= 6) {
     ttScoreMultiplier += 0.5f * static_cast<float>(ttBackToBackPots);
     emptyTimeTrialRun();
+    outcome.runEmptied = true;
   }
   ttScoreMultiplier = std::floor(ttScoreMultiplier * 10.0f) / 10.0f;
-  showTimeTrialMultiplier();
-}
-
-void GameManager::showTimeTrialMultiplier() {
-  if (guiScoreMultiplierText) guiScoreMultiplierText->setText("x" + shortestText(ttScoreMultiplier));
 }
 
 // A pocketed cue ball in the time trial breaks the run, costs 30 s on the clock and half a
@@ -101,50 +81,53 @@ void GameManager::showTimeTrialMultiplier() {
 void GameManager::scratchTimeTrial() {
   ttCurrentTime -= 30;
   emptyTimeTrialRun();
+  showTimeTrialRunEmpty();
   ttScoreMultiplier = std::max(ttScoreMultiplier - 0.5f, 1.0f);
   showTimeTrialMultiplier();
 }
 
 // A pocketed cue ball in the matrix costs a life.
 void GameManager::scratchMatrix() {
-  showNotification("FOUL\n1 Life Lost", 3.0f);
+  tellFoulNow("FOUL\n1 Life Lost");
   --matrixLivesLeft;
-  if (guiRightSideText) guiRightSideText->setText(std::to_string(matrixLivesLeft));
+  showRightSideText(std::to_string(matrixLivesLeft));
 }
 
-void GameManager::emptyTimeTrialRun() {
-  ttBackToBackPots = 0;
-  for (engine::Image* ring : ttBallsDisplayImgs)
-    if (ring) ring->texture = guiBallsTex[guiBallEmptyRingIndex];
-}
+void GameManager::emptyTimeTrialRun() { ttBackToBackPots = 0; }
 
 // A fresh rack with the cue ball on its spot, facing the rack; the score, the clock, the run
 // and the multiplier carry over.
 void GameManager::soloModesNextRack() {
+  ShotOutcome outcome;
+  outcome.striker = outcome.atTable = currentTurn;
+  laySoloRack(outcome);
+  presentShotOutcome(outcome);
+}
+
+void GameManager::laySoloRack(ShotOutcome& outcome) {
   if (!sceneBound_) return;
   resetCueBallToStart();
-  foulInThisTurn = false;
-  cueBallPotted = false;
+  forgetFoulForNewRack();
   replaceAllBalls();
   resetCueAndCamDirection(-1);
   updateGuide();
   if (gameMode == GAME_MODE::PRACTICE)
-    showNotification("Rack: " + std::to_string(practiceCurRackNum + 1), 3.0f);
+    outcome.notify("Rack: " + std::to_string(practiceCurRackNum + 1), 3.0f);
   else if (gameMode == GAME_MODE::TIME_TRIAL)
-    showNotification("Rack: " + std::to_string(ttCurrentRackNum + 1), 3.0f);
+    outcome.notify("Rack: " + std::to_string(ttCurrentRackNum + 1), 3.0f);
 }
 
 // The matrix numbers float over the balls while the button is held.
 void GameManager::matrixBallNumBtnPointerDown() {
   if (!sceneBound_) return;
   bShowMatrixBallUiNums = true;
-  if (matrixBallNumsParent) matrixBallNumsParent->setActive(true);
+  showMatrixBallNumbers(true);
 }
 
 void GameManager::matrixBallNumBtnPointerUp() {
   if (!sceneBound_) return;
   bShowMatrixBallUiNums = false;
-  if (matrixBallNumsParent) matrixBallNumsParent->setActive(false);
+  showMatrixBallNumbers(false);
 }
 
 std::string GameManager::formatInGameTime(int curTime) const {
@@ -157,13 +140,12 @@ std::string GameManager::formatInGameTime(int curTime) const {
 // one second less in each rack after, never less than 1 s. The first six pots of a run fill
 // the rings.
 void GameManager::potTimeTrial(int n) {
-  ballPottedInThisTurn = true;
+  recordLegalPot();
   updateScore(static_cast<int>(ttScoreMultiplier * 250.0f + static_cast<float>(scoreValue)));
   ttCurrentTime += std::max(10 - ttCurrentRackNum, 1);
   int old = ttBackToBackPots;
   ++ttBackToBackPots;
-  if (ttBackToBackPots <= 6 && old >= 0 && old < 6 && ttBallsDisplayImgs[static_cast<std::size_t>(old)])
-    ttBallsDisplayImgs[static_cast<std::size_t>(old)]->texture = guiBallsTex[static_cast<std::size_t>(n - 1)];
+  if (ttBackToBackPots <= 6 && old >= 0 && old < 6) showTimeTrialRunBall(old, n - 1);
 }
 
 // A matrix pot against the ball pocketed before it: a higher number multiplies the score by
@@ -184,11 +166,9 @@ void GameManager::potMatrix(int n) {
   if (slot >= 0 && slot < 15) {
     auto s = static_cast<std::size_t>(slot);
     matrixBallsPottedArray[s] = n;
-    if (matrixBallsDisplayImgs[s]) matrixBallsDisplayImgs[s]->color = engine::Color{1, 1, 1, 1};
-    if (matrixBallsDisplayTexts[s]) matrixBallsDisplayTexts[s]->setText(std::to_string(n));
+    showMatrixPot(slot, n);
   }
-  if (n <= 15 && matrixBallNumsRects[static_cast<std::size_t>(n - 1)])
-    matrixBallNumsRects[static_cast<std::size_t>(n - 1)]->gameObject().setActive(false);
+  if (n <= 15) hideMatrixBallNumber(n);
 }
 
 void registerSoloNames(GameManagerNames& names) {

@@ -65,6 +65,37 @@ void GameManager::saveCommonStats() {
   prefs.setInt("totalBallsPocketed", totalBallsPocketed);
 }
 
+// A ball a person pocketed counts in the lifetime total.
+void GameManager::countBallPocketed() { ++totalBallsPocketed; }
+
+// A decided game against the computer or a friend is counted, and won when player 1 won it.
+void GameManager::countGamePlayed(bool vsComputer, bool playerOneWon) {
+  engine::Prefs& prefs = world().prefs();
+  if (vsComputer) {
+    prefs.setInt("totalGamesPlayedVsCPU", ++totalGamesPlayedVsCPU);
+    if (playerOneWon) prefs.setInt("totalGamesWonVsCPU", ++totalGamesWonVsCPU);
+  } else {
+    prefs.setInt("totalGamesPlayedVsHuman", ++totalGamesPlayedVsHuman);
+    if (playerOneWon) prefs.setInt("totalGamesWonVsHuman", ++totalGamesWonVsHuman);
+  }
+}
+
+// A time-trial or matrix score above the best becomes the best; true when it did.
+bool GameManager::storeSoloScore(int score) {
+  engine::Prefs& prefs = world().prefs();
+  if (gameMode == GAME_MODE::MATRIX && score > matrixBestScore) {
+    matrixBestScore = score;
+    prefs.setInt("matrixBestScore", matrixBestScore);
+    return true;
+  }
+  if (gameMode == GAME_MODE::TIME_TRIAL && score > ttBestScore) {
+    ttBestScore = score;
+    prefs.setInt("ttBestScore", ttBestScore);
+    return true;
+  }
+  return false;
+}
+
 void GameManager::callbackResetStats() {
   engine::Prefs& prefs = world().prefs();
   totalTimeFormated = "- -";
