@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "game/control/prediction.h"
 #include "game/core/class_state.h"
 
 namespace game {
@@ -21,6 +22,7 @@ struct ShotRecord {
   bool spinApply = false;         // follow or draw is being added after the first contact
   int snookerFirstTouchedBallNum = 0;
   int snookerPointsCurShot = 0;  // value of the balls potted
+  ShotPrediction strokePrediction;  // where the stroke was to go, as predicted when the cue struck
   // Class-level: the ball behaviours count their own cushion hits.
   BAIZE_CLASS_FIELD(ShotRecord, railHitCountInThisShot, 0);  // different balls that met a cushion
   BAIZE_CLASS_FIELD(ShotRecord, railHitBallArray, std::array<int, 21>{});
@@ -29,10 +31,11 @@ struct ShotRecord {
   // ball counts as potted, so that the rest test's call before the toss keeps the breaker at
   // the table.
   static ShotRecord atRackStart() { return {}; }
-  // The record as the cue strikes: nothing has happened, nothing is potted.
-  static ShotRecord atStroke() {
+  // The record as the cue strikes along `prediction`: nothing has happened, nothing is potted.
+  static ShotRecord atStroke(const ShotPrediction& prediction) {
     ShotRecord r;
     r.ballPottedInThisTurn = false;
+    r.strokePrediction = prediction;
     return r;
   }
   // Starts a new record from `start`, the class-level fields back to their start values.
