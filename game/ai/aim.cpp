@@ -147,9 +147,9 @@ void GameManager::aiReboundTurningInvoke() {
       aiReboundTargetFound = true;
       cancelInvoke("aiReboundTurningInvoke");
       aiTurnCue(aiAimYaw);
-      aiHitForce = aiClampPower((engine::distance(thisTransform->position(), p.contact) +
-                                 engine::distance(p.contact, after.point)) /
-                                kReboundPowerDivisor);
+      aiHitForce = aiClampPower(
+          (engine::distance(thisTransform->position(), p.contact) + engine::distance(p.contact, after.point)) /
+          kReboundPowerDivisor);
       aiCueAnimStart();
       return;
     }

@@ -16,8 +16,8 @@ namespace {
 using engine::Quat;
 using engine::Vec3;
 
-constexpr float kReach = 100.0f;     // further than any way across the table
-constexpr float kBallRadius = 0.5f;  // from the point met to the cue ball's and the object ball's centres
+constexpr float kReach = 100.0f;           // further than any way across the table
+constexpr float kBallRadius = 0.5f;        // from the point met to the cue ball's and the object ball's centres
 constexpr float kFullTurnCut = 5.0f;       // degrees of cut from which the cue ball turns the full 90
 constexpr float kThrowPerSideSpin = 6.0f;  // degrees the object ball is thrown by full side spin
 

@@ -82,9 +82,9 @@ struct ShotPrediction {
   engine::Vec3 aim;
 
   // ---- the cue ball's way to the first ball, cushion or jaw it meets (what the guide draws)
-  bool valid = false;  // the way meets something within reach; aimed into a pocket's mouth it
-                       // does not, and nothing below in this group holds
-  TableHit first;      // what it meets
+  bool valid = false;          // the way meets something within reach; aimed into a pocket's mouth it
+                               // does not, and nothing below in this group holds
+  TableHit first;              // what it meets
   engine::Vec3 contact;        // the cue ball's centre as it touches (the guide's ring)
   engine::Vec3 objectBallAt;   // a ball's radius beyond the touch: the object ball's arrow starts here
   engine::Vec3 reflected;      // the aim mirrored in the surface met

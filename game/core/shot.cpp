@@ -2,7 +2,6 @@
 // reset the shot's bookkeeping. Also the two sound helpers every contact sound goes through.
 #include "engine/audio/audio_system.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
 #include "engine/ui/rect_transform.h"

@@ -21,7 +21,7 @@ struct ShotRecord {
   bool collidedWithSide = false;  // the cue ball has met a cushion, or the scripted contact has run
   bool spinApply = false;         // follow or draw is being added after the first contact
   int snookerFirstTouchedBallNum = 0;
-  int snookerPointsCurShot = 0;  // value of the balls potted
+  int snookerPointsCurShot = 0;     // value of the balls potted
   ShotPrediction strokePrediction;  // where the stroke was to go, as predicted when the cue struck
   // Class-level: the ball behaviours count their own cushion hits.
   BAIZE_CLASS_FIELD(ShotRecord, railHitCountInThisShot, 0);  // different balls that met a cushion
