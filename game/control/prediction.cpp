@@ -23,9 +23,10 @@ constexpr float kThrowPerSideSpin = 6.0f;  // degrees the object ball is thrown 
 
 float yawOf(Vec3 dir) { return std::atan2(dir.x, dir.z) * engine::kRad2Deg; }
 
-// A heading held as a scene node at the root holds its rotation: normalised when set, read back
-// through its Euler angles, its forward axis turned from it. The numbers the prediction gives
-// are those the guide's arrows gave when it read the ways back from them.
+// A way kept as a node at the scene's root keeps it: the rotation normalised when set, turned
+// about the vertical through its Euler angles, the way read off its forward axis. The guide's
+// arrows once held these ways; the same arithmetic gives the same numbers, and the computer's
+// choices depend on them to the last bit.
 struct Heading {
   Quat rotation;
   explicit Heading(Quat q) : rotation(q.normalized()) {}

@@ -90,6 +90,7 @@ struct ShotPrediction {
   engine::Vec3 reflected;      // the aim mirrored in the surface met
   float cutAngle = 0.0f;       // degrees between the aim and the line of centres; 0 off a ball
   engine::Vec3 objectBallDir;  // the way the ball met leaves: the line of centres, thrown by side spin
+                               // (off a cushion or jaw: straight into it)
   engine::Vec3 cueBallDir;     // the cue ball's way on: turned off the ball by the cut, or reflected
                                // off a cushion or jaw
 
