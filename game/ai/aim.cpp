@@ -34,11 +34,7 @@ float GameManager::aiYawTowards(int index) const {
 }
 
 // The cue turns to `yaw`, and the guide shows the aim at once.
-void GameManager::aiTurnCue(float yaw) {
-  cueRotValueX = yaw;
-  cueParentObjTransform->setRotation(Quat::euler(0, yaw, 0));
-  updateGuide();
-}
+void GameManager::aiTurnCue(float yaw) { turnCueTo(yaw); }
 
 ShotPrediction GameManager::aiPredictAt(float yaw) { return predictStrokeAlong(ShotInput::aimAtYaw(yaw)); }
 

@@ -4,7 +4,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
-#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 
@@ -50,16 +49,9 @@ void GameManager::hitTheBall(float shotPower) {
   startShotRecord(ShotRecord::atStroke(prediction));
 
   // With a colour on, the colour the cue points at is the nominated one.
-  if (snookerTargetBall != 1 && prediction.strikesBall) snookerNominatedBall = struck - 14;
+  if (snookerTargetBall != 1 && prediction.strikesBall) snookerNominate(struck - 14);
 
-  if (controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::SET_POWER && !aiPlaying)
-    controlSetPowerLastPower = shotPower;
-  showPowerMeter(false);
-  hideBottomBlinkingText();
-  if (!aiPlaying && controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::DRAG_CUE && showDragCueHelpHand) {
-    showDragCueHelpHand = false;
-    if (helpHandDragCueRectTrans) helpHandDragCueRectTrans->gameObject().setActive(false);
-  }
+  powerControlsAfterStroke(shotPower);
 }
 
 void GameManager::setCueBallNonKinematicInvoke() {

@@ -198,7 +198,7 @@ TEST_F(Prediction, TheGuideDrawsExactlyThePrediction) {
       place(1, {0, kY, 0});
     }
     placeCueBall({0, kY, -10});
-    gm->spinValues = c.spin;
+    gm->setSpin(c.spin);
     aimYaw(c.yaw);  // the guide follows the aim in this frame
 
     const ShotPrediction p = gm->predictStrokeAlong(gm->cueParentObjTransform->forward());
@@ -219,7 +219,7 @@ TEST_F(Prediction, TheGuideDrawsExactlyThePrediction) {
     EXPECT_FLOAT_EQ(gm->guideMainLineTransform->localScale().z, p.first.distance - 0.43f);
     EXPECT_EQ(gm->guideDirTargetMesh->activeSelf(), c.ball);
   }
-  gm->spinValues = {};
+  gm->setSpin({});
 }
 
 // ---- the stroke and the computer ----------------------------------------------------------
