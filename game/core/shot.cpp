@@ -1,7 +1,6 @@
 // The stroke: launch the cue ball along the cue, record the predicted first contact and
 // reset the shot's bookkeeping. Also the two sound helpers every contact sound goes through.
 #include "engine/audio/audio_system.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
 #include "game/core/game_manager.h"
