@@ -1,8 +1,8 @@
 // The computer's whole choice of shot on the real scene, headless: the step that picks a ball
 // and a pocket, then every step of the aim search it starts (in play one step a frame, here
-// run back to back), up to the stroke. Each search step turns the cue, recomputes the
-// guide's prediction and casts along the cue, so this is every cast the decision makes. Goal:
-// under 2 ms on one core, at a full rack and at a late one.
+// run back to back), up to the stroke. Each search step asks the shot prediction at its yaw
+// (its casts along the aim) and the casts that judge it, so this is every cast the decision
+// makes. Goal: under 2 ms on one core, at a full rack and at a late one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -85,7 +85,7 @@ void BM_GuideUpdate(benchmark::State& state) {
     yaw = yaw > 8.0f ? -8.0f : yaw + 0.25f;
     cue->setEulerAngles({0, yaw, 0});
     game.controller().updateGuide();
-    benchmark::DoNotOptimize(game.controller().guideColRingPosVec);
+    benchmark::DoNotOptimize(game.controller().guidePrediction.contact);
   }
 }
 BENCHMARK(BM_GuideUpdate)->Unit(benchmark::kMicrosecond);

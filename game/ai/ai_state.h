@@ -18,6 +18,7 @@ struct AiState {
   engine::Vec3 aisaTargetToHoleDir;                // from the object ball to the chosen pocket
   int aisaTargetHole = 0;                          // the chosen pocket (index into holesTriggerPos)
   float aisaStartCueX = 0;                         // yaw of the full-ball aim the pocket aim turns from
+  float aiAimYaw = 0;                              // the yaw the search has reached; the cue turns to it once found
   std::array<float, 6> aiAllPossibleHoleAngles{};  // per pocket: its angle, 0 when blocked
   std::vector<int> aiBestPossibleHoleNumPerBall = std::vector<int>(15);
   std::vector<float> aiBestPossibleHoleAnglePerBall = std::vector<float>(15);

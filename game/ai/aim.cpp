@@ -1,7 +1,9 @@
-// The computer's aim. A pocket shot turns the cue in small steps from the full-ball aim
-// until a cast along it says the object ball would leave toward the pocket; a cushion shot
-// turns it round until the guide's reflection off a cushion meets a ball it may hit. Either
-// search ends in the stroke (stroke.cpp), or in a plain hit when it finds nothing.
+// The computer's aim. A pocket shot turns its aim in small steps from the full-ball aim until
+// the prediction says the object ball would leave toward the pocket; a cushion shot turns it
+// round until the prediction's reflection off a cushion meets a ball it may hit. Each step asks
+// the prediction (control/prediction.cpp) and leaves the cue where it is; the cue turns to the
+// aim found, and the search ends in the stroke (stroke.cpp), or in a plain hit when it finds
+// nothing.
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/world.h"
@@ -31,24 +33,10 @@ float GameManager::aiYawTowards(int index) const {
   return std::atan2(d.x, d.z) * engine::kRad2Deg;
 }
 
-// The cue turns to `yaw`, and the guide's prediction (ring, reflection, the cue ball's way
-// after contact) follows at once, so that this step reads the prediction of its own aim.
-void GameManager::aiTurnCue(float yaw) {
-  cueRotValueX = yaw;
-  cueParentObjTransform->setRotation(Quat::euler(0, yaw, 0));
-  updateGuide();
-}
+// The cue turns to `yaw`, and the guide shows the aim at once.
+void GameManager::aiTurnCue(float yaw) { turnCueTo(yaw); }
 
-// The first ball a ball-sized cast along the cue meets, and its number.
-bool GameManager::aiFirstBallOnCue(engine::RaycastHit& hit, int& number) {
-  number = 0;
-  if (!world().physics().sphereCast(thisTransform->position(), S_CAST_RADIUS_BIG, cueParentObjTransform->forward(), hit,
-                                    100.0f, ballsLayerMask) ||
-      !hit.collider)
-    return false;
-  number = ballNumberOf(hit.collider->gameObject());
-  return number > 0;
-}
+ShotPrediction GameManager::aiPredictAt(float yaw) { return predictStrokeAlong(ShotInput::aimAtYaw(yaw)); }
 
 // Whether the pocket aim may strike ball `d` first: a ball on, as the rules read it.
 bool GameManager::aiBallMayBeHit(int d) const { return ballsOn(*this).contains(d); }
@@ -57,7 +45,8 @@ void GameManager::aiShoot(int targetHole) {
   if (!aiMayAct()) return;
   Vec3 ball = ballsArray[static_cast<std::size_t>(aiBallNum)]->transform().position();
   aisaStartCueX = aiYawTowards(aiBallNum);
-  aiTurnCue(aisaStartCueX);
+  aiTurnCue(aisaStartCueX);  // the computer faces its ball; the search turns only its aim
+  aiAimYaw = aisaStartCueX;
   aisaTargetHole = targetHole;
   aisaTargetToHoleDir = holesTriggerPos[static_cast<std::size_t>(targetHole)] - ball;
   aiTurningSpeed = engine::distance(thisTransform->position(), ball) <= kNearBall ? kNearStep : kFarStep;
@@ -76,27 +65,31 @@ void GameManager::aiSetAngle() {
     cancelInvoke("aiSetAngle");
     return;
   }
-  aiTurnCue(cueRotValueX + (aisaHoleIsOnLeft ? aiTurningSpeed : -aiTurningSpeed));
-  engine::RaycastHit hit;
-  int d = 0;
-  if (std::fabs(cueRotValueX - aisaStartCueX) > kMaxPocketTurn || !aiFirstBallOnCue(hit, d) || !aiBallMayBeHit(d)) {
+  aiAimYaw += aisaHoleIsOnLeft ? aiTurningSpeed : -aiTurningSpeed;
+  if (std::fabs(aiAimYaw - aisaStartCueX) > kMaxPocketTurn) {
     aiJustHitTargetBall(0);
     return;
   }
-  if (engine::angleBetween(aisaTargetToHoleDir, -hit.normal) >= kAimTolerance) return;
+  const ShotPrediction p = aiPredictAt(aiAimYaw);
+  const int d = p.strikesBall ? p.struck.ballNumber : 0;
+  if (d <= 0 || !aiBallMayBeHit(d)) {
+    aiJustHitTargetBall(0);
+    return;
+  }
+  if (engine::angleBetween(aisaTargetToHoleDir, -p.struck.normal) >= kAimTolerance) return;
 
   // Aimed. A medium or hard computer first looks where the cue ball goes after the contact:
   // a pocket close along that way would swallow it.
-  if (aiDifficulty != AI_DIFFICULTY::EASY && guideDirCueBallTrans) {
+  if (aiDifficulty != AI_DIFFICULTY::EASY) {
     engine::RaycastHit side;
-    if (world().physics().raycast(guideColRingPosVec, guideDirCueBallTrans->forward(), side, 100.0f,
-                                  tableSideLayerMask) &&
-        side.collider && side.collider->gameObject().tag() == "colHoleTag" && side.distance < kScratchDistance) {
+    if (world().physics().raycast(p.contact, p.cueBallDir, side, 100.0f, tableSideLayerMask) && side.collider &&
+        side.collider->gameObject().tag() == "colHoleTag" && side.distance < kScratchDistance) {
       aiJustHitTargetBall(0);
       return;
     }
   }
   cancelInvoke("aiSetAngle");
+  aiTurnCue(aiAimYaw);
   Vec3 ball = ballsArray[static_cast<std::size_t>(aiBallNum)]->transform().position();
   aiHitForce = aiClampPower((engine::distance(thisTransform->position(), ball) +
                              engine::distance(ball, holesTriggerPos[static_cast<std::size_t>(aisaTargetHole)])) /
@@ -129,7 +122,8 @@ void GameManager::aiReboundShot() {
     return;
   }
   aiReboundTurningStartCueX = aiYawTowards(aiBallNum);
-  aiTurnCue(aiReboundTurningStartCueX);
+  aiTurnCue(aiReboundTurningStartCueX);  // the computer faces its ball; the search turns only its aim
+  aiAimYaw = aiReboundTurningStartCueX;
   aiReboundTargetFound = false;
   cancelInvoke("aiReboundTurningInvoke");
   invokeRepeating("aiReboundTurningInvoke", kStepDelay, kStepPeriod);
@@ -140,25 +134,23 @@ void GameManager::aiReboundTurningInvoke() {
     cancelInvoke("aiReboundTurningInvoke");
     return;
   }
-  aiTurnCue(cueRotValueX + kReboundStep);
-  engine::PhysicsWorld& physics = world().physics();
-  engine::RaycastHit first;
-  if (physics.sphereCast(thisTransform->position(), S_CAST_RADIUS_BIG, cueParentObjTransform->forward(), first, 100.0f,
-                         ballLineLayerMask) &&
-      first.collider && first.collider->gameObject().tag() == "colSideTag") {
+  aiAimYaw += kReboundStep;
+  const ShotPrediction p = aiPredictAt(aiAimYaw);
+  if (p.metCushion()) {
     engine::RaycastHit after;
-    if (physics.sphereCast(guideColRingPosVec, S_CAST_RADIUS_BIG, guideReflectDirVec, after, 100.0f, ballsLayerMask) &&
+    if (world().physics().sphereCast(p.contact, S_CAST_RADIUS_BIG, p.reflected, after, 100.0f, ballsLayerMask) &&
         after.collider && aiReboundBallAccepted(ballNumberOf(after.collider->gameObject()))) {
       aiReboundTargetFound = true;
       cancelInvoke("aiReboundTurningInvoke");
-      aiHitForce = aiClampPower((engine::distance(thisTransform->position(), guideColRingPosVec) +
-                                 engine::distance(guideColRingPosVec, after.point)) /
-                                kReboundPowerDivisor);
+      aiTurnCue(aiAimYaw);
+      aiHitForce = aiClampPower(
+          (engine::distance(thisTransform->position(), p.contact) + engine::distance(p.contact, after.point)) /
+          kReboundPowerDivisor);
       aiCueAnimStart();
       return;
     }
   }
-  if (cueRotValueX > aiReboundTurningStartCueX + 360.0f) {
+  if (aiAimYaw > aiReboundTurningStartCueX + 360.0f) {
     // A full turn found no way off a cushion.
     cancelInvoke("aiReboundTurningInvoke");
     aiJustHitTargetBall(0);

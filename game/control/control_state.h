@@ -9,8 +9,8 @@
 
 #include "engine/core/math.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_world.h"
 #include "engine/time/scheduler.h"
+#include "game/control/prediction.h"
 #include "game/core/class_state.h"
 #include "game/core/enums.h"
 
@@ -86,11 +86,8 @@ struct ControlState {
   float tapToAimStartTime = 0;
 
   // ---- guide
-  engine::RaycastHit lineHit;
-  engine::Vec3 guideColRingPosVec, guideReflectDirVec;
+  ShotPrediction guidePrediction;  // the stroke along the cue, as the guide last showed it
   bool guideLineIsRed = false;
-  bool guidePredictionValid = false;  // the last guide cast met something; the prediction holds
-  float guideTempAngle = 0;
   engine::Color guideRedColor{1, 0, 0, 130.0f / 255};
   engine::Color guideWhiteColor{1, 1, 1, 120.0f / 255};
   bool showGuideForAI = false;  // scene setting: the guide also shows the computer's aim

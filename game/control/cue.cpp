@@ -35,6 +35,13 @@ void GameManager::cueElevation() {
   cueObjectTransform->setLocalEulerAngles({cueRotValueY, e.y, e.z});
 }
 
+// Turns the cue to `yaw` and has the guide show the stroke along it at once.
+void GameManager::turnCueTo(float yaw) {
+  cueRotValueX = yaw;
+  cueParentObjTransform->setRotation(Quat::euler(0, yaw, 0));
+  updateGuide();
+}
+
 // The pull-back and the spin's offset of the tip; `restOffset` is the gap left at rest.
 void GameManager::placeCueGroup(float restOffset) {
   cueGroupTransform->setLocalPosition({spinCuePos.x, spinCuePos.y, -(cueDistance * kPullBackLength + restOffset)});

@@ -1,19 +1,14 @@
-// The aiming guide: where the cue ball will first touch, and which ways the touched ball and
-// the cue ball will leave. The same computation fixes how the shot's first contact plays.
-#include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
-#include "engine/platform/world.h"
+// The aiming guide: it shows the prediction of a stroke along the cue (prediction.cpp): the
+// line to the first contact, the ring where the cue ball touches, and the ways the touched
+// ball and the cue ball leave.
 #include "engine/render/material.h"
 #include "engine/render/renderers.h"
-#include "game/core/extension_methods.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 
 namespace game {
 
 namespace {
-float yawOf(Vec3 dir) { return std::atan2(dir.x, dir.z) * engine::kRad2Deg; }
-
 void enableRenderer(engine::MeshRenderer* r, bool on) {
   if (r && r->enabled() != on) r->setEnabled(on);
 }
@@ -22,63 +17,29 @@ void enableRenderer(engine::MeshRenderer* r, bool on) {
 void GameManager::updateGuide() {
   if (!sceneBound_) return;
   if (!guideMainLineTransform || !cueParentObjTransform) return;
-  Vec3 ball = thisTransform->position();
-  Vec3 fwd = cueParentObjTransform->forward();
-  float aimYaw = cueParentObjTransform->eulerAngles().y;
+  guidePrediction = predictStrokeAlong(cueParentObjTransform->forward());
+  drawGuide(guidePrediction);
+}
 
-  // 1. Placement.
+// Places the guide's parts on a prediction, shows those its type has and colours it.
+void GameManager::drawGuide(const ShotPrediction& p) {
+  // 1. Placement. Aimed at nothing (into a pocket's mouth) the parts stay where they were.
   Vec3 lp = guideMainLineTransform->position();
-  guideMainLineTransform->setPosition({ball.x, lp.y, ball.z});
-  guideMainLineTransform->setRotation(Quat::euler(0, aimYaw, 0));
-
-  // Nothing within reach (an aim into a pocket's mouth): no prediction, and the stroke must not
-  // use the last one.
-  guidePredictionValid = world().physics().sphereCast(ball, S_CAST_RADIUS_BIG, fwd, lineHit, 100.0f, ballLineLayerMask);
-  if (!guidePredictionValid) return;
-  Vec3 h = lineHit.point;
-  Vec3 n = lineHit.normal;
-  float travelled = lineHit.distance;
-  guideReflectDirVec = engine::reflect(fwd, n).normalized();
-
-  Vec3 ring = h + n * 0.5f;
-  guideColRingPosVec = ring;
-  guideColRingTransform->setPosition(ring);
-  guideDirCueBallTrans->setPosition(ring);
-
-  const bool hitBall = lineHit.collider && lineHit.collider->gameObject().tag() == "ballTag";
-  if (hitBall) {
-    Vec3 line = -n;
-    guideDirCueBallTrans->setRotation(Quat::lookRotation(line));
-    float theta = engine::angleBetween(fwd, line);
-    guideTempAngle = theta;
-    Vec3 d = ball - (h - n * 0.5f);
-    float c = line.z * d.x - line.x * d.z;
-    float k = theta > 5.0f ? 90.0f : 90.0f * theta / 5.0f;
-    float yaw = yawOf(line);
-    if (c > 0)
-      yaw -= k;
-    else if (c < 0)
-      yaw += k;
-    ExtensionMethods::SetEulerAnglesY(*guideDirCueBallTrans, yaw);
-  } else {
-    guideDirCueBallTrans->setRotation(Quat::lookRotation(guideReflectDirVec));
-  }
-
-  guideDirTargetTrans->setPosition(h - n * 0.5f);
-  guideDirTargetTrans->setRotation(Quat::lookRotation(-n));
-  if (spinValues.x != 0.0f) {
-    // Side spin throws the touched ball by up to 6 degrees.
-    ExtensionMethods::SetEulerAnglesY(*guideDirTargetTrans, guideDirTargetTrans->eulerAngles().y + spinValues.x * 6.0f);
-  }
-  lastTargetVector = guideDirTargetTrans->forward();
-
+  guideMainLineTransform->setPosition({p.cueBall.x, lp.y, p.cueBall.z});
+  guideMainLineTransform->setRotation(Quat::lookRotation(p.aim));
+  if (!p.valid) return;
+  guideColRingTransform->setPosition(p.contact);
+  guideDirCueBallTrans->setPosition(p.contact);
+  guideDirCueBallTrans->setRotation(Quat::lookRotation(p.cueBallDir));
+  guideDirTargetTrans->setPosition(p.objectBallAt);
+  guideDirTargetTrans->setRotation(Quat::lookRotation(p.objectBallDir));
   Vec3 s = guideMainLineTransform->localScale();
-  guideMainLineTransform->setLocalScale({s.x, s.y, travelled - 0.43f});
+  guideMainLineTransform->setLocalScale({s.x, s.y, p.first.distance - 0.43f});
 
   // 2. Visibility and colour.
   if (guideType == GUIDE_TYPE::NO) return;
   const bool fullGuide = guideType == GUIDE_TYPE::FULL || guideType == GUIDE_TYPE::LONG;
-  if (hitBall) {
+  if (const int ball = p.ballMet()) {
     if (fullGuide && (!aiPlaying || showGuideForAI) && bTossDone) {
       if (guideDirTargetMesh && !guideDirTargetMesh->activeSelf()) guideDirTargetMesh->setActive(true);
       enableRenderer(guideDirCueBallRenderer, true);
@@ -86,9 +47,7 @@ void GameManager::updateGuide() {
     // Red when the ball the guide meets would be a foul to hit first; modes without
     // first-contact rules keep the colour they have.
     FirstContact judged = FirstContact::Legal;  // with the red guide off it is always white
-    if (redGuideEnabled)
-      judged = modeType == MODE_TYPE::SOLO ? FirstContact::Unjudged
-                                           : judgeFirstContact(ballNumberOf(lineHit.collider->gameObject()));
+    if (redGuideEnabled) judged = modeType == MODE_TYPE::SOLO ? FirstContact::Unjudged : judgeFirstContact(ball);
     if (judged != FirstContact::Unjudged) {
       bool red = judged != FirstContact::Legal;
       if (red && !guideLineIsRed) setGuideColorRed();
@@ -96,8 +55,7 @@ void GameManager::updateGuide() {
     }
   } else {
     if (guideDirTargetMesh && guideDirTargetMesh->activeSelf()) guideDirTargetMesh->setActive(false);
-    if (fullGuide && !aiPlaying && bTossDone && !bGameOver)
-      enableRenderer(guideDirCueBallRenderer, lineHit.collider && lineHit.collider->gameObject().tag() == "colSideTag");
+    if (fullGuide && !aiPlaying && bTossDone && !bGameOver) enableRenderer(guideDirCueBallRenderer, p.metCushion());
     if (guideLineIsRed) setGuideColorWhite();
   }
 }

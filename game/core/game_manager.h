@@ -147,12 +147,15 @@ class GameManager : public engine::Behaviour,
   void resetCueAndCamDirection(int lookTarget);
   void clearAimInput();
   void holdAimAt(float yaw);
-  // guide.cpp
+  // guide.cpp: the guide shows the prediction of a stroke along the cue
   void updateGuide();
+  void drawGuide(const ShotPrediction& p);
   void showGuideWithType(GUIDE_TYPE val);
   void setGuideColorRed();
   void setGuideColorWhite();
   void chooseGuideColours();  // control/guide_colours.cpp: the guide's colours for the cloth
+  // prediction.cpp
+  ShotPrediction predictStrokeAlong(Vec3 aim);
   // power.cpp
   void switchControls();
   void setInitialStrikePower();
@@ -464,15 +467,16 @@ class GameManager : public engine::Behaviour,
   void cueElevation();
   void placeCueGroup(float restOffset);
   void placeCueHoldingPoint(float sideOffset, bool pullIn);
+  void turnCueTo(float yaw);  // cue.cpp: the cue to a yaw, the guide following
   void refitCameraToScreen();
   int seenScreenWidth_ = 0, seenScreenHeight_ = 0;  // the screen the projections were made for
 
   // The computer's helpers (ai/).
   bool aiMayAct() const;              // turn.cpp: the computer has the table of a match in play
   bool aiMayAimForPot(int limitForMedium) const;  // turn.cpp: its strength allows a further pot
-  void aiTurnCue(float yaw);          // aim.cpp: the cue and the guide's prediction to a yaw
+  void aiTurnCue(float yaw);          // aim.cpp: the cue (and the guide with it) to a yaw
   float aiYawTowards(int index) const;  // aim.cpp: the yaw of a full-ball aim at a ball
-  bool aiFirstBallOnCue(engine::RaycastHit& hit, int& number);  // aim.cpp: cast along the cue
+  ShotPrediction aiPredictAt(float yaw);  // aim.cpp: a stroke at a yaw, the cue left alone
   bool aiBallMayBeHit(int number) const;                          // aim.cpp: the validity table
   bool aiReboundBallAccepted(int number) const;                   // aim.cpp
   int aiReboundBallToLookFor() const;                             // aim.cpp

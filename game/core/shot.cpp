@@ -1,8 +1,6 @@
 // The stroke: launch the cue ball along the cue, record the predicted first contact and
 // reset the shot's bookkeeping. Also the two sound helpers every contact sound goes through.
 #include "engine/audio/audio_system.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
 #include "game/core/game_manager.h"
@@ -20,22 +18,23 @@ void GameManager::hitTheBall(float shotPower) {
   if (spinBtnObj) spinBtnObj->setActive(false);
   if (guiBallDisplayObj) guiBallDisplayObj->setActive(false);
 
-  // The guide's prediction becomes the shot's record.
-  cueBallPosOnHit = thisTransform->position();
-  aimColRingPosOnHit = guideColRingPosVec;
-  aimColRingValidOnHit = guidePredictionValid;
-  if (guideDirCueBallTrans) cueBallReboundVector = guideDirCueBallTrans->forward();
-
+  // The stroke's prediction: where the scripted first contact puts the balls.
   Vec3 aim = cueParentObjTransform->forward();
+  const ShotPrediction prediction = predictStrokeAlong(aim);
+  cueBallPosOnHit = prediction.cueBall;
+  aimColRingPosOnHit = prediction.contact;
+  aimColRingValidOnHit = prediction.valid;
+  cueBallReboundVector = prediction.cueBallDir;
+  lastTargetVector = prediction.objectBallDir;
+
   thisRigidbody->setVelocity(aim * (100.0f * shotPower));
 
-  bool castHit =
-      w.physics().sphereCast(thisTransform->position(), S_CAST_RADIUS_BIG, aim, lineHit, 100.0f, ballsLayerMask);
-  if (castHit && lineHit.collider) {
+  const int struck = prediction.strikesBall ? prediction.struck.ballNumber : 0;
+  if (struck > 0) {
     checkPhysicsStepBallTouch = true;
     velocityOnHit = thisRigidbody->speed();
-    firstTargetBallToHit = &lineHit.collider->gameObject();
-    angleOnHit = engine::angleBetween(aim, -lineHit.normal);
+    firstTargetBallToHit = ballsArray[static_cast<std::size_t>(struck - 1)];
+    angleOnHit = engine::angleBetween(aim, -prediction.struck.normal);
     cueBallToAimColRingDistanceOnHit = engine::distance(cueBallPosOnHit, aimColRingPosOnHit);
     cueBallHitVector = aim;
   } else {
@@ -46,11 +45,10 @@ void GameManager::hitTheBall(float shotPower) {
   toggleSelectedCue(false);
   showGuideWithType(GUIDE_TYPE::NO);
 
-  startShotRecord(ShotRecord::atStroke());
+  startShotRecord(ShotRecord::atStroke(prediction));
 
   // With a colour on, the colour the cue points at is the nominated one.
-  if (snookerTargetBall != 1 && castHit && lineHit.collider)
-    snookerNominate(ballNumberOf(lineHit.collider->gameObject()) - 14);
+  if (snookerTargetBall != 1 && prediction.strikesBall) snookerNominate(struck - 14);
 
   powerControlsAfterStroke(shotPower);
 }

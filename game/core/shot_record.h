@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "game/control/prediction.h"
 #include "game/core/class_state.h"
 
 namespace game {
@@ -20,7 +21,8 @@ struct ShotRecord {
   bool collidedWithSide = false;  // the cue ball has met a cushion, or the scripted contact has run
   bool spinApply = false;         // follow or draw is being added after the first contact
   int snookerFirstTouchedBallNum = 0;
-  int snookerPointsCurShot = 0;  // value of the balls potted
+  int snookerPointsCurShot = 0;     // value of the balls potted
+  ShotPrediction strokePrediction;  // where the stroke was to go, as predicted when the cue struck
   // Class-level: the ball behaviours count their own cushion hits.
   BAIZE_CLASS_FIELD(ShotRecord, railHitCountInThisShot, 0);  // different balls that met a cushion
   BAIZE_CLASS_FIELD(ShotRecord, railHitBallArray, std::array<int, 21>{});
@@ -29,10 +31,11 @@ struct ShotRecord {
   // ball counts as potted, so that the rest test's call before the toss keeps the breaker at
   // the table.
   static ShotRecord atRackStart() { return {}; }
-  // The record as the cue strikes: nothing has happened, nothing is potted.
-  static ShotRecord atStroke() {
+  // The record as the cue strikes along `prediction`: nothing has happened, nothing is potted.
+  static ShotRecord atStroke(const ShotPrediction& prediction) {
     ShotRecord r;
     r.ballPottedInThisTurn = false;
+    r.strokePrediction = prediction;
     return r;
   }
   // What the rules make of the shot as it runs: a foul, a pot that lets the striker go on,

@@ -29,8 +29,8 @@ TEST_F(AiPower, ALongCushionShotIsStruckAtFullPower) {
   ASSERT_TRUE(gm->aiReboundTargetFound);
   // The way the computer found: to the cushion, then on to the 1.
   const Vec3 cue = gm->thisTransform->position();
-  const float way = engine::distance(cue, gm->guideColRingPosVec) +
-                    engine::distance(gm->guideColRingPosVec, ball(1)->transform().position());
+  const float way = engine::distance(cue, gm->guidePrediction.contact) +
+                    engine::distance(gm->guidePrediction.contact, ball(1)->transform().position());
   ASSERT_GT(way, 75.0f) << "the way round is not long enough to need the limit";
   EXPECT_FLOAT_EQ(gm->aiHitForce, 1.0f);
   const int strikes = gm->strikeCount;

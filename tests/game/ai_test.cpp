@@ -333,7 +333,7 @@ TEST_F(Ai, ACushionSearchThatFindsNothingInAFullTurnPlaysAPlainHit) {
   float turned = 0;
   ASSERT_TRUE(framesUntil(
       [&] {
-        if (gm->isInvoking("aiReboundTurningInvoke")) turned = gm->cueRotValueX - start;
+        if (gm->isInvoking("aiReboundTurningInvoke")) turned = gm->aiAimYaw - start;
         return gm->isInvoking("aiAnimateCue");
       },
       1000));
@@ -355,10 +355,10 @@ TEST_F(Ai, APocketAimThatCannotMeetThePocketLineStopsAfterAQuarterTurn) {
   gm->aiBallNum = 0;  // ball 1, straight ahead along +z
   gm->aiShoot(5);
   ASSERT_FALSE(gm->aisaHoleIsOnLeft);
-  float start = gm->cueRotValueX, turned = 0;
+  float start = gm->aiAimYaw, turned = 0;
   ASSERT_TRUE(framesUntil(
       [&] {
-        if (gm->isInvoking("aiSetAngle")) turned = start - gm->cueRotValueX;
+        if (gm->isInvoking("aiSetAngle")) turned = start - gm->aiAimYaw;
         return gm->isInvoking("aiAnimateCue");
       },
       2000));

@@ -81,8 +81,7 @@ TEST_F(FirstContact, TheRedGuideAndTheFoulAgreeInEveryMode) {
     gm->cueParentObjTransform->setPosition(cue);
     gm->cueParentObjTransform->setEulerAngles({0, 0, 0});
     frames(1);
-    ASSERT_NE(gm->lineHit.collider, nullptr);
-    ASSERT_EQ(gm->ballNumberOf(gm->lineHit.collider->gameObject()), c.ball);
+    ASSERT_EQ(gm->guidePrediction.ballMet(), c.ball);
     EXPECT_EQ(gm->guideLineIsRed, c.foul) << "the guide";
 
     gm->foulInThisTurn = false;

@@ -40,15 +40,16 @@ TEST_F(Guide, TheCutAngleTurnsTheCueBallsWayFromTheLineOfCentres) {
   for (Case c : {Case{0, 0}, Case{2.5f, 45}, Case{10, 90}, Case{30, 90}}) {
     SCOPED_TRACE("cut " + std::to_string(c.cut));
     aimForCut(c.cut);
-    EXPECT_NEAR(gm->guideTempAngle, c.cut, 0.05f);
-    EXPECT_NEAR(engine::angleBetween(gm->guideDirCueBallTrans->forward(), gm->lastTargetVector), c.turn, 1.0f);
+    EXPECT_NEAR(gm->guidePrediction.cutAngle, c.cut, 0.05f);
+    EXPECT_NEAR(engine::angleBetween(gm->guideDirCueBallTrans->forward(), gm->guidePrediction.objectBallDir), c.turn,
+                1.0f);
     // Aimed right of the ball's centre, the cue ball goes off to the right and the ball left.
     if (c.turn > 0) {
       EXPECT_GT(gm->guideDirCueBallTrans->forward().x, 0.0f);
-      EXPECT_LT(gm->lastTargetVector.x, 0.0f);
+      EXPECT_LT(gm->guidePrediction.objectBallDir.x, 0.0f);
     }
     // The ring stands where the cue ball's centre will be at the contact.
-    EXPECT_NEAR(engine::distance(gm->guideColRingPosVec, kTargetAt), 0.99f, 0.02f);
+    EXPECT_NEAR(engine::distance(gm->guidePrediction.contact, kTargetAt), 0.99f, 0.02f);
   }
 }
 
@@ -56,16 +57,17 @@ TEST_F(Guide, SideSpinThrowsTheStruckBallBySixDegreesAUnit) {
   only({1});
   place(1, kTargetAt);
   aimForCut(10);
-  Vec3 plain = gm->lastTargetVector;
+  Vec3 plain = gm->guidePrediction.objectBallDir;
   for (float side : {1.0f, -0.5f}) {
     gm->setSpin({side, gm->spinValues.y});
     gm->updateGuide();
-    float turn = std::atan2(gm->lastTargetVector.x, gm->lastTargetVector.z) - std::atan2(plain.x, plain.z);
+    const Vec3 thrown = gm->guidePrediction.objectBallDir;
+    float turn = std::atan2(thrown.x, thrown.z) - std::atan2(plain.x, plain.z);
     EXPECT_NEAR(turn * engine::kRad2Deg, side * 6.0f, 0.05f);
   }
   gm->setSpin({0, gm->spinValues.y});
   gm->updateGuide();
-  EXPECT_LT(engine::angleBetween(gm->lastTargetVector, plain), 1e-3f);
+  EXPECT_LT(engine::angleBetween(gm->guidePrediction.objectBallDir, plain), 1e-3f);
 }
 
 struct ColourCase {
@@ -144,7 +146,7 @@ TEST_F(Guide, ACushionShowsOnlyTheReflectedLine) {
   only({});
   gm->setGuideColorRed();
   aimYaw(60);  // the right-hand long cushion, at an angle
-  EXPECT_TRUE(gm->guidePredictionValid);
+  EXPECT_TRUE(gm->guidePrediction.valid);
   EXPECT_FALSE(gm->guideDirTargetMesh->activeSelf());
   EXPECT_TRUE(gm->guideDirCueBallRenderer->enabled());
   EXPECT_FALSE(gm->guideLineIsRed);
@@ -153,7 +155,7 @@ TEST_F(Guide, ACushionShowsOnlyTheReflectedLine) {
   EXPECT_NEAR(out.x, -aim.x, 1e-3f);
   EXPECT_NEAR(out.z, aim.z, 1e-3f);
   // The line stops 0.43 short of where the cast ended.
-  EXPECT_NEAR(gm->guideMainLineTransform->localScale().z, gm->lineHit.distance - 0.43f, 1e-4f);
+  EXPECT_NEAR(gm->guideMainLineTransform->localScale().z, gm->guidePrediction.first.distance - 0.43f, 1e-4f);
 }
 
 TEST_F(Guide, EachGuideTypeShowsItsPartsAtItsLengths) {
@@ -188,14 +190,14 @@ TEST_F(Guide, AnAimAtNothingLeavesNoPredictionForTheFirstCushion) {
   only({});
   placeCueBall({0, kY, -13.25f});
   aimYaw(0);  // the far cushion: a prediction there
-  ASSERT_TRUE(gm->guidePredictionValid);
-  Vec3 stale = gm->guideColRingPosVec;
+  ASSERT_TRUE(gm->guidePrediction.valid);
+  Vec3 stale = gm->guidePrediction.contact;
   ASSERT_GT(stale.z, 20.0f);
 
   Vec3 pocket = gm->holesTriggerPos[0];
   aimAt(pocket);
-  ASSERT_FALSE(gm->guidePredictionValid) << "the cast met something on the way into the pocket";
-  EXPECT_EQ(gm->guideColRingPosVec, stale) << "the guide's parts stay where they were";
+  ASSERT_FALSE(gm->guidePrediction.valid) << "the cast met something on the way into the pocket";
+  EXPECT_EQ(gm->guideColRingTransform->position(), stale) << "the guide's parts stay where they were";
 
   gm->hitTheBall(0.6f);
   EXPECT_FALSE(gm->aimColRingValidOnHit);

@@ -28,6 +28,9 @@ class ShotRecordTest : public PlayMoments {
     check("spinApply", got.spinApply, want.spinApply);
     check("snookerFirstTouchedBallNum", got.snookerFirstTouchedBallNum, want.snookerFirstTouchedBallNum);
     check("snookerPointsCurShot", got.snookerPointsCurShot, want.snookerPointsCurShot);
+    check("strokePrediction.valid", got.strokePrediction.valid, want.strokePrediction.valid);
+    check("strokePrediction.contact", got.strokePrediction.contact, want.strokePrediction.contact);
+    check("strokePrediction.ballMet", got.strokePrediction.ballMet(), want.strokePrediction.ballMet());
     check("railHitCountInThisShot", GM::railHitCountInThisShot, 0);
     check("railHitBallArray", GM::railHitBallArray, std::array<int, 21>{});
     return out;
@@ -61,7 +64,7 @@ TEST_F(ShotRecordTest, ARestartWhileDrawIsAddedLeavesTheNewRacksCueBallOnItsSpot
 }
 
 // A shot that meets cushions and pots a ball fills the record; the next stroke starts it
-// afresh, with nothing potted yet.
+// afresh, with nothing potted yet and the prediction of its own aim.
 TEST_F(ShotRecordTest, TheNextStrokeStartsTheWholeRecordAfresh) {
   playRack(Mode::EIGHT_BALL, Type::TWO_PLAYER);
   gm->resetCueAndCamDirection(0);
@@ -70,8 +73,14 @@ TEST_F(ShotRecordTest, TheNextStrokeStartsTheWholeRecordAfresh) {
   ASSERT_TRUE(framesUntil([&] { return gm->ballIsStanding; }, 6000));
   ASSERT_TRUE(gm->collidedWithSide);
   ASSERT_GT(GM::railHitCountInThisShot, 0) << "the break sent no ball to a cushion";
+  gm->resetCueAndCamDirection(0);
+  frames(1);
+  ASSERT_TRUE(gm->ballIsStanding);
+  const game::ShotPrediction aimed = gm->predictStrokeAlong(gm->cueParentObjTransform->forward());
+  ASSERT_TRUE(aimed.valid);
+  ASSERT_NE(aimed.contact, gm->strokePrediction.contact) << "the break's aim: a second aim must differ from it";
   gm->hitTheBall(0.0f);
-  EXPECT_EQ(differences(ShotRecord::atStroke()), "");
+  EXPECT_EQ(differences(ShotRecord::atStroke(aimed)), "");
 }
 
 }  // namespace

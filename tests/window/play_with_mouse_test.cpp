@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/app.h"
 #include "engine/platform/sdl_backend.h"
 #include "engine/platform/world.h"
