@@ -35,7 +35,7 @@ class ShotOutcomeTest : public TableFixture {
     gm->breakStands();
     gm->strikeCount = 4;
     if (GM::currentTurn != striker) gm->passTableToOpponent();
-    gm->startShotRecord(game::ShotRecord::atStroke());
+    gm->startShotRecord(game::ShotRecord::atStroke(game::ShotPrediction{}));  // the positions are set by hand
   }
   void settleGroups(TURN player, BALLS group) {
     gm->ballsAssigned = true;
