@@ -206,7 +206,8 @@ void UiSystem::processEvents() {
   }
 
   if (in.pointerDown()) keyFocusShown_ = false;
-  navigate();
+  // The Return that starts editing a field is not also the field's own Return.
+  const bool keysTaken = navigate();
 
   // Typing goes to the focused input: the text first, then the keys in the order pressed.
   if (InputField* field = focused_) {
@@ -214,7 +215,7 @@ void UiSystem::processEvents() {
       focus(nullptr);
     } else {
       if (!in.textTyped().empty()) field->typeText(in.textTyped());
-      for (Key k : in.keysPressedThisFrame()) {
+      for (Key k : keysTaken ? std::vector<Key>{} : in.keysPressedThisFrame()) {
         if (focused_ != field) break;  // Return or Escape ended the editing
         field->pressKey(k);
       }
@@ -302,29 +303,29 @@ void UiSystem::moveFocus(Vec2 direction) {
   else keyFocusShown_ = true;
 }
 
-void UiSystem::navigate() {
-  if (!keyNavigation_) return;
+bool UiSystem::navigate() {
+  if (!keyNavigation_) return false;
   const Input& in = world_.input();
   const std::vector<Key>& keys = in.keysPressedThisFrame();
   // A focus that has gone (its screen left, a question over it) is dropped.
   if (keyFocus_ && !focusable(*keyFocus_)) keyFocus_ = nullptr;
-  if (keys.empty()) return;
+  if (keys.empty()) return false;
 
   if (focused_) {
     // Editing a text: the keys are the text's, except Tab, which moves on.
-    if (!pressed(keys, {Key::Tab})) return;
+    if (!pressed(keys, {Key::Tab})) return false;
     focus(nullptr);
   }
   if (pressed(keys, {Key::Tab})) {
     std::vector<Selectable*> controls = focusableControls();
-    if (controls.empty()) return;
+    if (controls.empty()) return true;
     auto at = std::find(controls.begin(), controls.end(), keyFocus_);
     bool back = in.shiftHeld();
     if (at == controls.end()) at = back ? controls.end() - 1 : controls.begin();
     else if (back) at = at == controls.begin() ? controls.end() - 1 : at - 1;
     else at = at + 1 == controls.end() ? controls.begin() : at + 1;
     setKeyFocus(*at);
-    return;
+    return true;
   }
   auto* slider = dynamic_cast<Slider*>(keyFocus_);
   if (slider && pressed(keys, {Key::Left, Key::Right, Key::DpadLeft, Key::DpadRight})) {
@@ -332,7 +333,7 @@ void UiSystem::navigate() {
     bool up = pressed(keys, {Key::Right, Key::DpadRight});
     slider->setValue(slider->value() + (up ? step : -step));
     keyFocusShown_ = true;
-    return;
+    return true;
   }
   if (pressed(keys, {Key::Up, Key::DpadUp})) moveFocus({0, 1});
   else if (pressed(keys, {Key::Down, Key::DpadDown})) moveFocus({0, -1});
@@ -345,6 +346,7 @@ void UiSystem::navigate() {
     else if (auto* toggle = dynamic_cast<Toggle*>(control)) toggle->setIsOn(!toggle->isOn());
     else if (auto* field = dynamic_cast<InputField*>(control)) focus(field);
   }
+  return true;
 }
 
 }  // namespace engine

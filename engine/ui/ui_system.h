@@ -89,7 +89,7 @@ class UiSystem {
   void forget(Selectable& control);
   bool drawCanvases(UiDrawList& out);
   bool focusable(Selectable& control) const;
-  void navigate();
+  bool navigate();  // true when the keys of this frame moved or pressed through the focus
   void moveFocus(Vec2 direction);
 
   World& world_;
