@@ -28,7 +28,8 @@ void GameManager::onClickSpinBtn() {
 }
 
 // A finger's aim input moves the thumb while the control is open, anywhere on the screen. A
-// mouse pressed on the spin ball puts the thumb under the pointer and it follows while held.
+// mouse pressed on the spin ball puts the thumb under the pointer and it follows while held; a
+// mouse dragged elsewhere moves it as far as the pointer moves.
 void GameManager::frameSpinThumb() {
   const engine::Input& input = world().input();
   if (!input.pointerIsMouse()) {
@@ -39,10 +40,15 @@ void GameManager::frameSpinThumb() {
   auto* ballRect = ball ? ball->getComponent<engine::RectTransform>() : nullptr;
   if (!ballRect) return;
   if (input.pointerDown()) spinMouseSetting = ballRect->contains(input.pointerPosition());
-  Vec2 local;
-  if (spinMouseSetting && (input.pointerDown() || input.pointerHeld() || input.pointerUp()) &&
-      ballRect->screenToLocal(input.pointerPosition(), local))
+  const bool pressed = input.pointerDown() || input.pointerHeld() || input.pointerUp();
+  Vec2 local, before;
+  if (spinMouseSetting && pressed && ballRect->screenToLocal(input.pointerPosition(), local)) {
     placeSpinThumb(local);
+  } else if (pressed && input.touchCount() == 1) {
+    Vec2 p = input.touch(0).position;
+    if (ballRect->screenToLocal(p, local) && ballRect->screenToLocal(p - input.touch(0).deltaPosition, before))
+      placeSpinThumb(spinSetThumbRectTrans->anchoredPosition + (local - before));
+  }
   if (!input.pointerHeld()) spinMouseSetting = false;
 }
 

@@ -223,10 +223,13 @@ TEST_F(DeskControls, TheSpinDotGoesWhereTheMouseIsOnTheSpinBall) {
   mouse(SDL_MOUSEBUTTONUP, up);
   shot("desk-spin");
 
-  // A press beside the ball leaves the dot alone.
+  // A drag beside the ball moves the dot as far as the pointer moved.
+  mouseDrag(centre + Vec2{radius * 2.5f, 0}, centre + Vec2{radius * 2.5f, -40}, 4);
+  Vec2 moved = rectCentre(*gm.spinSetThumbRectTrans);
+  EXPECT_NEAR(moved.x, dot.x, 1.5f);
+  EXPECT_NEAR(moved.y, dot.y - 40.0f, 1.5f);
   Vec2 kept = gm.spinValues;
-  mouseDrag(centre + Vec2{radius * 2.5f, 0}, centre + Vec2{radius * 2.5f, 60}, 4);
-  EXPECT_EQ(gm.spinValues, kept);
+  EXPECT_GT(kept.y, 0.0f);
 
   // The arrows move the dot too; X shuts the control and the spin stays set.
   holdKey(SDLK_DOWN, 30);
