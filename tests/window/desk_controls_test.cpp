@@ -40,10 +40,10 @@ class DeskControls : public GameWindowTest {
   DeskControls() : GameWindowTest(kWidth, kHeight, 2, "baize-desk-controls") {}
 
   // An 8-ball rack against the computer, up to player 1's first act.
-  GM& toTheTable() {
+  GM& toTheTable(GM::CONTROLS control = GM::CONTROLS::SET_POWER) {
     GM& gm = player->controller();
     player->settle();
-    player->startMatch(GM::GAME_MODE::EIGHT_BALL, GM::AI_DIFFICULTY::MEDIUM, 1);
+    player->startMatch(GM::GAME_MODE::EIGHT_BALL, GM::AI_DIFFICULTY::MEDIUM, 1, 3, control);
     player->waitFor(
         [&] {
           if (!game::notificationScript::notifText.empty() && gm.notifScriptComp &&
@@ -55,8 +55,8 @@ class DeskControls : public GameWindowTest {
     player->frames(30);
     return gm;
   }
-  GM& toAim() {
-    GM& gm = toTheTable();
+  GM& toAim(GM::CONTROLS control = GM::CONTROLS::SET_POWER) {
+    GM& gm = toTheTable(control);
     if (gm.bBallInHand) player->putDown();
     player->frames(30);  // the power meter slides in, the camera settles
     // The driver's aiming flick may still be coasting.
@@ -308,6 +308,22 @@ TEST_F(DeskControls, TheKeyboardAimsSetsThePowerAndStrikes) {
   // A second Space while the balls run does nothing.
   press(SDLK_SPACE);
   EXPECT_EQ(gm.strikeCount, 1);
+}
+
+TEST_F(DeskControls, UnderTheDragCueControlTheKeysDrawTheCueBackAndSpaceStrikes) {
+  GM& gm = toAim(GM::CONTROLS::DRAG_CUE);
+  ASSERT_EQ(gm.controlMode[0], GM::CONTROLS::DRAG_CUE);
+  for (int i = 0; i < 4; ++i) press(SDLK_PAGEUP);
+  player->frames(30);
+  EXPECT_EQ(gm.strikeCount, 0) << "a power set by the keys does not fire by itself";
+  EXPECT_NEAR(gm.cueDistance, 0.2f, 1e-4f) << "the cue stays drawn back to the power";
+  key(SDLK_SPACE, true);
+  player->frames(1);
+  EXPECT_EQ(gm.strikeCount, 1);
+  // A stroke sends the cue ball off at 100 units a second times the power.
+  EXPECT_GT(gm.cueBody()->speed(), 12.0f);
+  EXPECT_LE(gm.cueBody()->speed(), 20.01f) << "struck with the power set";
+  key(SDLK_SPACE, false);
 }
 
 TEST_F(DeskControls, AGameControllerAimsSetsThePowerAndStrikes) {
