@@ -457,8 +457,8 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, 
         else SDL_GameControllerClose(c);  // opened twice: SDL counts the opens
         log::info("game controller " + std::to_string(id) + ": " +
                   (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
+        events.push_back({InputEvent::Kind::GamepadAdded, 0, {}, Key::Unknown, {}});
       }
-      events.push_back({InputEvent::Kind::GamepadAdded, 0, {}, Key::Unknown, {}});
       break;
     }
     case SDL_CONTROLLERDEVICEREMOVED: {
