@@ -263,7 +263,7 @@ std::vector<Selectable*> UiSystem::focusableControls() const {
     });
     return true;
   };
-  for (Canvas* c : canvases()) walk(c->gameObject(), screenSpace(world_), visit);
+  for (Canvas* c : canvases()) walk(c->gameObject(), screenSpace(services_), visit);
   return out;
 }
 
@@ -307,7 +307,7 @@ void UiSystem::moveFocus(Vec2 direction) {
 
 bool UiSystem::navigate() {
   if (!keyNavigation_) return false;
-  const Input& in = world_.input();
+  const Input& in = services_.input();
   const std::vector<Key>& keys = in.keysPressedThisFrame();
   // A focus that has gone (its screen left, a question over it) is dropped.
   if (keyFocus_ && !focusable(*keyFocus_)) keyFocus_ = nullptr;
