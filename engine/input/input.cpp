@@ -23,6 +23,8 @@ void Input::beginFrame(const std::vector<InputEvent>& events, double realTime) {
   };
 
   for (const InputEvent& e : events) {
+    if (e.pointerId == 0 && (e.kind == InputEvent::Kind::PointerDown || e.kind == InputEvent::Kind::PointerMove))
+      pointerSource_ = e.source;
     switch (e.kind) {
       case InputEvent::Kind::PointerDown: {
         if (findFinger(e.pointerId)) break;
@@ -66,7 +68,21 @@ void Input::beginFrame(const std::vector<InputEvent>& events, double realTime) {
       case InputEvent::Kind::Text:
         text_ += e.text;
         break;
+      case InputEvent::Kind::GamepadAxisMotion:
+        axes_[static_cast<std::size_t>(e.axis)] = e.value;
+        break;
+      case InputEvent::Kind::GamepadAdded:
+        gamepadConnected_ = true;
+        break;
+      case InputEvent::Kind::GamepadRemoved:
+        gamepadConnected_ = false;
+        axes_ = {};
+        break;
       case InputEvent::Kind::FocusLost:
+        // The releases of keys held while the window loses the focus may never come: an arrow
+        // would go on aiming for good.
+        keysHeld_.clear();
+        break;
       case InputEvent::Kind::FocusGained:
         break;
     }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -49,15 +51,60 @@ Key keyOf(SDL_Keycode k) {
     case SDLK_F11: return Key::F11;
     case SDLK_LALT: return Key::LeftAlt;
     case SDLK_RALT: return Key::RightAlt;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: return Key::Plus;  // "+" is Shift+= on most layouts
+    case SDLK_MINUS: case SDLK_KP_MINUS: return Key::Minus;
+    case SDLK_x: return Key::X;
+    case SDLK_LSHIFT: return Key::LeftShift;
+    case SDLK_RSHIFT: return Key::RightShift;
     default: return Key::Unknown;
   }
 }
 
-InputEvent pointerEvent(InputEvent::Kind kind, int id, Vec2 at) {
+Key buttonOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return Key::GamepadA;
+    case SDL_CONTROLLER_BUTTON_B: return Key::GamepadB;
+    case SDL_CONTROLLER_BUTTON_X: return Key::GamepadX;
+    case SDL_CONTROLLER_BUTTON_Y: return Key::GamepadY;
+    case SDL_CONTROLLER_BUTTON_BACK: return Key::GamepadBack;
+    case SDL_CONTROLLER_BUTTON_START: return Key::GamepadStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::GamepadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::GamepadRightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::DpadRight;
+    default: return Key::Unknown;
+  }
+}
+
+// SDL's axis value as the engine's: sticks -1 to 1 with y up, triggers 0 to 1, and a dead zone
+// at rest so a worn stick does not creep the aim.
+bool axisOf(Uint8 axis, Sint16 raw, GamepadAxis& out, float& value) {
+  constexpr float kDeadZone = 0.15f;
+  float v = std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: out = GamepadAxis::LeftX; break;
+    case SDL_CONTROLLER_AXIS_LEFTY: out = GamepadAxis::LeftY; v = -v; break;
+    case SDL_CONTROLLER_AXIS_RIGHTX: out = GamepadAxis::RightX; break;
+    case SDL_CONTROLLER_AXIS_RIGHTY: out = GamepadAxis::RightY; v = -v; break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = GamepadAxis::LeftTrigger; break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = GamepadAxis::RightTrigger; break;
+    default: return false;
+  }
+  float m = std::fabs(v);
+  value = m < kDeadZone ? 0.0f : std::copysign((m - kDeadZone) / (1.0f - kDeadZone), v);
+  return true;
+}
+
+InputEvent pointerEvent(InputEvent::Kind kind, int id, Vec2 at, PointerSource source = PointerSource::Touch) {
   InputEvent e;
   e.kind = kind;
   e.pointerId = id;
   e.position = at;
+  e.source = source;
   return e;
 }
 
@@ -126,6 +173,9 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
     return false;
   }
   videoStarted_ = true;
+  // Game controllers are welcome but not needed: without the subsystem the game plays as before.
+  controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!controllersStarted_) log::info(std::string("no game controller support: ") + SDL_GetError());
   // A game meant to be seen that is not says so, once.
   if (!options.headless && std::string_view(videoDriver()) == "offscreen") {
     const char* display = std::getenv("DISPLAY");
@@ -224,6 +274,10 @@ void SdlBackend::stop() {
   if (window_) SDL_DestroyWindow(window_);
   if (window_) x11::settle();
   window_ = nullptr;
+  for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+  controllers_.clear();
+  if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  controllersStarted_ = false;
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (videoStarted_) x11::stopWatching();
   videoStarted_ = false;
@@ -280,7 +334,7 @@ void SdlBackend::pinchMove(std::vector<InputEvent>& events, InputEvent::Kind kin
 }
 
 void SdlBackend::cancelPointers(std::vector<InputEvent>& events) {
-  if (leftHeld_) events.push_back(pointerEvent(InputEvent::Kind::PointerCancel, 0, mouse_));
+  if (leftHeld_) events.push_back(pointerEvent(InputEvent::Kind::PointerCancel, 0, mouse_, PointerSource::Mouse));
   leftHeld_ = false;
   if (pinch_ != Pinch::None) pinchMove(events, InputEvent::Kind::PointerCancel);
   pinch_ = Pinch::None;
@@ -318,7 +372,8 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, 
         // A release whose press went to another window, or was cancelled, is not a touch.
         if (down == leftHeld_) break;
         leftHeld_ = down;
-        events.push_back(pointerEvent(down ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp, 0, at));
+        events.push_back(pointerEvent(down ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp, 0, at,
+                                      PointerSource::Mouse));
       } else if (e.button.button == SDL_BUTTON_RIGHT) {
         if (down && pinch_ == Pinch::None) {
           pinch_ = Pinch::RightDrag;
@@ -336,7 +391,7 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, 
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       mouse_ = fromWindow(e.motion.x, e.motion.y);
-      events.push_back(pointerEvent(InputEvent::Kind::PointerMove, 0, mouse_));
+      events.push_back(pointerEvent(InputEvent::Kind::PointerMove, 0, mouse_, PointerSource::Mouse));
       if (pinch_ == Pinch::RightDrag) {
         // Dragging up spreads the fingers (zoom in), dragging down draws them together.
         pinchHalf_ = kPinchStartHalf + (mouse_.y - pinchAnchorY_);
@@ -387,6 +442,46 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, 
       if (key == Key::Unknown) break;
       InputEvent ev;
       ev.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+      ev.key = key;
+      events.push_back(ev);
+      break;
+    }
+    // A controller plugged in (also those present at start-up) is opened at once; its
+    // buttons are keys, its sticks and triggers axis values.
+    case SDL_CONTROLLERDEVICEADDED: {
+      if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        bool known = false;
+        for (SDL_GameController* o : controllers_) known = known || o == c;
+        if (!known) controllers_.push_back(c);
+        else SDL_GameControllerClose(c);  // opened twice: SDL counts the opens
+        log::info("game controller " + std::to_string(id) + ": " +
+                  (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
+        events.push_back({InputEvent::Kind::GamepadAdded, 0, {}, Key::Unknown, {}});
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      std::erase_if(controllers_, [&](SDL_GameController* c) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) return false;
+        SDL_GameControllerClose(c);
+        return true;
+      });
+      if (controllers_.empty()) events.push_back({InputEvent::Kind::GamepadRemoved, 0, {}, Key::Unknown, {}});
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      InputEvent ev;
+      ev.kind = InputEvent::Kind::GamepadAxisMotion;
+      if (axisOf(e.caxis.axis, e.caxis.value, ev.axis, ev.value)) events.push_back(ev);
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      Key key = buttonOf(e.cbutton.button);
+      if (key == Key::Unknown) break;
+      InputEvent ev;
+      ev.kind = e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
       ev.key = key;
       events.push_back(ev);
       break;

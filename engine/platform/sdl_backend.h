@@ -4,7 +4,10 @@
 // Input: the left mouse button is touch 0; the wheel and a right-button drag make a
 // two-finger pinch (two synthetic pointers spread apart or drawn together); real touch
 // screens give their fingers (the first finger down is pointer 0); Escape is the back key;
-// typed text is handed on for the focused text field. Losing the focus cancels every held
+// typed text is handed on for the focused text field. Mouse events are marked as the mouse's,
+// so the game can tell them from a finger's. Game controllers (SDL_GameController) are opened
+// as they are plugged in, at start-up or in the middle of a game; their buttons become keys and
+// their sticks and triggers axis values. Losing the focus cancels every held
 // pointer. Positions are pixels from the
 // bottom-left of the drawable area (high-DPI aware). F11 and Alt+Enter toggle fullscreen.
 //
@@ -28,6 +31,7 @@
 
 struct SDL_Window;
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace engine {
 
@@ -116,6 +120,8 @@ class SdlBackend : public Backend {
   bool pinchJustBegan_ = false;
   std::uint64_t lastWheel_ = 0;
   Vec2 mouse_;
+  std::vector<_SDL_GameController*> controllers_;  // opened game controllers
+  bool controllersStarted_ = false;
 };
 
 // Writes RGBA rows (top first) as a PNG file.

@@ -263,6 +263,26 @@ void drawCaret(Builder& builder, const InputField& field, const Text& text, cons
   builder.quad(nullptr, false, v);
 }
 
+// The keyboard focus: an outline just outside the control's rectangle.
+void drawFocusRing(Builder& builder, const ResolvedRect& placed) {
+  constexpr float kWidth = 3.0f;  // screen pixels
+  constexpr Color kColor{1.0f, 0.82f, 0.2f, 1.0f};
+  const Rect& r = placed.rect;
+  Vec2 c[4] = {placed.toScreen.apply({r.x, r.y}), placed.toScreen.apply({r.x, r.yMax()}),
+               placed.toScreen.apply({r.xMax(), r.yMax()}), placed.toScreen.apply({r.xMax(), r.y})};
+  float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}) - kWidth, x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x}) + kWidth;
+  float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}) - kWidth, y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y}) + kWidth;
+  auto bar = [&](float ax, float ay, float bx, float by) {
+    UiVertex v[4] = {{{ax, ay}, {0, 1}, kColor}, {{ax, by}, {0, 0}, kColor}, {{bx, by}, {1, 0}, kColor},
+                     {{bx, ay}, {1, 1}, kColor}};
+    builder.quad(nullptr, false, v);
+  };
+  bar(x0, y0, x1, y0 + kWidth);
+  bar(x0, y1 - kWidth, x1, y1);
+  bar(x0, y0, x0 + kWidth, y1);
+  bar(x1 - kWidth, y0, x1, y1);
+}
+
 template <class Visit>
 void walkDraw(GameObject& object, const ResolvedRect& parent, float parentAlpha, Visit& visit) {
   if (!object.activeInHierarchy()) return;
@@ -283,6 +303,7 @@ bool UiSystem::drawCanvases(UiDrawList& out) {
   bool caretShown = std::fmod(services_.clock().realTime(), 1.0) < 0.5;  // blinks once a second
   const Text* caretText = nullptr;
   if (focused_ && focused_->textComponent) caretText = focused_->textComponent->getComponent<Text>();
+  const GameObject* ringOn = keyFocusShown() ? &keyFocus_->gameObject() : nullptr;
 
   auto visit = [&](GameObject& o, const ResolvedRect& r, float alpha) {
     if (alpha <= 0) return;
@@ -294,6 +315,7 @@ bool UiSystem::drawCanvases(UiDrawList& out) {
         if (text == caretText && caretShown) drawCaret(builder, *focused_, *text, r, alpha);
       }
     }
+    if (&o == ringOn) drawFocusRing(builder, r);
   };
   for (Canvas* c : canvases()) walkDraw(c->gameObject(), screenSpace(services_), 1.0f, visit);
   builder.finish(atlas_);

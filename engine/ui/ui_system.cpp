@@ -1,6 +1,8 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 #include "engine/core/scene.h"
 #include "engine/core/services.h"
@@ -29,6 +31,7 @@ void UiSystem::removeLayoutGroup(VerticalLayoutGroup& group) { std::erase(liveGr
 
 void UiSystem::forget(Selectable& control) {
   if (pressed_ == &control) pressed_ = nullptr;
+  if (keyFocus_ == &control) keyFocus_ = nullptr;
   if (focused_ == &control) {
     focused_->setFocused(false);
     focused_ = nullptr;
@@ -204,18 +207,148 @@ void UiSystem::processEvents() {
     control->pointerUp(p, over);
   }
 
+  if (in.pointerDown()) keyFocusShown_ = false;
+  // The Return that starts editing a field is not also the field's own Return.
+  const bool keysTaken = navigate();
+
   // Typing goes to the focused input: the text first, then the keys in the order pressed.
   if (InputField* field = focused_) {
     if (!field->isInteractable()) {
       focus(nullptr);
     } else {
       if (!in.textTyped().empty()) field->typeText(in.textTyped());
-      for (Key k : in.keysPressedThisFrame()) {
+      for (Key k : keysTaken ? std::vector<Key>{} : in.keysPressedThisFrame()) {
         if (focused_ != field) break;  // Return or Escape ended the editing
         field->pressKey(k);
       }
     }
   }
+}
+
+// ---- keyboard and controller navigation ---------------------------------------------------
+
+namespace {
+
+Vec2 centreOf(const Selectable& control) {
+  const RectTransform* r = control.gameObject().getComponent<RectTransform>();
+  if (!r) return {};
+  auto c = r->worldCorners();
+  return (c[0] + c[2]) * 0.5f;
+}
+
+bool pressed(const std::vector<Key>& keys, std::initializer_list<Key> any) {
+  for (Key k : keys)
+    for (Key a : any)
+      if (k == a) return true;
+  return false;
+}
+
+}  // namespace
+
+bool UiSystem::focusable(Selectable& control) const {
+  if (!control.isInteractable() || !control.gameObject().getComponent<RectTransform>()) return false;
+  GameObject* hit = raycast(centreOf(control));
+  return hit && controlFor(*hit) == &control;
+}
+
+std::vector<Selectable*> UiSystem::focusableControls() const {
+  std::vector<Selectable*> out;
+  auto visit = [&](GameObject& o, const ResolvedRect&) {
+    bool blocked = false;
+    o.forEachComponent<CanvasGroup>(
+        [&](const CanvasGroup& g) { blocked = blocked || (g.isActiveAndEnabled() && !g.blocksRaycasts); });
+    if (blocked) return false;
+    o.forEachComponent<Selectable>([&](Selectable& s) {
+      if (s.isActiveAndEnabled() && focusable(s)) out.push_back(&s);
+    });
+    return true;
+  };
+  for (Canvas* c : canvases()) walk(c->gameObject(), screenSpace(services_), visit);
+  return out;
+}
+
+void UiSystem::setKeyFocus(Selectable* control) {
+  keyFocus_ = control;
+  keyFocusShown_ = control != nullptr;
+}
+
+void UiSystem::setKeyNavigation(bool on) {
+  if (on == keyNavigation_) return;
+  keyNavigation_ = on;
+  if (!on) keyFocus_ = nullptr;
+}
+
+// The nearest control whose centre lies that way, favouring those straight ahead.
+void UiSystem::moveFocus(Vec2 direction) {
+  std::vector<Selectable*> controls = focusableControls();
+  if (controls.empty()) return;
+  if (!keyFocus_) {
+    setKeyFocus(controls.front());
+    return;
+  }
+  Vec2 from = centreOf(*keyFocus_);
+  Selectable* best = nullptr;
+  float bestScore = 0;
+  for (Selectable* c : controls) {
+    if (c == keyFocus_) continue;
+    Vec2 d = centreOf(*c) - from;
+    float along = d.x * direction.x + d.y * direction.y;
+    if (along <= 1.0f) continue;
+    float across = std::fabs(d.x * direction.y - d.y * direction.x);
+    float score = along + 2.0f * across;
+    if (!best || score < bestScore) {
+      best = c;
+      bestScore = score;
+    }
+  }
+  if (best) setKeyFocus(best);
+  else keyFocusShown_ = true;
+}
+
+bool UiSystem::navigate() {
+  if (!keyNavigation_) return false;
+  const Input& in = services_.input();
+  const std::vector<Key>& keys = in.keysPressedThisFrame();
+  // A focus that has gone (its screen left, a question over it) is dropped.
+  if (keyFocus_ && !focusable(*keyFocus_)) keyFocus_ = nullptr;
+  if (keys.empty()) return false;
+
+  if (focused_) {
+    // Editing a text: the keys are the text's, except Tab, which moves on.
+    if (!pressed(keys, {Key::Tab})) return false;
+    focus(nullptr);
+  }
+  if (pressed(keys, {Key::Tab})) {
+    std::vector<Selectable*> controls = focusableControls();
+    if (controls.empty()) return true;
+    auto at = std::find(controls.begin(), controls.end(), keyFocus_);
+    bool back = in.shiftHeld();
+    if (at == controls.end()) at = back ? controls.end() - 1 : controls.begin();
+    else if (back) at = at == controls.begin() ? controls.end() - 1 : at - 1;
+    else at = at + 1 == controls.end() ? controls.begin() : at + 1;
+    setKeyFocus(*at);
+    return true;
+  }
+  auto* slider = dynamic_cast<Slider*>(keyFocus_);
+  if (slider && pressed(keys, {Key::Left, Key::Right, Key::DpadLeft, Key::DpadRight})) {
+    float step = slider->wholeNumbers() ? 1.0f : (slider->maxValue() - slider->minValue()) / 10.0f;
+    bool up = pressed(keys, {Key::Right, Key::DpadRight});
+    slider->setValue(slider->value() + (up ? step : -step));
+    keyFocusShown_ = true;
+    return true;
+  }
+  if (pressed(keys, {Key::Up, Key::DpadUp})) moveFocus({0, 1});
+  else if (pressed(keys, {Key::Down, Key::DpadDown})) moveFocus({0, -1});
+  else if (pressed(keys, {Key::Left, Key::DpadLeft})) moveFocus({-1, 0});
+  else if (pressed(keys, {Key::Right, Key::DpadRight})) moveFocus({1, 0});
+  else if (keyFocus_ && pressed(keys, {Key::Return, Key::Space, Key::GamepadA})) {
+    Selectable* control = keyFocus_;
+    keyFocusShown_ = true;
+    if (auto* button = dynamic_cast<Button*>(control)) button->click();
+    else if (auto* toggle = dynamic_cast<Toggle*>(control)) toggle->setIsOn(!toggle->isOn());
+    else if (auto* field = dynamic_cast<InputField*>(control)) focus(field);
+  }
+  return true;
 }
 
 }  // namespace engine

@@ -8,6 +8,14 @@
 // click when it happens over that same control; while held, the pressed slider follows the
 // pointer; a press on a text input focuses it and a press elsewhere ends the editing; typed
 // text and keys go to the focused input.
+//
+// Keyboard and game controller: while keyNavigation is on, Tab (Shift+Tab back) walks the
+// controls that can be pressed where they stand (live, interactable, and the front-most under
+// their own centre, so a question's buttons are reached and the screen behind it is not), the
+// arrows and the d-pad move to the nearest control that way, and Return, Space or the
+// controller's A press the focused control as a click would (a text input starts editing, a
+// slider takes Left and Right as steps of a tenth). The focused control is outlined while the
+// keys are in use; a pointer press hides the outline.
 #pragma once
 
 #include <vector>
@@ -53,6 +61,16 @@ class UiSystem {
   void focus(InputField* field);
   Selectable* pressedControl() const { return pressed_; }
 
+  // Keyboard focus (not text editing): the control the navigation keys have reached.
+  Selectable* keyFocus() const { return keyFocus_; }
+  bool keyFocusShown() const { return keyFocusShown_ && keyFocus_; }
+  void setKeyFocus(Selectable* control);
+  // The controls the navigation keys can reach now, in hierarchy order.
+  std::vector<Selectable*> focusableControls() const;
+  // Off while the keys play the game rather than the interface; the focus is dropped.
+  void setKeyNavigation(bool on);
+  bool keyNavigation() const { return keyNavigation_; }
+
   // Quads for every live image and text of every canvas, in drawing order.
   void buildDrawList(UiDrawList& out);
 
@@ -70,6 +88,9 @@ class UiSystem {
   // A control going away (deactivated or destroyed) is no longer pressed or focused.
   void forget(Selectable& control);
   bool drawCanvases(UiDrawList& out);
+  bool focusable(Selectable& control) const;
+  bool navigate();  // true when the keys of this frame moved or pressed through the focus
+  void moveFocus(Vec2 direction);
 
   Services& services_;
   std::vector<Canvas*> canvases_;                 // live Canvas components, in activation order
@@ -82,6 +103,9 @@ class UiSystem {
   std::vector<bool> glyphBatches_;                  // the draw list's batches that use the atlas
   Selectable* pressed_ = nullptr;
   InputField* focused_ = nullptr;
+  Selectable* keyFocus_ = nullptr;
+  bool keyFocusShown_ = false;
+  bool keyNavigation_ = true;
   FontSet fonts_;
   GlyphAtlas atlas_;
 };

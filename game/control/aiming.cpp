@@ -1,7 +1,8 @@
 // Touch aiming: a finger dragged over the table turns the cue and the camera around the cue
 // ball and tilts the camera, a flick coasts, the top strip of the screen aims finely, two
 // fingers pinch the camera in and out, a short tap on a ball swings the aim onto it, and the
-// aim can snap onto a sensible ball by itself.
+// aim can snap onto a sensible ball by itself. A mouse turns the aim by a fixed angle per pixel
+// instead of the finger's curve, and in the top view turns it toward the pointer.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -25,6 +26,12 @@ constexpr float kTapLongest = 0.2f;        // seconds; a longer press is no tap
 constexpr float kFlickCoastsAbove = 0.5f;  // sideways input a released finger must beat to coast
 constexpr float kFlickDecay = 0.951f;      // per frame, not per second
 constexpr float kMaxTouchInput = 11.0f;
+constexpr float kMouseDegreesPerPixel = 0.1f;  // at sensitivity 1; fine aim takes kFineAimFactor of it
+
+// The yaw that looks from `from` to `to` across the table (0 along +z, 90 along +x).
+float yawToward(Vec3 from, Vec3 to) {
+  return std::atan2(to.x - from.x, to.z - from.z) * 57.29578f;
+}
 }  // namespace
 
 // ---- the aiming gate: the drag-cue gesture and tap to aim ----------------------------------
@@ -33,6 +40,17 @@ void GameManager::frameAimingGate() {
   if (bBallInHand || !ballIsStanding || aiPlaying || !bTossDone || spinSetOn || !ballsReplaced) return;
   if (controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::DRAG_CUE) powerMeterUpdateDragCue();
   tapToAim();
+}
+
+bool GameManager::pointerOnCloth(Vec3& out) const {
+  if (!cameraObjCamera) return false;
+  engine::Ray ray = cameraObjCamera->screenPointToRay(world().input().pointerPosition());
+  float height = thisTransform->position().y;
+  if (std::fabs(ray.direction.y) < 1e-5f) return false;
+  float t = (height - ray.origin.y) / ray.direction.y;
+  if (t <= 0) return false;
+  out = ray.point(t);
+  return true;
 }
 
 int GameManager::ballUnderPointer() const {
@@ -90,6 +108,11 @@ void GameManager::frameTouchInput() {
       case engine::TouchPhase::Moved: {
         if (!camCanRotate) break;
         Vec2 d = touchDataMove.deltaPosition;
+        if (input.pointerIsMouse()) {
+          // A mouse is precise: how far it moved, not how fast, turns the aim.
+          inputValues = d * (kMouseDegreesPerPixel * sensitivityValue * fineAimMultiplier);
+          break;
+        }
         touchSpeed = engine::clamp(d.length() / touchDataMove.deltaTime, 1.0f, 1000.0f) / 120.0f;
         if (std::isnan(touchSpeed)) break;
         auto scaled = [&](float delta) {
@@ -105,7 +128,7 @@ void GameManager::frameTouchInput() {
         inputValues = {};
         break;
       case engine::TouchPhase::Ended:
-        if (std::fabs(inputValues.x) > kFlickCoastsAbove)
+        if (std::fabs(inputValues.x) > kFlickCoastsAbove && !input.pointerIsMouse())
           camEasingActive = true;
         else
           inputValues.x = 0.0f;
@@ -139,7 +162,15 @@ void GameManager::frameTouchInput() {
 void GameManager::frameAim() {
   float dt = world().clock().deltaTime();
   if (bTossDone && !spinSetOn) {
-    if (cameraMode == CAMERA_MODE::TOP && cameraObjCamera) {
+    const engine::Input& input = world().input();
+    const bool mouseMoved = input.pointerIsMouse() && !(inputValues == Vec2{});
+    Vec3 onCloth;
+    if (cameraMode == CAMERA_MODE::TOP && cameraObjCamera && mouseMoved && fineAimMultiplier == 1.0f &&
+        pointerOnCloth(onCloth)) {
+      // Seen from above a mouse turns the aim toward the pointer.
+      float toward = yawToward(thisTransform->position(), onCloth);
+      inputToRotTarget.x += engine::deltaAngle(inputToRotTarget.x, toward);
+    } else if (cameraMode == CAMERA_MODE::TOP && cameraObjCamera) {
       // Seen from above the turn follows the finger around the ball.
       Vec3 vp = cameraObjCamera->worldToViewportPoint(thisTransform->position());
       Vec2 ball{vp.x * screenWidth, vp.y * screenHeight};
@@ -149,6 +180,7 @@ void GameManager::frameAim() {
     } else {
       inputToRotTarget.x += inputValues.x;
     }
+    if (deskAimTurn != 0.0f) inputToRotTarget.x += deskAimTurn;
     inputToRotValue.x = engine::smoothDampAngle(inputToRotValue.x, inputToRotTarget.x, inputToRotVel.x, 0.05f, dt);
     // A mainly vertical drag tilts the camera.
     if (cameraMode != CAMERA_MODE::TOP && std::fabs(inputValues.y) > 4.0f * std::fabs(inputValues.x))

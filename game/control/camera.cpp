@@ -159,9 +159,13 @@ void GameManager::frameCameraFollow() {
   } else if (parent == camParentObjInGameTransform) {
     if (!std::isnan(camDistance) && !std::isnan(camParentRotValueY))
       glide({0, 2, camParentRotValueY / -2.4f - camDistance}, 0.3f, 0.3f);
-    // During a shot the camera stays over the spot of the strike.
+    // During a shot the camera stays over the spot of the strike. While a mouse places the
+    // ball in hand it stays where it is, so the ball stays under the pointer.
     Vec3 target = !ballIsStanding || cueBallPotted ? cueBallPosOnHit : thisTransform->position();
-    parent->setPosition(engine::smoothDamp(parent->position(), target, camParentPosVel, 0.3f, dt));
+    if (!(bBallInHand && ballInHandMouseDrag))
+      parent->setPosition(engine::smoothDamp(parent->position(), target, camParentPosVel, 0.3f, dt));
+    else
+      camParentPosVel = Vec3::zero();
   } else if (parent == cameraTopParentObjTransform) {
     glide(Vec3::zero(), 0.2f, 0.2f);
   } else if (parent == cameraFreeViewParentObjTransform) {

@@ -84,6 +84,11 @@ struct ControlState {
   float fineAimMultiplier = 1;
   int tapToAimBallNum = -1;
   float tapToAimStartTime = 0;
+  // Keys and a controller at the table.
+  float deskAimTurn = 0;       // degrees the keys or the stick turn the aim in this frame
+  float deskPower = 0;         // power set by keys or the controller under the drag-cue control
+  float deskTriggerPeak = 0;   // deepest the power trigger has been pressed since it was let go
+  bool spinMouseSetting = false;  // a mouse press on the spin ball is placing the dot
 
   // ---- guide
   ShotPrediction guidePrediction;  // the stroke along the cue, as the guide last showed it

@@ -3,6 +3,7 @@
 // a side value (the guide throws the struck ball by it) and a follow or draw value (the
 // physics step pushes the cue ball with it after the first contact).
 #include "engine/core/registry.h"
+#include "engine/input/input.h"
 #include "engine/platform/world.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
@@ -26,9 +27,33 @@ void GameManager::onClickSpinBtn() {
   }
 }
 
-// The aim input moves the thumb while the control is open, anywhere on the screen.
+// A finger's aim input moves the thumb while the control is open, anywhere on the screen. A
+// mouse pressed on the spin ball puts the thumb under the pointer and it follows while held; a
+// mouse dragged elsewhere moves it as far as the pointer moves.
 void GameManager::frameSpinThumb() {
-  Vec2 t = spinSetThumbRectTrans->anchoredPosition + inputValues * 4.0f;
+  const engine::Input& input = world().input();
+  if (!input.pointerIsMouse()) {
+    placeSpinThumb(spinSetThumbRectTrans->anchoredPosition + inputValues * 4.0f);
+    return;
+  }
+  engine::GameObject* ball = spinSetThumbRectTrans->gameObject().parent();
+  auto* ballRect = ball ? ball->getComponent<engine::RectTransform>() : nullptr;
+  if (!ballRect) return;
+  if (input.pointerDown()) spinMouseSetting = ballRect->contains(input.pointerPosition());
+  const bool pressed = input.pointerDown() || input.pointerHeld() || input.pointerUp();
+  Vec2 local, before;
+  if (spinMouseSetting && pressed && ballRect->screenToLocal(input.pointerPosition(), local)) {
+    placeSpinThumb(local);
+  } else if (pressed && input.touchCount() == 1) {
+    Vec2 p = input.touch(0).position;
+    if (ballRect->screenToLocal(p, local) && ballRect->screenToLocal(p - input.touch(0).deltaPosition, before))
+      placeSpinThumb(spinSetThumbRectTrans->anchoredPosition + (local - before));
+  }
+  if (!input.pointerHeld()) spinMouseSetting = false;
+}
+
+void GameManager::placeSpinThumb(Vec2 t) {
+  if (!spinSetThumbRectTrans) return;
   const float r = static_cast<float>(spinSetVectorMaxDistance);
   if (t.length() > r) t = t.normalized() * r;
   spinSetThumbRectTrans->anchoredPosition = t;

@@ -4,6 +4,7 @@
 #include "engine/platform/world.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/extension_methods.h"
 #include "game/core/game_manager.h"
 
@@ -15,7 +16,10 @@ void GameManager::update() {
   updateMenuSystem();
   // Any tap closes the help; the back key goes back. Both may happen in one frame.
   if (curScreen == "Help" && world().input().pointerUp()) backButtonFunctions();
-  if (world().input().keyUp(engine::Key::Escape)) backButtonFunctions();
+  if (world().input().keyUp(engine::Key::Escape) || world().input().keyUp(engine::Key::GamepadB))
+    backButtonFunctions();
+  // In play the keys and the controller play the game; elsewhere they move through the interface.
+  world().ui().setKeyNavigation(!(curScreen == "InGame" && !bGamePaused && !bGameOver));
   frameTouchFeedback();
   if (bGamePaused || bGameOver) return;
   if (curScreen == "InGame") frameInPlay();
@@ -31,6 +35,7 @@ void GameManager::frameInPlay() {
   if (!frameSoloClocks()) return;
   frameRestTest();
   frameTouchInput();
+  frameDeskInput();
   if (spinSetOn) frameSpinThumb();
   if (bBallInHand) {
     cueBallVerticalAnimTarget = cueBallVerticalAnimTopVal;

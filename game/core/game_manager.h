@@ -187,6 +187,11 @@ class GameManager : public engine::Behaviour,
   void closeSpinControl();
   void setSpin(Vec2 spin);
   void decayFollowSpin();
+  void placeSpinThumb(Vec2 t);  // the dot at `t` (spin ball units), kept inside the ball
+  // desk_input.cpp
+  void setDeskPower(float power);
+  void deskStrike();
+  bool humanMayStrike() const;
   // binding.cpp: the controls' scene objects and widgets, the aim and camera at start-up
   void bindControlSceneObjects();
   void bindControlWidgets();
@@ -403,6 +408,7 @@ class GameManager : public engine::Behaviour,
   void frameCueBallMeshSettling();
   void physicsStepScriptedContact();
   void frameBallInHandDrag();  // rules/ball_in_hand.cpp
+  void moveBallInHand(Vec2 step);  // rules/ball_in_hand.cpp: keys and sticks, x right and y up the screen
 
   // The steps of onBallStand's decision (rules/turn.cpp unless said), in the order they run,
   // each adding to the outcome. Those that may end the resolution return true when they did.
@@ -456,12 +462,14 @@ class GameManager : public engine::Behaviour,
   void frameAimingGate();     // aiming.cpp: the drag-cue gesture and tap to aim
   void frameTouchInput();     // aiming.cpp: fine aim, one finger, pinch, flick easing
   void frameSpinThumb();      // spin.cpp
+  void frameDeskInput();      // desk_input.cpp: keys and a game controller at the table
   void frameAim();            // aiming.cpp: cue, camera parents and guide follow the aim
   void frameCueAnimation();   // cue.cpp: the stick's arrival or lift-off and its shadow
   void frameCameraFollow();   // camera.cpp: every camera parent's follow, the menu drift
   // Helpers of control/.
   void tapToAim();
   int ballUnderPointer() const;  // ball number hit by a ray through the pointer, or -1
+  bool pointerOnCloth(Vec3& out) const;  // the point under the pointer at the height of the cue ball
   bool ballIsClear(int index);   // nothing on the ball lines between the cue ball and it
   int autoTargetIndex();
   void cueElevation();

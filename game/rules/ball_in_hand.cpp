@@ -2,11 +2,9 @@
 // inside the area the mode allows, putting it down, and moving a re-spotted 9 clear of the
 // balls around it.
 #include "engine/input/input.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
-#include "engine/render/camera.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/rules/shot_outcome.h"
@@ -117,32 +115,48 @@ void GameManager::checkNineBallPlacementCollision() {
 
 // The pointer drags the cue ball over the cloth: the point under it on the plane of the ball
 // centres moves the ball by as much as it moved since the last frame, so a tap does not move
-// it and a drag that starts beside the ball still slides it.
+// it and a drag that starts beside the ball still slides it. A mouse keeps the ball where it
+// was grabbed relative to the pointer, and the camera stays still meanwhile (frameCameraFollow),
+// so the ball stays under the pointer instead of running off with a camera that follows it.
 void GameManager::frameBallInHandDrag() {
   if (aiPlaying || !cameraObjCamera) return;
   const engine::Input& input = world().input();
   if (input.pointerDown()) ballInHandDragging = false;  // a new press starts a new drag
-  if (input.pointerHeld() || input.pointerDown()) {
-    engine::Ray ray = cameraObjCamera->screenPointToRay(input.pointerPosition());
-    float height = thisTransform->position().y;
-    if (std::fabs(ray.direction.y) > 1e-5f) {
-      float t = (height - ray.origin.y) / ray.direction.y;
-      if (t > 0) {
-        Vec3 onCloth = ray.point(t);
-        if (ballInHandDragging) {
-          Vec3 p =
-              thisTransform->position() + Vec3{onCloth.x - ballInHandDragLast.x, 0, onCloth.z - ballInHandDragLast.z};
-          thisTransform->setPosition(p);
-        }
-        ballInHandDragLast = onCloth;
-        ballInHandDragging = true;
-      }
+  Vec3 onCloth;
+  if ((input.pointerHeld() || input.pointerDown()) && pointerOnCloth(onCloth)) {
+    if (input.pointerDown()) {
+      ballInHandMouseDrag = input.pointerIsMouse();
+      ballInHandGrabOffset = thisTransform->position() - onCloth;
     }
-  } else {
+    if (ballInHandMouseDrag) {
+      Vec3 p = onCloth + ballInHandGrabOffset;
+      thisTransform->setPosition({p.x, thisTransform->position().y, p.z});
+    } else if (ballInHandDragging) {
+      Vec3 p = thisTransform->position() + Vec3{onCloth.x - ballInHandDragLast.x, 0, onCloth.z - ballInHandDragLast.z};
+      thisTransform->setPosition(p);
+    }
+    ballInHandDragLast = onCloth;
+    ballInHandDragging = true;
+  } else if (!(input.pointerHeld() || input.pointerDown())) {
     ballInHandDragging = false;
+    ballInHandMouseDrag = false;
   }
   limitBallInHand();
   animateBallInHandIndicator();
+}
+
+// The keys and the controller's stick move the ball across the screen as the camera shows it:
+// `step` is in table units, x to the screen's right and y up the screen.
+void GameManager::moveBallInHand(Vec2 step) {
+  if (!bBallInHand || aiPlaying || !cameraObjTransform || (step.x == 0 && step.y == 0)) return;
+  Vec3 right = cameraObjTransform->right(), up = cameraObjTransform->forward();
+  // Seen from above the camera's up is the screen's up; from the side its forward is.
+  if (cameraMode == CAMERA_MODE::TOP) up = cameraObjTransform->up();
+  right.y = up.y = 0;
+  if (right.length() < 1e-4f || up.length() < 1e-4f) return;
+  Vec3 d = right.normalized() * step.x + up.normalized() * step.y;
+  thisTransform->setPosition(thisTransform->position() + d);
+  limitBallInHand();
 }
 
 void registerBallInHandNames(GameManagerNames& names) {

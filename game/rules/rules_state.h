@@ -50,6 +50,9 @@ struct RulesState {
   bool rackNewBestScore = false;    // that solo score beat the stored best
   engine::Vec3 ballInHandDragLast;  // the cloth point under the pointer in the last frame
   bool ballInHandDragging = false;  // the pointer has been held over the cloth since then
+  // A mouse keeps the ball where it was grabbed relative to the pointer, and the camera still.
+  bool ballInHandMouseDrag = false;
+  engine::Vec3 ballInHandGrabOffset;  // ball minus the cloth point under the pointer at the press
 };
 
 }  // namespace game

@@ -146,3 +146,60 @@ TEST(ScriptedInput, GesturesFollowOneAnother) {
 }
 
 }  // namespace
+
+TEST(Input, PointerEventsSayWhetherAMouseOrAFingerMadeThem) {
+  Input input;
+  InputEvent e;
+  e.kind = InputEvent::Kind::PointerDown;
+  e.source = PointerSource::Mouse;
+  input.beginFrame({e}, 0.1);
+  EXPECT_TRUE(input.pointerIsMouse());
+  e.kind = InputEvent::Kind::PointerUp;
+  input.beginFrame({e}, 0.2);
+  EXPECT_TRUE(input.pointerIsMouse()) << "a release keeps the source";
+  e.kind = InputEvent::Kind::PointerDown;
+  e.source = PointerSource::Touch;
+  input.beginFrame({e}, 0.3);
+  EXPECT_FALSE(input.pointerIsMouse()) << "a finger took over";
+  // A second finger says nothing about the primary pointer.
+  e.pointerId = 1;
+  e.source = PointerSource::Mouse;
+  input.beginFrame({e}, 0.4);
+  EXPECT_FALSE(input.pointerIsMouse());
+}
+
+TEST(Input, ControllerAxesHoldTheirValueUntilTheNextChangeAndCentreWhenUnplugged) {
+  Input input;
+  auto axis = [](GamepadAxis a, float v) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::GamepadAxisMotion;
+    e.axis = a;
+    e.value = v;
+    return e;
+  };
+  EXPECT_FALSE(input.gamepadConnected());
+  input.beginFrame({{InputEvent::Kind::GamepadAdded, 0, {}, Key::Unknown, {}}, axis(GamepadAxis::LeftX, 0.5f),
+                    axis(GamepadAxis::RightTrigger, 1.0f)},
+                   0.1);
+  EXPECT_TRUE(input.gamepadConnected());
+  input.beginFrame({}, 0.2);
+  EXPECT_EQ(input.gamepadAxis(GamepadAxis::LeftX), 0.5f) << "held between events";
+  EXPECT_EQ(input.gamepadAxis(GamepadAxis::RightTrigger), 1.0f);
+  EXPECT_EQ(input.gamepadAxis(GamepadAxis::LeftY), 0.0f);
+  input.beginFrame({{InputEvent::Kind::GamepadRemoved, 0, {}, Key::Unknown, {}}}, 0.3);
+  EXPECT_FALSE(input.gamepadConnected());
+  EXPECT_EQ(input.gamepadAxis(GamepadAxis::LeftX), 0.0f) << "an unplugged stick does not go on aiming";
+  EXPECT_EQ(input.gamepadAxis(GamepadAxis::RightTrigger), 0.0f);
+}
+
+TEST(Input, LosingTheFocusReleasesHeldKeys) {
+  Input input;
+  InputEvent down;
+  down.kind = InputEvent::Kind::KeyDown;
+  down.key = Key::Left;
+  input.beginFrame({down}, 0.1);
+  input.beginFrame({}, 0.2);
+  EXPECT_TRUE(input.keyHeld(Key::Left));
+  input.beginFrame({{InputEvent::Kind::FocusLost, 0, {}, Key::Unknown, {}}}, 0.3);
+  EXPECT_FALSE(input.keyHeld(Key::Left)) << "its release went to another window";
+}

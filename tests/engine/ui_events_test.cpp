@@ -528,3 +528,117 @@ TEST_F(UiEventsTest, ToggleFlipsOnClickAndShowsItsGraphic) {
   EXPECT_FALSE(check->enabled());
   EXPECT_EQ(takeCalls(), (Calls{"bool true", "string fixed", "bool false", "string fixed"}));
 }
+
+// ---- keyboard and controller navigation ---------------------------------------------------
+
+// A grid of three buttons, a toggle under them and a question (a dimmed panel with Yes and No)
+// that can be shown over them:
+//   Left (100, 300)   Middle (300, 300)   Right (500, 300)
+//                     Check (300, 100)
+const std::string kNavigable =
+    box("Left", {50, 275}, {100, 50}, R"(, {"type": "Image"}, {"type": "Button", "onClick": [)" + handler("hit", "\"Left\"") + "]}") +
+    ",\n" +
+    box("Middle", {250, 275}, {100, 50}, R"(, {"type": "Image"}, {"type": "Button", "onClick": [)" + handler("hit", "\"Middle\"") + "]}") +
+    ",\n" +
+    box("Right", {450, 275}, {100, 50}, R"(, {"type": "Image"}, {"type": "Button", "onClick": [)" + handler("hit", "\"Right\"") + "]}") +
+    ",\n" +
+    box("Check", {250, 75}, {100, 50}, R"(, {"type": "Image"}, {"type": "Toggle", "onValueChanged": [)" + handler("flag") + "]}") +
+    ",\n" +
+    box("Question", {0, 0}, {854, 480}, R"(, {"type": "Image", "color": [0, 0, 0, 0.5]})",
+        box("Yes", {200, 150}, {100, 50}, R"(, {"type": "Image"}, {"type": "Button", "onClick": [)" + handler("hit", "\"Yes\"") + "]}") +
+            ",\n" +
+            box("No", {400, 150}, {100, 50}, R"(, {"type": "Image"}, {"type": "Button", "onClick": [)" + handler("hit", "\"No\"") + "]}"));
+
+TEST_F(UiEventsTest, TabAndTheArrowsWalkTheControlsAndReturnPressesTheFocusedOne) {
+  load(kNavigable);
+  world_.find("Canvas/Question")->setActive(false);
+  UiSystem& ui = world_.ui();
+  auto focused = [&] { return ui.keyFocus() ? ui.keyFocus()->gameObject().name() : std::string("none"); };
+  auto keys = [&](std::vector<Key> ks) {
+    std::vector<InputEvent> events;
+    for (Key k : ks) events.push_back(key(k));
+    frame(events);
+    // Keys are held until released.
+    std::vector<InputEvent> ups;
+    for (Key k : ks) {
+      InputEvent e = key(k);
+      e.kind = InputEvent::Kind::KeyUp;
+      ups.push_back(e);
+    }
+    frame(ups);
+  };
+
+  EXPECT_EQ(focused(), "none");
+  keys({Key::Tab});
+  EXPECT_EQ(focused(), "Left") << "Tab starts at the first control";
+  EXPECT_TRUE(ui.keyFocusShown());
+  struct Step {
+    std::vector<Key> keys;
+    const char* then;
+  };
+  const Step steps[] = {
+      {{Key::Tab}, "Middle"},       {{Key::Tab}, "Right"},       {{Key::Tab}, "Check"},
+      {{Key::Tab}, "Left"},  // round again
+      {{Key::LeftShift, Key::Tab}, "Check"},  // Shift+Tab goes back
+      {{Key::Up}, "Middle"},        {{Key::Right}, "Right"},     {{Key::Right}, "Right"},  // nothing further right
+      {{Key::DpadLeft}, "Middle"},  {{Key::DpadLeft}, "Left"},   {{Key::Down}, "Check"},
+  };
+  for (const Step& s : steps) {
+    keys(s.keys);
+    EXPECT_EQ(focused(), s.then);
+  }
+  takeCalls();
+  keys({Key::Return});
+  EXPECT_EQ(takeCalls(), Calls{"bool true"}) << "Return flips a toggle";
+  keys({Key::Up});
+  keys({Key::GamepadA});
+  EXPECT_EQ(takeCalls(), Calls{"hit Middle"}) << "the controller's A clicks";
+
+  // A pointer press hides the outline but keeps the place.
+  tap({700, 450});
+  EXPECT_FALSE(ui.keyFocusShown());
+  EXPECT_EQ(focused(), "Middle");
+
+  // Off while the keys play the game.
+  ui.setKeyNavigation(false);
+  keys({Key::Tab});
+  EXPECT_EQ(focused(), "none");
+  keys({Key::Return});
+  EXPECT_EQ(takeCalls(), Calls{});
+}
+
+TEST_F(UiEventsTest, AQuestionOverTheControlsTakesTheFocusAndTheControlsBehindAreOutOfReach) {
+  load(kNavigable);
+  UiSystem& ui = world_.ui();
+  world_.find("Canvas/Question")->setActive(false);
+  frame({key(Key::Tab)});
+  ASSERT_EQ(ui.keyFocus()->gameObject().name(), "Left");
+
+  world_.find("Canvas/Question")->setActive(true);
+  frame();
+  EXPECT_EQ(ui.keyFocus(), nullptr) << "the focus under the question is dropped";
+  std::vector<std::string> reached;
+  for (Selectable* s : ui.focusableControls()) reached.push_back(s->gameObject().name());
+  EXPECT_EQ(reached, (std::vector<std::string>{"Yes", "No"}));
+  frame({key(Key::Tab)});
+  frame({key(Key::Right)});
+  EXPECT_EQ(ui.keyFocus()->gameObject().name(), "No");
+  takeCalls();
+  frame({key(Key::Space)});
+  EXPECT_EQ(takeCalls(), Calls{"hit No"});
+}
+
+TEST_F(UiEventsTest, ReturnOnAFocusedNameFieldStartsTypingAndTabLeavesIt) {
+  load(kInput);
+  auto* field = world_.find("Canvas/Name")->getComponent<InputField>();
+  frame({key(Key::Tab)});
+  ASSERT_EQ(world_.ui().keyFocus(), field);
+  frame({key(Key::Return)});
+  ASSERT_TRUE(field->isFocused()) << "the Return that starts the editing does not end it";
+  play(ScriptedInput().text("Ann"));
+  EXPECT_EQ(field->text(), "Ann");
+  takeCalls();
+  frame({key(Key::Tab)});
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_EQ(takeCalls(), Calls{"ended Ann"});
+}
