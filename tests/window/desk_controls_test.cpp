@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/controls.h"
