@@ -72,6 +72,7 @@ struct ControlState {
   engine::Vec3 CAM_FIRST_START_POS{0, 16.25f, 21};
   engine::Mat4 ortho, perspective;
   float orthoAspect = 1;
+  float sceneFieldOfView = 0;  // the camera's vertical field of view as the scene sets it; 0 until read
   engine::TaskHandle camCoroutine;
   BAIZE_CLASS_FIELD(GameManager, specLookAtPos, engine::Vec3{});
 
@@ -121,6 +122,7 @@ struct ControlState {
   engine::Transform* cameraAiParentObjTransform = nullptr;
   engine::Transform* cameraFreeViewParentObjTransform = nullptr;
   engine::GameObject* cameraRenderTextureUIObj = nullptr;
+  engine::RectTransform* topViewAreaRectTrans = nullptr;  // where the top view frames the table, clear of the controls
   engine::Transform* cueParentObjTransform = nullptr;
   engine::Transform* cueObjectTransform = nullptr;
   engine::Transform* cueGroupTransform = nullptr;

@@ -1,6 +1,10 @@
 // The camera rig on the real scene: the projection blend to and from the top view on game
-// time, a second switch starting from the mixture on screen, the in-game offset, and the
-// menu camera's drift over the whole table.
+// time, a second switch starting from the mixture on screen, the in-game offset, the menu
+// camera's drift over the whole table, and both views fitted to every window shape.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "controls_fixture.h"
 #include "engine/render/render_scene.h"
 
@@ -90,6 +94,75 @@ TEST_F(CameraRig, TheMenuCameraDriftsSlowlyWithTheWholeTableInView) {
     Vec3 v = gm->cameraObjCamera->worldToViewportPoint(pocket);
     EXPECT_GT(v.z, 0.0f);
     EXPECT_TRUE(v.x > 0.02f && v.x < 0.98f && v.y > 0.02f && v.y < 0.98f) << pocket.x << ", " << pocket.z;
+  }
+}
+
+// Window shapes from portrait 9:16 to 21:9 and down to 640 × 480, reached by resizing the
+// window of a game at the table.
+struct Shape {
+  int width, height;
+};
+const Shape kShapes[] = {{720, 1280}, {720, 720}, {800, 700}, {900, 700}, {640, 480}, {1280, 720}, {2520, 1080}};
+
+TEST_F(CameraRig, PlayerViewKeepsTheWidthOfA43WindowInNarrowerOnes) {
+  toTable();
+  const float sceneFov = gm->sceneFieldOfView;
+  EXPECT_FLOAT_EQ(sceneFov, 50.0f);
+  auto horizontalHalfTan = [&] { return std::tan(gm->cameraObjCamera->fieldOfView * engine::kDeg2Rad / 2) * gm->screenWidth / gm->screenHeight; };
+  const float wide = std::tan(sceneFov * engine::kDeg2Rad / 2) * 4.0f / 3.0f;
+  for (const Shape& k : kShapes) {
+    SCOPED_TRACE(std::to_string(k.width) + "x" + std::to_string(k.height));
+    world().screen().width = k.width;
+    world().screen().height = k.height;
+    frames(2);
+    const float aspect = static_cast<float>(k.width) / static_cast<float>(k.height);
+    if (aspect >= 4.0f / 3.0f - 1e-4f) {
+      EXPECT_FLOAT_EQ(gm->cameraObjCamera->fieldOfView, sceneFov) << "landscape keeps the scene's view";
+    } else {
+      EXPECT_NEAR(horizontalHalfTan(), wide, 1e-4f) << "as wide as a 4:3 window sees";
+    }
+    // The projection in use is the one made for this window.
+    expectMatrix(projection(), engine::Mat4::perspective(gm->cameraObjCamera->fieldOfView, aspect, 0.5f, 600.0f), 1e-4f,
+                 "the player's view");
+  }
+}
+
+TEST_F(CameraRig, TopViewHoldsTheWholeTableInsideItsAreaAtEveryShape) {
+  toTable();
+  gm->onClickCameraBtn();
+  auto* area = world().find("Canvas/AllParent/InGame/TopViewArea")->getComponent<engine::RectTransform>();
+  const char* controls[] = {"PauseBtn", "CameraBtn", "PowerMeters", "LeftSideBtnsParent", "OkBtn/Btn", "Snooker",
+                            "GuiBallDisplay", "BottomBlinkingText"};
+  for (const Shape& k : kShapes) {
+    SCOPED_TRACE(std::to_string(k.width) + "x" + std::to_string(k.height));
+    world().screen().width = k.width;
+    world().screen().height = k.height;
+    frames(60);  // the glide to the top parent
+    expectMatrix(projection(), gm->ortho, 0, "the top view's box");
+    // Never closer than the 40-unit box; larger only where the table needs it.
+    const float boxHeight = 2.0f / gm->ortho.m[5];
+    EXPECT_GE(boxHeight, 2 * GM::orthoSize - 1e-3f);
+    auto a = area->worldCorners();
+    EXPECT_TRUE(a[0].x >= 0 && a[0].y >= 0 && a[2].x <= k.width && a[2].y <= k.height);
+    // The area keeps clear of the buttons, meters and displays around it.
+    for (const char* c : controls) {
+      auto b = world().find(std::string("Canvas/AllParent/InGame/") + c)->getComponent<engine::RectTransform>()->worldCorners();
+      const bool apart = b[2].x <= a[0].x + 0.5f || a[2].x <= b[0].x + 0.5f || b[2].y <= a[0].y + 0.5f || a[2].y <= b[0].y + 0.5f;
+      EXPECT_TRUE(apart) << c << " reaches into the top view's area";
+    }
+    // The rails' corners, and so every pocket, lie inside the area.
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (float x : {-15.0f, 15.0f})
+      for (float z : {-27.8f, 27.8f}) {
+        Vec3 s = gm->cameraObjCamera->worldToScreenPoint({x, 13.95f, z});
+        minX = std::min(minX, s.x), maxX = std::max(maxX, s.x), minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
+      }
+    EXPECT_GE(minX, a[0].x - 0.5f);
+    EXPECT_LE(maxX, a[2].x + 0.5f);
+    EXPECT_GE(minY, a[0].y - 0.5f);
+    EXPECT_LE(maxY, a[2].y + 0.5f);
+    EXPECT_NEAR((minX + maxX) / 2, (a[0].x + a[2].x) / 2, 1.0f) << "the table sits in the middle of its area";
+    EXPECT_NEAR((minY + maxY) / 2, (a[0].y + a[2].y) / 2, 1.0f);
   }
 }
 
