@@ -27,6 +27,11 @@ constexpr float kFullWidthAspect = 4.0f / 3.0f;
 constexpr float kTableHalfWidth = 15.0f;
 constexpr float kTableHalfLength = 27.8f;
 constexpr float kClothHeight = 13.95f;
+constexpr const char* kTopViewArea = "Canvas/AllParent/InGame/TopViewArea";
+// The top view stands the table up the screen when that shows it at least this much larger
+// (units per pixel at most this fraction of the other way's), by turning its camera a quarter.
+constexpr float kTopViewUprightGain = 0.9f;
+constexpr float kTopViewUprightTurn = 90.0f;  // degrees about the vertical
 }  // namespace
 
 void GameManager::cameraMatrixInit() {
@@ -34,7 +39,7 @@ void GameManager::cameraMatrixInit() {
   fitFieldOfViewToAspect();
   perspective = cameraObjCamera->projectionMatrix();
   orthoAspect = screenWidth / screenHeight;
-  ortho = topViewProjection();
+  ortho = fitTopView();
   seenScreenWidth_ = world().screen().width;
   seenScreenHeight_ = world().screen().height;
 }
@@ -53,34 +58,58 @@ void GameManager::fitFieldOfViewToAspect() {
   cameraObjCamera->fieldOfView = fov;
 }
 
-// The orthographic box of the top view. It is 2 × orthoSize high where the whole table fits
+// The top view for this window. Its box is 2 × orthoSize high where the whole table fits
 // inside the interface's TopViewArea at that size, and larger where it does not (a narrow or
-// portrait window); the box is shifted so the table's middle lies in the area's middle, which
-// keeps every pocket clear of the buttons and meters around it.
-Mat4 GameManager::topViewProjection() const {
+// portrait window), and shifted so the table's middle lies in the area's middle, which keeps
+// every pocket clear of the buttons and meters around it. Where the table comes out clearly
+// larger with its long side up the screen (a tall window), the top camera's parent is turned
+// a quarter about the vertical from its pose in the scene, the far end of the table at the top.
+Mat4 GameManager::fitTopView() {
   const float w = screenWidth, h = screenHeight;
   if (w <= 0 || h <= 0) return Mat4::ortho(-orthoSize, orthoSize, -orthoSize, orthoSize, near, far);
+  if (!topViewSceneRead) {
+    topViewSceneRotation = cameraTopParentObjTransform->rotation();
+    topViewSceneRead = true;
+  }
   Rect area(0, 0, w, h);
-  if (topViewAreaRectTrans) {
-    auto c = topViewAreaRectTrans->worldCorners();
+  // The interface's area for the table (inside its canvas, so it scales with the controls).
+  const engine::GameObject* areaObj = world().find(kTopViewArea);
+  if (const auto* rt = areaObj ? areaObj->getComponent<engine::RectTransform>() : nullptr) {
+    auto c = rt->worldCorners();
     if (c[2].x > c[0].x && c[2].y > c[0].y) area = Rect(c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y);
   }
-  // The table's corners in the top camera's own frame (x right, y up on the screen).
-  float minX = 0, maxX = 0, minY = 0, maxY = 0;
-  bool first = true;
-  for (float x : {-kTableHalfWidth, kTableHalfWidth})
-    for (float z : {-kTableHalfLength, kTableHalfLength}) {
-      Vec3 p = cameraTopParentObjTransform->inverseTransformPoint({x, kClothHeight, z});
-      minX = first ? p.x : std::min(minX, p.x);
-      maxX = first ? p.x : std::max(maxX, p.x);
-      minY = first ? p.y : std::min(minY, p.y);
-      maxY = first ? p.y : std::max(maxY, p.y);
-      first = false;
-    }
-  const float unitsPerPixel = std::max({2.0f * orthoSize / h, (maxX - minX) / area.width, (maxY - minY) / area.height});
-  const float left = (minX + maxX) * 0.5f - (area.x + area.width * 0.5f) * unitsPerPixel;
-  const float bottom = (minY + maxY) * 0.5f - (area.y + area.height * 0.5f) * unitsPerPixel;
-  return Mat4::ortho(left, left + w * unitsPerPixel, bottom, bottom + h * unitsPerPixel, near, far);
+  struct Fit {
+    float unitsPerPixel, middleX, middleY;
+  };
+  // The table's corners in the top camera's own frame (x right, y up on the screen) with the
+  // parent turned by `turn` degrees.
+  auto fitFor = [&](float turn) {
+    cameraTopParentObjTransform->setRotation(Quat::euler(0, turn, 0) * topViewSceneRotation);
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool first = true;
+    for (float x : {-kTableHalfWidth, kTableHalfWidth})
+      for (float z : {-kTableHalfLength, kTableHalfLength}) {
+        Vec3 p = cameraTopParentObjTransform->inverseTransformPoint({x, kClothHeight, z});
+        minX = first ? p.x : std::min(minX, p.x);
+        maxX = first ? p.x : std::max(maxX, p.x);
+        minY = first ? p.y : std::min(minY, p.y);
+        maxY = first ? p.y : std::max(maxY, p.y);
+        first = false;
+      }
+    return Fit{std::max({2.0f * orthoSize / h, (maxX - minX) / area.width, (maxY - minY) / area.height}),
+               (minX + maxX) * 0.5f, (minY + maxY) * 0.5f};
+  };
+  Fit upright = fitFor(kTopViewUprightTurn);
+  Fit across = fitFor(0);
+  topViewTurn = 0;
+  if (upright.unitsPerPixel < kTopViewUprightGain * across.unitsPerPixel) {
+    topViewTurn = kTopViewUprightTurn;
+    cameraTopParentObjTransform->setRotation(Quat::euler(0, topViewTurn, 0) * topViewSceneRotation);
+  }
+  const Fit& f = topViewTurn == 0 ? across : upright;
+  const float left = f.middleX - (area.x + area.width * 0.5f) * f.unitsPerPixel;
+  const float bottom = f.middleY - (area.y + area.height * 0.5f) * f.unitsPerPixel;
+  return Mat4::ortho(left, left + w * f.unitsPerPixel, bottom, bottom + h * f.unitsPerPixel, near, far);
 }
 
 // The window may change size after start-up: the two projections follow its aspect, and the

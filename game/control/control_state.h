@@ -73,6 +73,9 @@ struct ControlState {
   engine::Mat4 ortho, perspective;
   float orthoAspect = 1;
   float sceneFieldOfView = 0;  // the camera's vertical field of view as the scene sets it; 0 until read
+  float topViewTurn = 0;       // degrees the top view is turned about the vertical from the scene's pose
+  engine::Quat topViewSceneRotation;  // the top camera parent's rotation as the scene sets it
+  bool topViewSceneRead = false;      // topViewSceneRotation has been read
   engine::TaskHandle camCoroutine;
   BAIZE_CLASS_FIELD(GameManager, specLookAtPos, engine::Vec3{});
 
@@ -122,7 +125,6 @@ struct ControlState {
   engine::Transform* cameraAiParentObjTransform = nullptr;
   engine::Transform* cameraFreeViewParentObjTransform = nullptr;
   engine::GameObject* cameraRenderTextureUIObj = nullptr;
-  engine::RectTransform* topViewAreaRectTrans = nullptr;  // where the top view frames the table, clear of the controls
   engine::Transform* cueParentObjTransform = nullptr;
   engine::Transform* cueObjectTransform = nullptr;
   engine::Transform* cueGroupTransform = nullptr;

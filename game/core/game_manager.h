@@ -365,7 +365,7 @@ class GameManager : public engine::Behaviour,
   void placeCueHoldingPoint(float sideOffset, bool pullIn);
   void refitCameraToScreen();
   void fitFieldOfViewToAspect();   // camera.cpp: a narrow window widens the view to keep the table's width
-  Mat4 topViewProjection() const;  // camera.cpp: the top view's box, the whole table inside TopViewArea
+  Mat4 fitTopView();               // camera.cpp: the top view's box and turn, the whole table inside TopViewArea
   int seenScreenWidth_ = 0, seenScreenHeight_ = 0;  // the screen the projections were made for
 
   // The computer's helpers (ai/).

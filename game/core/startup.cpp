@@ -277,7 +277,6 @@ void GameManager::findUIObjectsAndComponents() {
   powerValDisplayObj = bindObject(ig + "PowerValDisplay");
   powerValDisplayText = bindComponent<engine::Text>(ig + "PowerValDisplay/Text");
   powerMetersParentRectTrans = bindComponent<engine::RectTransform>(ig + "PowerMeters");
-  topViewAreaRectTrans = bindComponent<engine::RectTransform>(ig + "TopViewArea");
   powerMeterSetPowerObj = bindObject(ig + "PowerMeters/Parent/SetPower");
   setPowerSliderObj = bindComponent<engine::Slider>(ig + "PowerMeters/Parent/SetPower/Slider");
   setPowerFillImgComp = bindComponent<engine::Image>(ig + "PowerMeters/Parent/SetPower/Slider/Fill");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "controls_fixture.h"
 #include "engine/render/render_scene.h"
@@ -163,7 +164,65 @@ TEST_F(CameraRig, TopViewHoldsTheWholeTableInsideItsAreaAtEveryShape) {
     EXPECT_LE(maxY, a[2].y + 0.5f);
     EXPECT_NEAR((minX + maxX) / 2, (a[0].x + a[2].x) / 2, 1.0f) << "the table sits in the middle of its area";
     EXPECT_NEAR((minY + maxY) / 2, (a[0].y + a[2].y) / 2, 1.0f);
+    // A tall window stands the table up the screen, the far end at the top; a wide one lays
+    // it across as the scene does.
+    const bool upright = gm->topViewTurn != 0;
+    if (k.height > k.width) {
+      EXPECT_TRUE(upright);
+    }
+    if (k.width > k.height * 1.1f) {
+      EXPECT_FALSE(upright);
+    }
+    EXPECT_EQ(maxY - minY > maxX - minX, upright);
+    if (upright) {
+      EXPECT_GT(gm->cameraObjCamera->worldToScreenPoint({0, 13.95f, 20}).y,
+                gm->cameraObjCamera->worldToScreenPoint({0, 13.95f, -20}).y);
+    }
   }
+}
+
+// Seen from above, a drag along the cue loads the same power whichever way the top view
+// is turned: the pull follows the cue as it lies on the screen.
+TEST_F(CameraRig, TheDragCuePullFollowsTheCueOnAnUprightTopView) {
+  toTable();
+  gm->onClickCameraBtn();
+  auto pull = [&](float yaw, float along) {
+    aimYaw(yaw);
+    frames(30);
+    Vec2 at = screenOf(gm->cueObjectTransform->transformPoint({0, 0, -4}));
+    Vec2 axis = screenOf(gm->cueObjectTransform->transformPoint({0, 0, 1})) - screenOf(gm->cueObjectTransform->position());
+    axis = axis * (1.0f / axis.length());
+    down(at);
+    EXPECT_TRUE(gm->settingPowerNow) << "the press missed the cue at yaw " << yaw;
+    move(at + axis * (along * 35 * screenMul()));
+    float loaded = gm->controlDragSliderVal;
+    // Back to the start and a second finger's cancel are not wanted: lift where the pull began.
+    move(at + axis * (along * 34 * screenMul()));
+    pushInput({engine::InputEvent::Kind::PointerDown, 1, at, engine::Key::Unknown, {}});
+    frames(1);
+    up(at);
+    pushInput({engine::InputEvent::Kind::PointerUp, 1, at, engine::Key::Unknown, {}});
+    frames(30);
+    gm->thisTransform->setPosition({0, 13.95f, -13.25f});
+    gm->cueBody()->setVelocity({});
+    return loaded;
+  };
+  const float yaws[] = {20, 110, 200, 290};
+  std::vector<float> across, upright;
+  for (float yaw : yaws)
+    for (float along : {1.0f, -1.0f}) across.push_back(pull(yaw, along));
+  world().screen().width = 720;
+  world().screen().height = 1280;
+  frames(60);
+  ASSERT_NE(gm->topViewTurn, 0.0f) << "a portrait window stands the top view up";
+  for (float yaw : yaws)
+    for (float along : {1.0f, -1.0f}) upright.push_back(pull(yaw, along));
+  for (std::size_t i = 0; i < across.size(); ++i) {
+    SCOPED_TRACE("yaw " + std::to_string(yaws[i / 2]) + (i % 2 ? ", against the cue" : ", along the cue"));
+    EXPECT_NEAR(upright[i], across[i], 0.02f);
+  }
+  // One way along the cue loads power at every yaw, so the comparison is not of nothing.
+  for (std::size_t i = 0; i < across.size(); i += 2) EXPECT_GT(std::max(across[i], across[i + 1]), 0.3f);
 }
 
 }  // namespace
