@@ -30,7 +30,7 @@ constexpr float kClothHeight = 13.95f;
 constexpr const char* kTopViewArea = "Canvas/AllParent/InGame/TopViewArea";
 // The top view stands the table up the screen when that shows it at least this much larger
 // (units per pixel at most this fraction of the other way's), by turning its camera a quarter.
-constexpr float kTopViewUprightGain = 0.9f;
+constexpr float kTopViewUprightGain = 0.95f;
 constexpr float kTopViewUprightTurn = 90.0f;  // degrees about the vertical
 }  // namespace
 

@@ -170,7 +170,7 @@ TEST_F(CameraRig, TopViewHoldsTheWholeTableInsideItsAreaAtEveryShape) {
     if (k.height > k.width) {
       EXPECT_TRUE(upright);
     }
-    if (k.width > k.height * 1.1f) {
+    if (k.width > k.height * 1.25f) {
       EXPECT_FALSE(upright);
     }
     EXPECT_EQ(maxY - minY > maxX - minX, upright);

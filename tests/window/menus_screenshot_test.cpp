@@ -284,7 +284,11 @@ class MenusShot : public ::testing::Test {
     gm->goToSettings();
     for (int page = 0; page < 4; ++page) {
       gm->switchSettingsGroup(page);
-      visit("Settings", "settings" + std::to_string(page));
+      settle("Settings");
+      // The page has faded in (on real time, so a slower frame gets there sooner).
+      auto* group = at("Settings/BG/Group" + std::to_string(page)).getComponent<CanvasGroup>();
+      EXPECT_TRUE(framesUntil([&] { return !group || group->alpha > 0.99f; }, 600));
+      shoot("settings" + std::to_string(page));
     }
     Prefs& prefs = app->world().prefs();
     prefs.setInt("totalTimePlayed", 12 * 3600 + 34 * 60 + 56);
@@ -350,6 +354,7 @@ class MenusShot : public ::testing::Test {
     settle("MainMenu");
     gm->setGameMode(3);
     gm->setModeType(2);
+    gm->gameNameOut();  // as the menu's button does
     gm->startNewGame();
     ASSERT_TRUE(framesUntil([&] { return GM::curScreen == "InGame" && gm->bTossDone; }, 3000));
     gm->scheduleGameOverWithNotif("Time's Up!");
