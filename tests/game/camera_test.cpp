@@ -145,11 +145,17 @@ TEST_F(CameraRig, TopViewHoldsTheWholeTableInsideItsAreaAtEveryShape) {
     EXPECT_GE(boxHeight, 2 * GM::orthoSize - 1e-3f);
     auto a = area->worldCorners();
     EXPECT_TRUE(a[0].x >= 0 && a[0].y >= 0 && a[2].x <= k.width && a[2].y <= k.height);
-    // The area keeps clear of the buttons, meters and displays around it.
-    for (const char* c : controls) {
-      auto b = world().find(std::string("Canvas/AllParent/InGame/") + c)->getComponent<engine::RectTransform>()->worldCorners();
-      const bool apart = b[2].x <= a[0].x + 0.5f || a[2].x <= b[0].x + 0.5f || b[2].y <= a[0].y + 0.5f || a[2].y <= b[0].y + 0.5f;
-      EXPECT_TRUE(apart) << c << " reaches into the top view's area";
+    // The area keeps clear of the buttons, meters and displays around it, for either hand.
+    for (int hand = 0; hand < 2; ++hand) {
+      for (const char* c : controls) {
+        auto b = world().find(std::string("Canvas/AllParent/InGame/") + c)->getComponent<engine::RectTransform>()->worldCorners();
+        const bool apart =
+            b[2].x <= a[0].x + 0.5f || a[2].x <= b[0].x + 0.5f || b[2].y <= a[0].y + 0.5f || a[2].y <= b[0].y + 0.5f;
+        EXPECT_TRUE(apart) << c << " reaches into the top view's area" << (hand ? ", left-handed" : "");
+      }
+      gm->onClickHandModeSelect(0);  // the other hand's layout, mirrored
+      gm->switchControls();
+      frames(60);  // the meter slides to its new place
     }
     // The rails' corners, and so every pocket, lie inside the area.
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
