@@ -50,7 +50,7 @@ void GameManager::aiPlaceBall() {
 
 void GameManager::aiPlaceBallNextStep() {
   if (!aiMayAct()) return;
-  bBallInHand = false;
+  setBallInHand(false);
   // A visit the computer takes over from a person (a demo) leaves no placing aids behind.
   if (okBtnObj) okBtnObj->setActive(false);
   if (ballInHandIndicatorObj) ballInHandIndicatorObj->setActive(false);

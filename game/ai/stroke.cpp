@@ -61,7 +61,7 @@ void GameManager::aiAnimateCue() {
     cancelInvoke("aiAnimateCue");
     return;
   }
-  cueDistance += aiCueAnimValue;
+  setCueDistance(cueDistance + aiCueAnimValue);
   if (cueDistance > 1.0f) aiCueAnimValue = kStrokeStep;
   if (cueDistance <= 0.0f) {
     cancelInvoke("aiAnimateCue");

@@ -18,22 +18,22 @@ constexpr float kStepDelay = 1.0f;  // seconds between the computer's decisions
 void GameManager::aiStart() {
   if (!sceneBound_) return;
   if (camShouldGoToAiCamOnAiTurn && !aiPlaying) cameraSwitchMode(CAMERA_MODE::AI);
-  aiPlaying = true;
+  setComputerAtTable(true);
   showBottomBlinkingText("Thinking...");
   if (placeCueBtnObj) placeCueBtnObj->setActive(false);
   if (spinBtnObj) spinBtnObj->setActive(false);
-  cueDistance = 0;
+  setCueDistance(0);
   if (!bBallInHand && showGuideForAI) showGuideWithType(guideType);
   // A notification on screen is read first: the computer starts when it has gone.
   if (!notificationScript::notifText.empty())
-    scheduledFunctionAfterNotif = "aiModeBasedCall";
+    runAfterNotification("aiModeBasedCall");
   else
     aiModeBasedCall();
 }
 
 void GameManager::aiModeBasedCall() {
   if (!sceneBound_) return;
-  scheduledFunctionAfterNotif.clear();
+  clearAfterNotification();
   const char* step = nullptr;
   switch (gameMode) {
     case GAME_MODE::EIGHT_BALL:
@@ -99,7 +99,7 @@ void GameManager::aiStepSnooker() {
     return;
   }
   if (strikeCount == 0) {
-    spinValues.y = 0.5f;
+    setSpin({spinValues.x, 0.5f});
     aiBallNum = 13;  // the rack position of red 14, in play or not
     aiJustHitTargetBall(0.4f);
     return;
@@ -131,6 +131,10 @@ bool GameManager::aiMayAimForPot(int limitForMedium) const {
   }
   return true;
 }
+
+// The computer's visit counts its pots from none (a winning visit's pots do not carry into
+// the next rack either).
+void GameManager::aiResetVisitPots() { aiBallsPottedInThisTurn = 0; }
 
 void registerAiTurnNames(GameManagerNames& names) {
   names.op("aiStart", &GameManager::aiStart)

@@ -246,6 +246,17 @@ void GameManager::doAutoTarget() {
   resetCueAndCamDirection(autoTargetIndex());
 }
 
+// The aim holds at `yaw` as the player's own aim would have eased it there: no turn still to
+// come and no input of this frame.
+void GameManager::holdAimAt(float yaw) {
+  inputToRotValue.x = inputToRotTarget.x = yaw;
+  inputToRotVel.x = 0.0f;
+  inputValues = {};
+}
+
+// The aim input of this frame is dropped (after a pause nothing carries over).
+void GameManager::clearAimInput() { inputValues = {}; }
+
 void registerAimingNames(GameManagerNames& names) {
   names.op("doAutoTarget", &GameManager::doAutoTarget)
       .op("resetCueAndCamDirection", &GameManager::resetCueAndCamDirection);

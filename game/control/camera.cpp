@@ -9,7 +9,6 @@
 
 #include "engine/platform/world.h"
 #include "engine/render/render_scene.h"
-#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 
@@ -118,13 +117,7 @@ void GameManager::refitCameraToScreen() {
   const engine::Screen& s = world().screen();
   if (s.width <= 0 || s.height <= 0 || seenScreenWidth_ == 0) return;
   if (s.width == seenScreenWidth_ && s.height == seenScreenHeight_) return;
-  screenWidth = static_cast<float>(s.width);
-  screenHeight = static_cast<float>(s.height);
-  screenMul = screenWidth / SCREEN_REF_WIDTH;
-  // The canvas keeps its height and takes the window's aspect; touches on the interface are
-  // placed by its size.
-  if (engine::GameObject* canvas = world().find("Canvas"))
-    if (auto* c = canvas->getComponent<engine::Canvas>()) canvasSize = c->canvasRect();
+  measureScreen();
   bool top = cameraObjTransform->parent() == cameraTopParentObjTransform;
   cameraObjCamera->resetProjectionMatrix();
   cameraMatrixInit();

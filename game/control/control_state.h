@@ -48,7 +48,6 @@ struct ControlState {
   bool spinSetOn = false;   // the spin control is open
   engine::Vec2 spinValues;  // x side spin, y follow (+) or draw (-), each -1 to 1
   engine::Vec2 spinCuePos;
-  float spinRotationY = 0;  // visual spin of the cue-ball mesh, degrees a step
 
   // ---- camera
   CAMERA_MODE cameraMode = CAMERA_MODE::NORMAL;

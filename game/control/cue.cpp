@@ -118,6 +118,9 @@ void GameManager::frameCueAnimation() {
   }
 }
 
+// How far the cue is drawn back from the cue ball, 0 at rest (the computer's stroke sets it).
+void GameManager::setCueDistance(float distance) { cueDistance = distance; }
+
 void registerCueNames(GameManagerNames& names) { names.op("toggleSelectedCue", &GameManager::toggleSelectedCue); }
 
 }  // namespace game

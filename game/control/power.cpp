@@ -88,6 +88,19 @@ void GameManager::hideBottomBlinkingText() {
   if (bottomBlinkingTextObj) bottomBlinkingTextObj->setActive(false);
 }
 
+// After a stroke: a set-power shot's power is kept for the next one, the meter and the hint
+// go, and the drag-cue help hand, once a person has struck with it, is never shown again.
+void GameManager::powerControlsAfterStroke(float shotPower) {
+  if (controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::SET_POWER && !aiPlaying)
+    controlSetPowerLastPower = shotPower;
+  showPowerMeter(false);
+  hideBottomBlinkingText();
+  if (!aiPlaying && controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::DRAG_CUE && showDragCueHelpHand) {
+    showDragCueHelpHand = false;
+    if (helpHandDragCueRectTrans) helpHandDragCueRectTrans->gameObject().setActive(false);
+  }
+}
+
 // ---- DRAG_CUE: draw the cue back with a finger --------------------------------------------
 
 void GameManager::powerMeterUpdateDragCue() {

@@ -40,7 +40,7 @@ void GameManager::frameSpinThumb() {
 
 void GameManager::resetSpinControl() {
   spinValues = {};
-  spinApply = false;
+  stopSpinApply();
   spinCuePos = {};
   if (!sceneBound_) return;
   spinSetThumbRectTrans->anchoredPosition = {};
@@ -48,6 +48,17 @@ void GameManager::resetSpinControl() {
   Vec3 s = cueShadowTransform->localPosition();
   cueShadowTransform->setLocalPosition({0, s.y, s.z});
 }
+
+// The spin control closes without a shot (a new rack, say).
+void GameManager::closeSpinControl() {
+  spinSetOn = false;
+  if (spinControlGroupAnimScript) spinControlGroupAnimScript->hideSpinControl();
+}
+
+void GameManager::setSpin(Vec2 spin) { spinValues = spin; }
+
+// Follow or draw fades a little with every physics step that applies it.
+void GameManager::decayFollowSpin() { spinValues.y *= 0.94f; }
 
 void registerSpinNames(GameManagerNames& names) {
   names.op("onClickSpinBtn", &GameManager::onClickSpinBtn).op("resetSpinControl", &GameManager::resetSpinControl);

@@ -112,7 +112,7 @@ void GameManager::fixedUpdate() {
   // 6. Follow and draw after the contact.
   if (spinApply) {
     thisRigidbody->setVelocity(thisRigidbody->velocity() + cueBallHitVector * spinValues.y);
-    spinValues.y *= 0.94f;
+    decayFollowSpin();
   }
 }
 

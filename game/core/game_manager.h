@@ -74,7 +74,6 @@ class GameManager : public engine::Behaviour,
 
   // ---- core/: start-up, racking, the stroke, contacts and sounds
   void findSceneObjectsAndComponents();
-  void findUIObjectsAndComponents();
   void activateBalls(bool val);
   void replaceAllBalls();
   void resetCueBallToStart();
@@ -91,6 +90,19 @@ class GameManager : public engine::Behaviour,
   void doToss();
   void gameStartAfterToss();
   void playGameWinSoundInvoke();
+  // core/match_control.cpp: what the other folders ask of the match core's state
+  void chooseGameMode(GAME_MODE mode);
+  void chooseModeType(MODE_TYPE type);
+  void chooseSnookerReds(int reds);
+  void chooseRacks(int index);  // into racksToPlay
+  void chooseAiDifficulty(AI_DIFFICULTY level);
+  void setGamePaused(bool paused);
+  void leaveMatchFlags();
+  void resetMatchScore();
+  void setComputerAtTable(bool atTable);
+  void setBallInHand(bool inHand);
+  void stopSpinApply();
+  void measureScreen();
 
   // ---- rules/: pocketed balls and first contacts, the shot at rest, the end of a rack
   void holesTriggerOnEnter(int ballName);
@@ -118,11 +130,20 @@ class GameManager : public engine::Behaviour,
   void soloModesNextRack();
   void matrixBallNumBtnPointerDown();
   void matrixBallNumBtnPointerUp();
+  // rack_start.cpp: a rack's start for the rules, and the rule facts set from the stroke
+  void resetRulesForRack();
+  void resetGroupsForReRack();
+  void resetBallOnDisplay();
+  void hideMatrixBallNumbers();
+  void startSoloClock();
+  void snookerNominate(int colourValue);
 
   // ---- control/: aiming, the guide, the power and spin controls, the cue and the camera
   // aiming.cpp
   void doAutoTarget();
   void resetCueAndCamDirection(int lookTarget);
+  void clearAimInput();
+  void holdAimAt(float yaw);
   // guide.cpp
   void updateGuide();
   void showGuideWithType(GUIDE_TYPE val);
@@ -136,6 +157,7 @@ class GameManager : public engine::Behaviour,
   void powerMeterUpdateDragCue();
   void showBottomBlinkingText(const std::string& val);
   void hideBottomBlinkingText();
+  void powerControlsAfterStroke(float shotPower);
   void setPowerOnPointerDown();
   void setStrikePowerVal_SetPower(float val);
   void setPowerOnPointerUp();
@@ -148,9 +170,18 @@ class GameManager : public engine::Behaviour,
   void powerMeterPowerFlickUpdate();
   // cue.cpp
   void toggleSelectedCue(bool val);
+  void setCueDistance(float distance);
   // spin.cpp
   void onClickSpinBtn();
   void resetSpinControl();
+  void closeSpinControl();
+  void setSpin(Vec2 spin);
+  void decayFollowSpin();
+  // binding.cpp: the controls' scene objects and widgets, the aim and camera at start-up
+  void bindControlSceneObjects();
+  void bindControlWidgets();
+  void aimInputAtStart();
+  void cameraToMainMenuAtStart();
   // camera.cpp
   void cameraMatrixInit();
   void cameraSwitchMode(CAMERA_MODE val);
@@ -164,6 +195,7 @@ class GameManager : public engine::Behaviour,
   // turn.cpp: the visit and the per-mode steps
   void aiStart();
   void aiModeBasedCall();
+  void aiResetVisitPots();
   void aiStepEightBall();
   void aiStepNineBall();
   void aiStepSnooker();
@@ -198,7 +230,10 @@ class GameManager : public engine::Behaviour,
   void blurGameView(bool val);
   engine::GameObject* screenObject(const std::string& name) const;
   void showHelpForControl();
-  // binding.cpp: the menus' elements, and the debugging aids that print the buttons' handlers
+  // binding.cpp: the in-game and the menus' elements, the interface's pictures, and the
+  // debugging aids that print the buttons' handlers
+  void findUIObjectsAndComponents();
+  void loadInterfacePictures();
   void findMethodReferenceInScene(const std::string& methodToFind);
   static std::string getGameObjectPath(const engine::GameObject& obj);
   static std::string consoleDebugText();
@@ -262,6 +297,8 @@ class GameManager : public engine::Behaviour,
   void callbackRestart();
   void showNotification(const std::string& msg, float timeout);
   void onNotificationComplete();
+  void runAfterNotification(const std::string& operation);
+  void clearAfterNotification();
   void pauseGameFunction();
   void pauseUnpauseGame();
   void resumeFromPause();  // the pause screen's Resume and back key
@@ -271,6 +308,7 @@ class GameManager : public engine::Behaviour,
   void onClickPlayAgainBtn();
 
   // ---- storage/: the stored settings, players and statistics
+  void setPlayerDefaults();  // before the stored preferences replace them
   void loadSavedData();
   void loadSavedStats();
   void saveSettings();
@@ -280,6 +318,27 @@ class GameManager : public engine::Behaviour,
   void callbackResetStats();
   static std::string formatTime(int curTime);
   void showSoundEnabledImage();  // the settings' sound button shows the picture of the state
+  // choices.cpp: the stored choices as the screens change them
+  void setPlayerName(int player, const std::string& name);
+  void markComputerName();
+  void restoreStoredSecondName();
+  void setChosenAvatar(int player, int avatar);
+  void setSelectedCue(int player, int cue);
+  void setBothControlModes(CONTROLS scheme);
+  void toggleControlMode(int player);
+  void toggleHandMode(int player);
+  void markControlChoiceDone();
+  void markFirstMatchPlayed();
+  void nextTable();
+  void nextPattern();
+  void nextGuideType();
+  void setSensitivity(float value);
+  void toggleSoundEnabled();
+  void setAutoAimEnabled(bool on);
+  void setDontGoToTopBallInHand(bool on);
+  void setPinchZoomEnabled(bool on);
+  void setRedGuideEnabled(bool on);
+  void setTapToAimEnabled(bool on);
 
   // ---- helpers shared by every folder
   int ballNumberOf(const engine::GameObject& ball) const;  // 0 when the name is not a ball number

@@ -5,7 +5,6 @@
 #include "engine/platform/world.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
-#include "game/control/animators.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/ui/notification.h"
@@ -27,8 +26,7 @@ void GameManager::startGame() {
   engine::World& w = world();
 
   // 1. The computer's name says so.
-  if (modeType == MODE_TYPE::SINGLE_PLAYER && playerNames[1].find("[ CPU ]") == std::string::npos)
-    playerNames[1] += " [ CPU ]";
+  markComputerName();
   // 2.-4. Time runs; the cue ball on its spot in the look of the mode.
   w.clock().setTimeScale(1.0f);
   resetCueBallToStart();
@@ -37,7 +35,8 @@ void GameManager::startGame() {
   show(cueBallTypesArray[1], gameMode == GAME_MODE::SNOOKER);
   cueBallPosOnHit = thisTransform->position();
 
-  // 5. The match flags and the rack's records.
+  // 5. The match flags and the rack's records; the rules start the rack for its mode (no groups, no
+  // free shot, the mode's counts from the start).
   aiPlaying = canRePlaceCueBall = bGamePaused = bGameOver = bBallInHand = bTossDone = false;
   bTossAnnounced = false;
   strikeCount = 0;
@@ -46,11 +45,8 @@ void GameManager::startGame() {
   legalBreakDone = modeType == MODE_TYPE::SOLO || gameMode == GAME_MODE::SNOOKER;
   ballsReplaced = true;
   currentTurn = TURN::PLAYER_1;
-  assignBallsScheduled = ballsAssigned = false;
-  ballsAssignment = {BALLS::SOLID, BALLS::STRIPES};
-  ballsPottedArray = {0, 0};
-  rackResultRecorded = rackNewBestScore = false;
-  aiBallsPottedInThisTurn = 0;  // a winning visit's pots do not carry into the next rack
+  resetRulesForRack();
+  aiResetVisitPots();
 
   // 6. Nothing of the last shot stays on the table.
   show(okBtnObj, false);
@@ -59,8 +55,7 @@ void GameManager::startGame() {
   show(powerValDisplayObj, false);
   showPowerMeter(false);
   hideBottomBlinkingText();
-  spinSetOn = false;
-  if (spinControlGroupAnimScript) spinControlGroupAnimScript->hideSpinControl();
+  closeSpinControl();
   toggleSelectedCue(false);
   showGuideWithType(GUIDE_TYPE::NO);
   show(ballInHandIndicatorObj, false);
@@ -74,8 +69,6 @@ void GameManager::startGame() {
     for (engine::Image* slot : matrixBallsDisplayImgs) show(slot, on);
   };
   if (gameMode == GAME_MODE::MATRIX) {
-    matrixLivesLeft = MATRIX_DEFAULT_LIVES;
-    matrixBallsPottedArray = {};
     show(guiScoreDisplayText, true);
     show(guiScoreMultiplierText, false);
     updateScore(0);
@@ -93,10 +86,6 @@ void GameManager::startGame() {
     show(matrixBallNumBtnObj, true);
     show(igSnookerTextsParent, false);
   } else if (gameMode == GAME_MODE::TIME_TRIAL) {
-    ttBackToBackPots = 0;
-    ttCurrentRackNum = 0;
-    ttCurrentTime = TIME_TRIAL_TOTAL_TIME;
-    ttScoreMultiplier = 1;
     showTimeTrialRings(true);
     for (engine::Image* ring : ttBallsDisplayImgs)
       if (ring) ring->texture = guiBallsTex[guiBallEmptyRingIndex];
@@ -111,17 +100,12 @@ void GameManager::startGame() {
     show(matrixBallNumBtnObj, false);
     show(igSnookerTextsParent, false);
   } else {
-    if (gameMode == GAME_MODE::PRACTICE) practiceCurRackNum = 0;
     show(guiScoreDisplayText, false);
     show(guiRightSideText, false);
     showTimeTrialRings(false);
     showMatrixSlots(false);
     show(matrixBallNumBtnObj, false);
     if (gameMode == GAME_MODE::SNOOKER) {
-      snookerTargetBall = 1;
-      snookerRedPottedCount = 0;
-      snookerNominatedBall = 1;
-      snookerScoresVal = {0, 0};
       show(igSnookerTextsParent, true);
       if (igSnookerBallDisplayImg) igSnookerBallDisplayImg->texture = guiBallsTex[15];
       for (std::size_t i = 0; i < 2; ++i) {
@@ -134,17 +118,14 @@ void GameManager::startGame() {
   }
 
   // 8. No number labels, no banner and nothing waiting for one.
-  bShowMatrixBallUiNums = false;
-  show(matrixBallNumsParent, false);
+  hideMatrixBallNumbers();
   show(notificationObj, false);
   notificationScript::notifText.clear();
-  scheduledFunctionAfterNotif.clear();
+  clearAfterNotification();
 
-  // 9.-11. Rack; a fresh rack has no free shot and nothing pending from the last one.
+  // 9.-11. Rack, with nothing pending from the last one.
   activateBalls(true);
-  UK8BallFreeShotOn = UK8BallFirstFreeShot = false;
   cancelInvoke();
-  snookerHandOverAfterReSpot = false;  // its release was cancelled with the rest
 
   // 12. The balls' look, and the ball-on display of the 8-ball modes.
   applyBallAppearance();
@@ -206,7 +187,7 @@ void GameManager::doToss() {
     else
       showNotification("Time Trial Start", 5.0f);
   }
-  playingFirstMatch = false;
+  markFirstMatchPlayed();
   switchControls();
 }
 
@@ -217,7 +198,7 @@ void GameManager::gameStartAfterToss() {
   const bool computerBreaks = modeType == MODE_TYPE::SINGLE_PLAYER && currentTurn == TURN::PLAYER_2;
   if (!computerBreaks) goToBallInHand();
   bTossDone = true;
-  ttGameStartTime = static_cast<int>(gameTime());
+  startSoloClock();
   if (computerBreaks) {
     world().screen().sleepTimeout = engine::Screen::kNeverSleep;
     bBallInHand = true;

@@ -64,7 +64,6 @@ struct MatchState : ShotRecord {
   Rect canvasSize;
   float iPhoneXSideIndent = 0;
   BAIZE_CLASS_FIELD(GameManager, version, std::string());
-  BAIZE_CLASS_FIELD(GameManager, startupCounter, 0);
 
   // ---- match configuration
   GAME_MODE gameMode = GAME_MODE::EIGHT_BALL;
@@ -81,6 +80,7 @@ struct MatchState : ShotRecord {
   bool bGameOver = false;
   bool bBallInHand = false;
   bool bTossDone = false;
+  bool bTossAnnounced = false;  // doToss has named this rack's breaker (startGame clears it)
   TURN gameWinner = TURN::PLAYER_1;
   bool canRePlaceCueBall = false;
   bool legalBreakDone = false;
@@ -126,6 +126,7 @@ struct MatchState : ShotRecord {
   // ---- cue-ball presentation
   Vec3 cueBallMeshAnimVel;
   float cueBallVerticalAnimValue = 0, cueBallVerticalAnimTarget = 0, cueBallVerticalAnimVel = 0;
+  float spinRotationY = 0;  // visual spin of the cue-ball mesh, degrees a step
 
   // ---- sounds
   engine::AudioSource* thisAudioComponent = nullptr;

@@ -36,8 +36,7 @@ void GameManager::activateBalls(bool val) {
   auto spotOf = [&](int tableEntry) { return ballPositions[static_cast<std::size_t>(tableEntry)]; };
   switch (gameMode) {
     case GAME_MODE::NINE_BALL:
-      nineBallNextTarget = 0;
-      if (guiBallDisplayImg) guiBallDisplayImg->texture = (guiBallsTex[0]);
+      resetBallOnDisplay();
       for (int i = 0; i < 9; ++i)
         placeBall(ballsArray[static_cast<std::size_t>(i)], ballsRigidbodyArray[static_cast<std::size_t>(i)],
                   spotOf(nineBallPosSwitchArray[static_cast<std::size_t>(i)]), true);
@@ -56,8 +55,7 @@ void GameManager::activateBalls(bool val) {
       }
       break;
     default:
-      guiBallIntToDisplay = 0;
-      if (guiBallDisplayImg) guiBallDisplayImg->texture = (guiBallsTex[0]);
+      resetBallOnDisplay();
       for (int i = 0; i < TOTAL_POOL_BALLS_COUNT; ++i)
         placeBall(ballsArray[static_cast<std::size_t>(i)], ballsRigidbodyArray[static_cast<std::size_t>(i)], spotOf(i),
                   true);
@@ -97,11 +95,8 @@ void GameManager::replaceAllBalls() {
   if (!sceneBound_) return;
   strikeCount = 0;
   ballsPottedCount = 0;
-  ballsPottedArray = {0, 0};
-  assignBallsScheduled = false;
-  ballsAssigned = false;
+  resetGroupsForReRack();
   ballsReplaced = true;
-  ballsAssignment = {BALLS::SOLID, BALLS::STRIPES};
   if (!aiPlaying) {
     canRePlaceCueBall = true;
     showGuideWithType(guideType);
@@ -117,8 +112,7 @@ void GameManager::replaceAllBalls() {
     aiStart();
   }
   if (gameMode == GAME_MODE::MATRIX) {
-    bShowMatrixBallUiNums = false;
-    if (matrixBallNumsParent) matrixBallNumsParent->setActive(false);
+    hideMatrixBallNumbers();
     for (int k = 0; k < TOTAL_POOL_BALLS_COUNT; ++k) {
       auto i = static_cast<std::size_t>(k);
       if (matrixBallsDisplayImgs[i]) matrixBallsDisplayImgs[i]->color = engine::Color{1, 1, 1, 0.3f};

@@ -5,7 +5,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
-#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 
@@ -51,16 +50,9 @@ void GameManager::hitTheBall(float shotPower) {
 
   // With a colour on, the colour the cue points at is the nominated one.
   if (snookerTargetBall != 1 && castHit && lineHit.collider)
-    snookerNominatedBall = ballNumberOf(lineHit.collider->gameObject()) - 14;
+    snookerNominate(ballNumberOf(lineHit.collider->gameObject()) - 14);
 
-  if (controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::SET_POWER && !aiPlaying)
-    controlSetPowerLastPower = shotPower;
-  showPowerMeter(false);
-  hideBottomBlinkingText();
-  if (!aiPlaying && controlMode[static_cast<std::size_t>(currentTurn)] == CONTROLS::DRAG_CUE && showDragCueHelpHand) {
-    showDragCueHelpHand = false;
-    if (helpHandDragCueRectTrans) helpHandDragCueRectTrans->gameObject().setActive(false);
-  }
+  powerControlsAfterStroke(shotPower);
 }
 
 void GameManager::setCueBallNonKinematicInvoke() {

@@ -95,14 +95,15 @@ class Runner {
   void setUpMatch() {
     // A fresh store: the control choice and the help screen are behind this player.
     gm_->userSelControlDone = true;
-    gm_->playingFirstMatch = false;
-    // The names the set-up screens would have asked for.
-    gm_->playerNames = {"Player 1", "Player 2"};
-    gm_->gameMode = s_.mode;
-    gm_->modeType = s_.modeType;
-    gm_->aiDifficulty = s_.difficulty;
-    gm_->snookerRedsSelected = s_.reds;
-    gm_->racksSelected = s_.racksSelected;
+    gm_->markFirstMatchPlayed();
+    // The names and the match the set-up screens would have asked for.
+    gm_->setPlayerName(0, "Player 1");
+    gm_->setPlayerName(1, "Player 2");
+    gm_->chooseGameMode(s_.mode);
+    gm_->chooseModeType(s_.modeType);
+    gm_->chooseAiDifficulty(s_.difficulty);
+    gm_->chooseSnookerReds(s_.reds);
+    gm_->chooseRacks(s_.racksSelected);
     beginRack(s_.breaker);
     placeBalls();
     for (const auto& [field, value] : s_.state) field->set(gm_, value);
@@ -119,7 +120,7 @@ class Runner {
     gm_->cancelInvoke("doToss");
     gm_->bTossAnnounced = true;
     GameManager::currentTurn = breaker;
-    gm_->playingFirstMatch = false;
+    gm_->markFirstMatchPlayed();
     gm_->switchControls();
     gm_->gameStartAfterToss();
     breakInHand_ = gm_->bBallInHand;
@@ -250,7 +251,7 @@ class Runner {
       yaw = std::atan2(dx, dz) * 180.0f / 3.14159265358979f;
     }
     aimCue(cue, yaw);
-    gm_->spinValues = shot.spin;
+    gm_->setSpin(shot.spin);
     step();  // the guide follows the aim
     TURN player = GameManager::currentTurn;
     gm_->hitTheBall(static_cast<float>(shot.power));
@@ -275,7 +276,7 @@ class Runner {
   // re-rack, player 2's first when "state" puts it at the table) is started here too.
   void computerVisit(int number) {
     const TURN player = GameManager::currentTurn;
-    if (player == TURN::PLAYER_1) gm_->aiBallsPottedInThisTurn = 0;
+    if (player == TURN::PLAYER_1) gm_->aiResetVisitPots();
     for (int k = 1; !gm_->bGameOver && GameManager::currentTurn == player; ++k) {
       if (k > 1) settle();
       if (!computerUnderWay()) gm_->aiStart();
@@ -308,9 +309,7 @@ class Runner {
   // Turns the cue to `yaw` as the player's aim does: the aim turns the cue every frame to
   // its own value, so that value is set with it.
   void aimCue(Vec3 cue, float yaw) {
-    gm_->inputToRotValue.x = gm_->inputToRotTarget.x = yaw;
-    gm_->inputToRotVel.x = 0.0f;
-    gm_->inputValues = {};
+    gm_->holdAimAt(yaw);
     gm_->cueParentObjTransform->setPosition(cue);
     gm_->cueParentObjTransform->setRotation(engine::Quat::euler(0.0f, yaw, 0.0f));
   }

@@ -36,6 +36,14 @@ void writeFlag(engine::Prefs& prefs, std::string_view key, bool value) { prefs.s
 
 }  // namespace
 
+// The players' defaults before the stored preferences: the computer's avatar and name are the
+// eighth's, and both players use the second cue.
+void GameManager::setPlayerDefaults() {
+  chosenAvatar = {0, 7};
+  playerNames = {playerNames[0], avatarNames[7]};
+  selectedCue = {1, 1};
+}
+
 void GameManager::loadSavedData() {
   engine::Prefs& prefs = world().prefs();
 

@@ -3,15 +3,10 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <string>
 
 #include "game/core/class_state.h"
 #include "game/core/enums.h"
-
-namespace engine {
-class Texture;
-}
 
 namespace game {
 
@@ -25,7 +20,6 @@ struct StoredState {
   std::array<std::string, 11> avatarNames{"Kim", "Chris", "Nina", "Alfred", "Mary",  "Alex",
                                           "Peter", "Cathy", "Lily", "Dan", "Player"};
   BAIZE_CLASS_FIELD(GameManager, chosenAvatar, std::array<int, 2>{0, 0});
-  BAIZE_CLASS_FIELD(GameManager, avatarTexArray, std::array<std::shared_ptr<engine::Texture>, 9>{});
   std::array<int, 2> selectedCue{5, 4};
   std::array<CONTROLS, 2> controlMode{CONTROLS::DRAG_CUE, CONTROLS::DRAG_CUE};
   std::array<HAND_MODE, 2> handMode{HAND_MODE::Right, HAND_MODE::Right};
@@ -49,6 +43,7 @@ struct StoredState {
   std::array<std::string, 2> controlNames{"SET POWER", "HIT WITH CUE"};
 
   // ---- statistics
+  BAIZE_CLASS_FIELD(GameManager, startupCounter, 0);
   int totalTimePlayed = 0, timeAlreadySaved = 0;
   BAIZE_CLASS_FIELD(GameManager, totalTimeFormated, std::string());
   BAIZE_CLASS_FIELD(GameManager, totalGamesPlayedVsCPU, 0);
@@ -58,7 +53,6 @@ struct StoredState {
   BAIZE_CLASS_FIELD(GameManager, totalBallsPocketed, 0);
   BAIZE_CLASS_FIELD(GameManager, ttBestScore, 0);
   BAIZE_CLASS_FIELD(GameManager, matrixBestScore, 0);
-  BAIZE_CLASS_FIELD(GameManager, pauseStatsText, std::string());
 };
 
 }  // namespace game

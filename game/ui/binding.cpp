@@ -1,20 +1,106 @@
-// The menus' interface elements, found once at start-up by their paths and kept for the life
-// of the scene, the markers put on the stored choices, and the debugging aids that print
-// which buttons call which operations.
+// The interface's elements in play and on the menus, found once at start-up by their paths and
+// kept for the life of the scene, its pictures, the markers put on the stored choices, and the
+// debugging aids that print which buttons call which operations.
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/platform/resources.h"
 #include "engine/platform/world.h"
+#include "engine/render/particles.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/ui/notification.h"
 
 namespace game {
 
 namespace {
 std::size_t at(int k) { return static_cast<std::size_t>(k); }
 }  // namespace
+
+void GameManager::findUIObjectsAndComponents() {
+  const std::string touch = "Canvas/AllParent/TouchParticle";
+  uiTouchParticleRectTrans = bindComponent<engine::RectTransform>(touch);
+  uiTouchParticleSystem = bindComponent<engine::ParticleSystem>(touch + "/ParticleStarLoop");
+
+  const std::string ig = "Canvas/AllParent/InGame/";
+  notificationObj = bindObject(ig + "NotificationParent/Notification");
+  notifScriptComp = bindComponent<notificationScript>(ig + "NotificationParent/Notification");
+  okBtnObj = bindObject(ig + "OkBtn/Btn");
+  okBtnParentRectTrans = bindComponent<engine::RectTransform>(ig + "OkBtn");
+  leftSideBtnsParentRectTrans = bindComponent<engine::RectTransform>(ig + "LeftSideBtnsParent");
+  placeCueBtnObj = bindObject(ig + "LeftSideBtnsParent/PlaceCueBtn/Btn");
+  matrixBallNumBtnObj = bindObject(ig + "LeftSideBtnsParent/MatrixBallNumBtn/Btn");
+  guiBallDisplayObj = bindObject(ig + "GuiBallDisplay/Image");
+  guiBallDisplayImg = bindComponent<engine::Image>(ig + "GuiBallDisplay/Image");
+  guiScoreDisplayText = bindComponent<engine::Text>(ig + "GuiScoreDisplay");
+  guiScoreMultiplierText = bindComponent<engine::Text>(ig + "GuiScoreDisplay/MultiplierText");
+  guiRightSideText = bindComponent<engine::Text>(ig + "RightSideText");
+  guiRightSideTitleText = bindComponent<engine::Text>(ig + "RightSideText/Title");
+  matrixBallNumsParent = bindObject(ig + "MatrixBallNums");
+  for (int k = 0; k < 6; ++k)
+    ttBallsDisplayImgs[static_cast<std::size_t>(k)] =
+        bindComponent<engine::Image>(ig + "BTBBallsDisplay/" + std::to_string(k));
+  for (int k = 0; k < 15; ++k) {
+    auto i = static_cast<std::size_t>(k);
+    std::string s = std::to_string(k);
+    matrixBallsDisplayImgs[i] = bindComponent<engine::Image>(ig + "MatrixBallsDisplay/" + s);
+    matrixBallsDisplayTexts[i] = bindComponent<engine::Text>(ig + "MatrixBallsDisplay/" + s + "/Text");
+    matrixBallNumsRects[i] = bindComponent<engine::RectTransform>(ig + "MatrixBallNums/" + s);
+  }
+  igSnookerTextsParent = bindObject(ig + "Snooker");
+  igSnookerBallDisplayImg = bindComponent<engine::Image>(ig + "Snooker/BallDisplay");
+  igSnookerTurnIndicator = bindTransform(ig + "Snooker/P1/TurnIndicator");
+  for (int k = 0; k < 2; ++k) {
+    std::string p = ig + "Snooker/P" + std::to_string(k + 1);
+    snookerScoresText[static_cast<std::size_t>(k)] = bindComponent<engine::Text>(p);
+    snookerScoresNameText[static_cast<std::size_t>(k)] = bindComponent<engine::Text>(p + "/Name");
+  }
+
+  // The power and spin controls (control/binding.cpp) and the result screens.
+  bindControlWidgets();
+  bindResultScreen();
+
+  // Settings after binding: the match furniture starts hidden.
+  for (engine::GameObject* o : {notificationObj, okBtnObj, placeCueBtnObj, spinBtnObj, powerValDisplayObj,
+                                bottomBlinkingTextObj, spinControlParentObj, guiBallDisplayObj})
+    if (o) o->setActive(false);
+  if (guiScoreDisplayText) guiScoreDisplayText->gameObject().setActive(false);
+  if (guiRightSideText) guiRightSideText->gameObject().setActive(false);
+
+  // The menus' elements, with the markers on the stored choices (ui/binding.cpp).
+  bindMenuScreens();
+}
+
+// The interface's pictures, loaded once: the balls and the avatars, shown on the avatar grid
+// and, for the stored choices, on the name screens.
+void GameManager::loadInterfacePictures() {
+  engine::World& w = world();
+  engine::Resources& res = w.resources();
+  // Ball pictures.
+  for (int i = 0; i < 24; ++i)
+    guiBallsTex[static_cast<std::size_t>(i)] = res.loadTexture("GuiBalls/" + std::to_string(i + 1));
+  // Avatars; 0 to 7 also on the avatar grid.
+  for (int i = 0; i < 9; ++i) {
+    avatarTexArray[static_cast<std::size_t>(i)] = res.loadTexture("Avatars/" + std::to_string(i));
+    if (i < 8) {
+      if (engine::GameObject* cell = w.find("Canvas/AllParent/SelectAvatar/Avatars/" + std::to_string(i)))
+        if (auto* img = cell->getComponent<engine::Image>())
+          img->texture = (avatarTexArray[static_cast<std::size_t>(i)]);
+    }
+  }
+  // The chosen avatars on the name screens.
+  auto showAvatarAt = [&](const std::string& path, int avatar) {
+    if (engine::GameObject* o = w.find(path))
+      if (auto* img = o->getComponent<engine::Image>())
+        img->texture = (avatarTexArray[static_cast<std::size_t>(engine::clamp(avatar, 0, 8))]);
+  };
+  showAvatarAt("Canvas/AllParent/EnterName/AvatarPlayer1", chosenAvatar[0]);
+  showAvatarAt("Canvas/AllParent/EnterName/AvatarPlayer2", chosenAvatar[1]);
+  showAvatarAt("Canvas/AllParent/EnterNameSolo/BG/Group/AvatarPlayer1", chosenAvatar[0]);
+}
 
 void GameManager::bindMenuScreens() {
   // Settings.

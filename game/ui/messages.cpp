@@ -85,6 +85,10 @@ void GameManager::showNotification(const std::string& msg, float timeout) {
   alertOptionalTextPrefix.clear();
 }
 
+// The operation (by name) to run once the banner on screen has gone, and its cancel.
+void GameManager::runAfterNotification(const std::string& operation) { scheduledFunctionAfterNotif = operation; }
+void GameManager::clearAfterNotification() { scheduledFunctionAfterNotif.clear(); }
+
 // The banner has slid out. The toss notification going opens play; then whatever waited
 // for the banner runs.
 void GameManager::onNotificationComplete() {

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "engine/physics/rigidbody.h"
-#include "engine/platform/prefs.h"
 #include "engine/platform/world.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
@@ -81,7 +80,7 @@ void GameManager::resumeFromPause() {
 // Paused, game time stands still (physics, clocks, the banner and delayed calls) while the
 // menus animate on real time.
 void GameManager::pauseUnpauseGame() {
-  bGamePaused = !bGamePaused;
+  setGamePaused(!bGamePaused);
   engine::World& w = world();
   if (bGamePaused) {
     // What a pause may be the last of: the play time and pocketed balls go to the store.
@@ -107,16 +106,15 @@ void GameManager::pauseUnpauseGame() {
   }
   blurGameView(false);
   w.clock().setTimeScale(1.0f);
-  inputValues = {};
+  clearAimInput();
 }
 
 void GameManager::quitToMainMenu() {
   saveCommonStats();
-  bGamePaused = false;
-  bGameOver = false;
+  leaveMatchFlags();
   world().clock().setTimeScale(1.0f);
   // The stored name drops the " [ CPU ]" a match against the computer adds.
-  playerNames[1] = world().prefs().getString("playerNames1", playerNames[1]);
+  restoreStoredSecondName();
 
   // The table is cleared for the menu camera.
   cameraSwitchMode(CAMERA_MODE::MAIN_MENU);
@@ -152,8 +150,7 @@ void GameManager::stopTheMatch() {
 
 // A new match from its first rack: the rack score starts again from 0 - 0.
 void GameManager::startNewGame() {
-  racksPlayed = 0;
-  playersRackWonArray = {0, 0};
+  resetMatchScore();
   cancelInvoke("guiBallDisplay8BallInvoke");
   cancelInvoke("guiBallDisplayUk8BallInvoke");
   startGame();

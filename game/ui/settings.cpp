@@ -4,7 +4,6 @@
 // screen is left with the back key, except sound, which is stored at once.
 #include <string>
 
-#include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/world.h"
 #include "engine/render/material.h"
@@ -63,12 +62,12 @@ void GameManager::switchRulesGroup(int val) {
 // ---- the table
 
 void GameManager::onClickTableSelection() {
-  selectedTable = (selectedTable + 1) % static_cast<int>(tableNames.size());
+  nextTable();
   changeTableTexture();
 }
 
 void GameManager::onClickPatternSelection() {
-  selectedPattern = (selectedPattern + 1) % totalPatternsCount;
+  nextPattern();
   changeTablePattern();
 }
 
@@ -99,7 +98,7 @@ void GameManager::changeTablePattern() {
 // ---- the guide
 
 void GameManager::onClickGuideSelection() {
-  guideType = static_cast<GUIDE_TYPE>((static_cast<int>(guideType) + 1) % static_cast<int>(guideNames.size()));
+  nextGuideType();
   showSettingsGuide();
 }
 
@@ -130,18 +129,15 @@ void GameManager::showSettingsControl(int player) {
 
 void GameManager::onClickControlSelection(int val) {
   if (val != 0 && val != 1) return;
-  controlMode[at(val)] = controlMode[at(val)] == CONTROLS::SET_POWER ? CONTROLS::DRAG_CUE : CONTROLS::SET_POWER;
+  toggleControlMode(val);
   showSettingsControl(val);
   // A scheme chosen here counts as the first choice: the control screen is not shown.
-  if (!userSelControlDone) {
-    world().prefs().setInt("userSelControlDone", 1);
-    userSelControlDone = true;
-  }
+  markControlChoiceDone();
 }
 
 void GameManager::onClickHandModeSelect(int val) {
   if (val != 0 && val != 1) return;
-  handMode[at(val)] = handMode[at(val)] == HAND_MODE::Right ? HAND_MODE::Left : HAND_MODE::Right;
+  toggleHandMode(val);
   showSettingsControl(val);
 }
 
@@ -153,23 +149,20 @@ void GameManager::onSensitivitySliderValueChange(float val) {
     val = 1.0f;
     if (settingsSensitivitySlider) settingsSensitivitySlider->setValueWithoutNotify(1.0f);
   }
-  sensitivityValue = val;
+  setSensitivity(val);
 }
 
 // The sound button flips the state whatever it is given, and stores it at once.
 void GameManager::onSoundEnabledToggle(bool) {
-  engine::Prefs& prefs = world().prefs();
-  prefs.setInt("soundEnabled", soundEnabled ? 0 : 1);
-  prefs.save();
-  soundEnabled = prefs.getInt("soundEnabled", 1) == 1;
+  toggleSoundEnabled();
   showSoundEnabledImage();
 }
 
-void GameManager::onAutoAimToggle(bool val) { autoAimEnabled = val; }
-void GameManager::onDontGoToTopBallInHandToggle(bool val) { dontGoToTopBallInHand = val; }
-void GameManager::onPinchZoomEnabledToggle(bool val) { pinchZoomEnabled = val; }
-void GameManager::onRedGuideEnabledToggle(bool val) { redGuideEnabled = val; }
-void GameManager::onTapToAimToggle(bool val) { tapToAimEnabled = val; }
+void GameManager::onAutoAimToggle(bool val) { setAutoAimEnabled(val); }
+void GameManager::onDontGoToTopBallInHandToggle(bool val) { setDontGoToTopBallInHand(val); }
+void GameManager::onPinchZoomEnabledToggle(bool val) { setPinchZoomEnabled(val); }
+void GameManager::onRedGuideEnabledToggle(bool val) { setRedGuideEnabled(val); }
+void GameManager::onTapToAimToggle(bool val) { setTapToAimEnabled(val); }
 
 // There is no music; these take the slider's value and do nothing with it.
 void GameManager::onMusicSliderValueChange(float) {}

@@ -54,7 +54,7 @@ std::string inputText(const engine::InputField* input) { return input ? trimmed(
 // ---- mode, opponent, reds, racks and level
 
 void GameManager::setGameMode(int val) {
-  gameMode = static_cast<GAME_MODE>(val);
+  chooseGameMode(static_cast<GAME_MODE>(val));
   static const char* const kModeTitles[] = {"8 BALL", "9 BALL", "UK 8 BALL"};
   static const char* const kSoloTitles[] = {"Game Options - Time Trial", "Game Options - Matrix Mode",
                                             "Game Options - Practice"};
@@ -69,23 +69,23 @@ void GameManager::setGameMode(int val) {
 
 // Against the computer the screen offers its level; two players may choose their controls.
 void GameManager::setModeType(int val) {
-  modeType = static_cast<MODE_TYPE>(val);
+  chooseModeType(static_cast<MODE_TYPE>(val));
   const bool vsComputer = modeType == MODE_TYPE::SINGLE_PLAYER;
   if (indivisualControlBtnObj) indivisualControlBtnObj->setActive(!vsComputer);
   if (enterNameSkillGroup) enterNameSkillGroup->setActive(vsComputer);
 }
 
-void GameManager::setSnookerRedsCount(int val) { snookerRedsSelected = val; }
+void GameManager::setSnookerRedsCount(int val) { chooseSnookerReds(val); }
 
 void GameManager::onRackSelected(int val) {
   if (val < 0 || val >= static_cast<int>(racksToPlay.size())) return;
-  racksSelected = val;
+  chooseRacks(val);
   placeMarker(rackSelectedObjTrans, "Canvas/AllParent/EnterName/BG/Group/Rack" + std::to_string(val));
 }
 
 void GameManager::onAiLevelSelected(int val) {
   if (val < 0 || val > static_cast<int>(AI_DIFFICULTY::HARD)) return;
-  aiDifficulty = static_cast<AI_DIFFICULTY>(val);
+  chooseAiDifficulty(static_cast<AI_DIFFICULTY>(val));
   placeMarker(aiLevelSelectedObjTrans, "Canvas/AllParent/EnterName/BG/Group/ForSinglePlayer/Ai" + std::to_string(val));
 }
 
@@ -104,11 +104,11 @@ void GameManager::onPlayerSoloNameInputChange(const std::string& val) { showName
 // into the other's.
 void GameManager::applyPlayerNamesInputData() {
   if (modeType == MODE_TYPE::SOLO) {
-    playerNames[0] = inputText(enterSoloNamePlayerText);
+    setPlayerName(0, inputText(enterSoloNamePlayerText));
     if (enterNamePlayerTexts[0]) enterNamePlayerTexts[0]->setText(playerNames[0]);
   } else {
-    playerNames[0] = inputText(enterNamePlayerTexts[0]);
-    playerNames[1] = inputText(enterNamePlayerTexts[1]);
+    setPlayerName(0, inputText(enterNamePlayerTexts[0]));
+    setPlayerName(1, inputText(enterNamePlayerTexts[1]));
     if (enterSoloNamePlayerText) enterSoloNamePlayerText->setText(playerNames[0]);
   }
 }
@@ -133,7 +133,7 @@ void GameManager::onAvatarSelected(int val) {
 
   // Alone at the table any avatar will do.
   if (modeType == MODE_TYPE::SOLO) {
-    chosenAvatar[at(p)] = val;
+    setChosenAvatar(p, val);
     showAvatar(enterSoloNameAvatarImg, val);
     showAvatar(enterNameAvatars[0], val);
     switchScreen("EnterNameSolo");
@@ -149,11 +149,11 @@ void GameManager::onAvatarSelected(int val) {
   if (p == 1) {
     const std::string& current = avatarNames[at(chosenAvatar[1])];
     if (playerNames[1] == current || playerNames[1].empty()) {
-      playerNames[1] = avatarNames[at(val)];
+      setPlayerName(1, avatarNames[at(val)]);
       if (enterNamePlayerTexts[1]) enterNamePlayerTexts[1]->setText(playerNames[1]);
     }
   }
-  chosenAvatar[at(p)] = val;
+  setChosenAvatar(p, val);
   showAvatar(enterNameAvatars[at(p)], val);
   if (p == 0) showAvatar(enterSoloNameAvatarImg, val);
   switchScreen("EnterName");
@@ -177,7 +177,7 @@ void GameManager::goToSelectCue(int val) {
 
 void GameManager::onCueSelected(int val) {
   if (val < 0 || at(val) >= selectCueBtnObjsTrans.size()) return;
-  selectedCue[at(cuePlayerToChoose)] = val;
+  setSelectedCue(cuePlayerToChoose, val);
   saveSelectedCue();
   playButtonClickSound();
   // A cue chosen during a pause shows when the match resumes.
@@ -198,7 +198,7 @@ void GameManager::goToIndivisualControlSelection() {
 
 void GameManager::onClickSelControlBtns(int val) {
   if (val != 0 && val != 1) return;
-  controlMode = {static_cast<CONTROLS>(val), static_cast<CONTROLS>(val)};
+  setBothControlModes(static_cast<CONTROLS>(val));
   if (selControlSelectedTrans && selControlBtnsTransArr[at(val)])
     selControlSelectedTrans->setParent(selControlBtnsTransArr[at(val)], false);
   showSettingsControl(0);
@@ -209,10 +209,7 @@ void GameManager::onClickSelControlContinue() {
   engine::Prefs& prefs = world().prefs();
   prefs.setInt("controlMode0", static_cast<int>(controlMode[0]));
   prefs.setInt("controlMode1", static_cast<int>(controlMode[1]));
-  if (!userSelControlDone) {
-    prefs.setInt("userSelControlDone", 1);
-    userSelControlDone = true;
-  }
+  markControlChoiceDone();
   switchScreen("Help");
 }
 

@@ -56,8 +56,8 @@ struct UiState {
   int avatarPlayerToChoose = 0, cuePlayerToChoose = 0;
   bool cameFromEnterNameToSettings = false;
 
-  // ---- the toss as the help screen sees it
-  bool bTossAnnounced = false;  // doToss has named this rack's breaker (startGame clears it)
+  // ---- the pause screen's summary of the match (the scene reads it by name)
+  BAIZE_CLASS_FIELD(GameManager, pauseStatsText, std::string());
 
   // ---- messages
   std::string alertOptionalTextPrefix;      // put in front of the next notification, once
@@ -65,6 +65,7 @@ struct UiState {
 
   // ---- pictures
   std::array<std::shared_ptr<engine::Texture>, 24> guiBallsTex{};
+  BAIZE_CLASS_FIELD(GameManager, avatarTexArray, std::array<std::shared_ptr<engine::Texture>, 9>{});
   std::shared_ptr<engine::Texture> tableTexture, tablePatternTexture;
   std::shared_ptr<engine::Texture> soundOnImage, soundOffImage;  // scene settings
 

@@ -52,9 +52,9 @@ class AiPlay : public TableFixture {
     world().random().seed(seed);
     host_ = std::make_unique<game::HeadlessHost>(headless());
     player_ = std::make_unique<game::PlayerDriver>(*host_, seed);
-    gm->aiDifficulty = strength;
-    gm->snookerRedsSelected = 3;
-    gm->controlMode = {GM::CONTROLS::SET_POWER, GM::CONTROLS::SET_POWER};
+    gm->chooseAiDifficulty(strength);
+    gm->chooseSnookerReds(3);
+    gm->setBothControlModes(GM::CONTROLS::SET_POWER);
     startRack(mode, GM::MODE_TYPE::SINGLE_PLAYER);
     if (HasFatalFailure()) return r;
 

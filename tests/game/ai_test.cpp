@@ -141,7 +141,7 @@ TEST_F(Ai, TheComputerPutsTheCueBallInTheAreaOfItsModeAndShot) {
     gm->strikeCount = c.shotsPlayed;
     float farthest = 0, xLow = 99, xHigh = -99;
     for (int i = 0; i < 60; ++i) {
-      gm->bBallInHand = true;
+      gm->setBallInHand(true);
       gm->setAllBallKinematic(true, 99);
       gm->aiPlaceBall();
       Vec3 p = gm->thisTransform->position();
@@ -170,13 +170,13 @@ TEST_F(Ai, TheComputerPlaysOneSecondAfterPuttingTheBallDownAndNotOnAnotherBall) 
   for (int n = 1; n <= 15; ++n) place(n, -7.0f + 3.5f * static_cast<float>((n - 1) % 5), -6.0f + 4.0f * ((n - 1) / 5));
   settle();
   for (int i = 0; i < 40; ++i) {
-    gm->bBallInHand = true;
+    gm->setBallInHand(true);
     gm->aiPlaceBall();
     for (int n = 1; n <= 15; ++n) ASSERT_GE(engine::distance(gm->thisTransform->position(), at(n)), 1.0f) << n;
     gm->cancelInvoke("aiPlaceBallNextStep");
   }
 
-  gm->bBallInHand = true;
+  gm->setBallInHand(true);
   gm->setAllBallKinematic(true, 99);
   gm->aiStepEightBall();
   EXPECT_TRUE(gm->isInvoking("aiPlaceBallNextStep"));
@@ -371,7 +371,7 @@ TEST_F(Ai, APocketAimThatCannotMeetThePocketLineStopsAfterAQuarterTurn) {
 
 TEST_F(Ai, TheComputerWaitsForTheNotificationToGoThenOneSecondMore) {
   computerAtTable(Mode::NINE_BALL, Strength::MEDIUM);
-  gm->aiPlaying = false;
+  gm->setComputerAtTable(false);
   gm->showNotification("Bob [ CPU ] to Play", 1.0f);
   gm->aiStart();
   EXPECT_TRUE(gm->aiPlaying);
@@ -433,7 +433,7 @@ TEST_F(Ai, TheComputerBreaksAfterTheToss) {
                  Case{Mode::SNOOKER, 14, 0.4f, 0.5f}}) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     SetUp();
-    gm->aiDifficulty = Strength::HARD;
+    gm->chooseAiDifficulty(Strength::HARD);
     startRack(c.mode, GM::MODE_TYPE::SINGLE_PLAYER);
     GM::currentTurn = TURN::PLAYER_2;  // the toss went to the computer
     ASSERT_TRUE(framesUntil([&] { return gm->bTossDone; }, 600));

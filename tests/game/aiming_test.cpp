@@ -44,7 +44,7 @@ TEST_F(Aiming, ADragTurnsTheAimByItsScaledSpeedAndAStillFingerGivesNothing) {
   };
   for (const DragCase& c : cases) {
     SCOPED_TRACE("dx " + std::to_string(c.dx) + " y " + std::to_string(c.y));
-    gm->sensitivityValue = c.sensitivity;
+    gm->setSensitivity(c.sensitivity);
     float before = gm->inputToRotTarget.x;
     down({640, c.y});
     move({640 + c.dx, c.y});
@@ -112,7 +112,7 @@ TEST_F(Aiming, PitchAndZoomStayWithinTheirLimits) {
 }
 
 TEST_F(Aiming, SeenFromAboveTheTurnFollowsTheFingerAroundTheBallAndNeverTilts) {
-  gm->controlMode = {GM::CONTROLS::SET_POWER, GM::CONTROLS::SET_POWER};  // a press on the cue still aims
+  gm->setBothControlModes(GM::CONTROLS::SET_POWER);  // a press on the cue still aims
   gm->cameraMode = gm->cameraPrevMode = GM::CAMERA_MODE::TOP;
   gm->cameraSwitchMode(GM::CAMERA_MODE::TOP);
   frames(60);
@@ -176,7 +176,7 @@ TEST_F(Aiming, AutoAimTakesTheFirstClearBallOfThePlayersGroupOrTheFirstOneLeft) 
     int expected;
   };
   auto fresh = [this](Mode m) {
-    gm->gameMode = m;
+    gm->chooseGameMode(m);
     gm->ballsAssigned = true;
     gm->ballsAssignment = {game::BALLS::SOLID, game::BALLS::STRIPES};
     gm->ballsPottedArray = {0, 0};
@@ -221,7 +221,7 @@ TEST_F(Aiming, AutoAimTakesTheFirstClearBallOfThePlayersGroupOrTheFirstOneLeft) 
        {{1, {0, kY, 0}}, {17, {0, kY, -6}}, {3, {-5, kY, 2}}},
        [&] {
          fresh(Mode::SNOOKER);
-         gm->snookerRedsSelected = 3;
+         gm->chooseSnookerReds(3);
          gm->snookerTargetBall = 1;
        },
        3},
@@ -258,7 +258,7 @@ TEST_F(Aiming, AutoAimTakesTheFirstClearBallOfThePlayersGroupOrTheFirstOneLeft) 
 
 TEST_F(Aiming, OnAnOpenTableAutoAimPicksAGroupAtRandom) {
   placeCueBall({0, kY, -13.25f});
-  gm->gameMode = Mode::EIGHT_BALL;
+  gm->chooseGameMode(Mode::EIGHT_BALL);
   gm->ballsAssigned = false;
   gm->ballsPottedArray = {0, 0};
   only({1, 9});

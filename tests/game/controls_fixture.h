@@ -22,15 +22,15 @@ class ControlsFixture : public GameFixture {
   using Vec3 = engine::Vec3;
 
   void toTable(Mode mode = Mode::EIGHT_BALL, GM::CONTROLS control = GM::CONTROLS::DRAG_CUE) {
-    gm->gameMode = mode;
-    gm->modeType = mode == Mode::TIME_TRIAL || mode == Mode::MATRIX || mode == Mode::PRACTICE
-                       ? GM::MODE_TYPE::SOLO
-                       : GM::MODE_TYPE::TWO_PLAYER;
+    gm->chooseGameMode(mode);
+    gm->chooseModeType(mode == Mode::TIME_TRIAL || mode == Mode::MATRIX || mode == Mode::PRACTICE
+                           ? GM::MODE_TYPE::SOLO
+                           : GM::MODE_TYPE::TWO_PLAYER);
     gm->legalBreakDone = mode == Mode::SNOOKER;
     gm->activateBalls(true);
     gm->applyBallAppearance();
     gm->resetCueBallToStart();
-    gm->controlMode = {control, control};
+    gm->setBothControlModes(control);
     gm->cameraMode = gm->cameraPrevMode = GM::CAMERA_MODE::NORMAL;
     gm->cameraSwitchMode(GM::CAMERA_MODE::NORMAL);
     showScreen("InGame");
@@ -40,7 +40,7 @@ class ControlsFixture : public GameFixture {
     // carries over.
     gm->cancelInvoke("replaceAllBalls");
     gm->ballsReplaced = true;
-    gm->bBallInHand = false;
+    gm->setBallInHand(false);
     gm->setAllBallKinematic(false, 99);
     gm->bTossDone = true;
     gm->switchControls();
@@ -52,8 +52,7 @@ class ControlsFixture : public GameFixture {
 
   // Aims along a world yaw (the controller's aim; the cue follows it every frame).
   void aimYaw(float yaw) {
-    gm->inputToRotValue.x = gm->inputToRotTarget.x = yaw;
-    gm->inputToRotVel = {};
+    gm->holdAimAt(yaw);
     frames(1);
   }
   void aimAt(Vec3 target) {

@@ -94,8 +94,8 @@ TEST_F(FirstContact, TheRedGuideAndTheFoulAgreeInEveryMode) {
 // Modes without first-contact rules leave the guide as it is and record no foul.
 TEST_F(FirstContact, SoloModesJudgeNoFirstContact) {
   for (Mode mode : {Mode::TIME_TRIAL, Mode::MATRIX, Mode::PRACTICE}) {
-    gm->gameMode = mode;
-    gm->modeType = GM::MODE_TYPE::SOLO;
+    gm->chooseGameMode(mode);
+    gm->chooseModeType(GM::MODE_TYPE::SOLO);
     EXPECT_EQ(gm->judgeFirstContact(8), game::FirstContact::Unjudged);
     gm->foulInThisTurn = false;
     gm->checkFirstLegalBallTouch(8);

@@ -84,9 +84,9 @@ class GameFixture : public ::testing::Test {
   // A rack of `mode` just after a legal break, as its first shot finds it: every ball on the
   // table in its own look, three reds for snooker, no groups taken and nothing potted.
   void rackAfterBreak(GM::GAME_MODE mode, GM::MODE_TYPE type) {
-    gm->gameMode = mode;
-    gm->modeType = type;
-    gm->snookerRedsSelected = 3;
+    gm->chooseGameMode(mode);
+    gm->chooseModeType(type);
+    gm->chooseSnookerReds(3);
     gm->legalBreakDone = true;
     gm->activateBalls(true);
     gm->applyBallAppearance();

@@ -58,12 +58,12 @@ TEST_F(Guide, SideSpinThrowsTheStruckBallBySixDegreesAUnit) {
   aimForCut(10);
   Vec3 plain = gm->lastTargetVector;
   for (float side : {1.0f, -0.5f}) {
-    gm->spinValues.x = side;
+    gm->setSpin({side, gm->spinValues.y});
     gm->updateGuide();
     float turn = std::atan2(gm->lastTargetVector.x, gm->lastTargetVector.z) - std::atan2(plain.x, plain.z);
     EXPECT_NEAR(turn * engine::kRad2Deg, side * 6.0f, 0.05f);
   }
-  gm->spinValues.x = 0;
+  gm->setSpin({0, gm->spinValues.y});
   gm->updateGuide();
   EXPECT_LT(engine::angleBetween(gm->lastTargetVector, plain), 1e-3f);
 }
@@ -87,7 +87,7 @@ TEST_F(Guide, TheLineIsRedOnABallThatWouldBeAFoulToHitFirst) {
   };
   auto snooker = [](int target, int redsPotted) {
     return [=](GameManager& g) {
-      g.snookerRedsSelected = 3;
+      g.chooseSnookerReds(3);
       g.snookerTargetBall = target;
       g.snookerRedPottedCount = redsPotted;
     };
@@ -111,8 +111,8 @@ TEST_F(Guide, TheLineIsRedOnABallThatWouldBeAFoulToHitFirst) {
   };
   for (const ColourCase& c : cases) {
     SCOPED_TRACE(c.name);
-    gm->gameMode = c.mode;
-    gm->modeType = GM::MODE_TYPE::TWO_PLAYER;
+    gm->chooseGameMode(c.mode);
+    gm->chooseModeType(GM::MODE_TYPE::TWO_PLAYER);
     c.setUp(*gm);
     only({c.ball});
     place(c.ball, kTargetAt);
@@ -132,8 +132,8 @@ TEST_F(Guide, TheLineIsRedOnABallThatWouldBeAFoulToHitFirst) {
   // The solo modes never change the colour, whatever it was.
   for (Mode m : {Mode::TIME_TRIAL, Mode::MATRIX, Mode::PRACTICE})
     for (bool red : {true, false}) {
-      gm->gameMode = m;
-      gm->modeType = GM::MODE_TYPE::SOLO;
+      gm->chooseGameMode(m);
+      gm->chooseModeType(GM::MODE_TYPE::SOLO);
       red ? gm->setGuideColorRed() : gm->setGuideColorWhite();
       aimYaw(0);
       EXPECT_EQ(gm->guideLineIsRed, red);

@@ -34,8 +34,8 @@ class ContactRecorder : public engine::Behaviour {
 class MatchCore : public GameFixture {
  protected:
   void rack(Mode mode, int reds = 3) {
-    gm->gameMode = mode;
-    gm->snookerRedsSelected = reds;
+    gm->chooseGameMode(mode);
+    gm->chooseSnookerReds(reds);
     gm->legalBreakDone = mode == Mode::SNOOKER;
     gm->activateBalls(true);
     gm->applyBallAppearance();
@@ -52,7 +52,7 @@ class MatchCore : public GameFixture {
     cue->setPosition(gm->thisTransform->position());
     cue->lookAt({target.x, cue->position().y, target.z});
     // The aim is the controller's yaw; the cue follows it every frame.
-    gm->inputToRotValue.x = gm->inputToRotTarget.x = cue->eulerAngles().y;
+    gm->holdAimAt(cue->eulerAngles().y);
     frames(1);  // the guide follows the aim
   }
   ContactRecorder& recorder() {

@@ -167,7 +167,7 @@ TEST_F(MatchFlow, AOneRackMatchIsCompleteAtOnceAndTheComputerWinningIsNoWin) {
   EXPECT_EQ(toss.find("[ Rack:"), std::string::npos) << "a one-rack match has no rack number";
   ASSERT_TRUE(framesUntil([&] { return gm->bTossDone; }, 900));
   if (gm->bBallInHand && GM::currentTurn == TURN::PLAYER_1) pressOk();
-  gm->bBallInHand = false;  // the computer's own placement comes with the computer
+  gm->setBallInHand(false);  // the computer's own placement comes with the computer
   gm->setAllBallKinematic(false, 99);
   gm->legalBreakDone = true;
   gm->strikeCount = 3;
@@ -224,9 +224,10 @@ TEST_F(MatchFlow, TheRackStartLeadsToTheTableAndTheTossNamesTheBreaker) {
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    gm->gameMode = c.mode;
-    gm->modeType = c.type;
-    gm->playerNames = {"Ann", "Bob"};
+    gm->chooseGameMode(c.mode);
+    gm->chooseModeType(c.type);
+    gm->setPlayerName(0, "Ann");
+    gm->setPlayerName(1, "Bob");
     gm->userSelControlDone = c.controlChosen;
     gm->playingFirstMatch = c.firstMatch;
     gm->startNewGame();
@@ -249,10 +250,11 @@ TEST_F(MatchFlow, TheRackStartLeadsToTheTableAndTheTossNamesTheBreaker) {
 // The breaker announced, the help opened from the pause and closed again: no second toss
 // (play has not opened yet, but a toss was made).
 TEST_F(MatchFlow, TheHelpClosedAfterTheTossTossesNoMore) {
-  gm->gameMode = Mode::EIGHT_BALL;
-  gm->modeType = Type::TWO_PLAYER;
-  gm->playerNames = {"Ann", "Bob"};
-  gm->userSelControlDone = true;
+  gm->chooseGameMode(Mode::EIGHT_BALL);
+  gm->chooseModeType(Type::TWO_PLAYER);
+  gm->setPlayerName(0, "Ann");
+  gm->setPlayerName(1, "Bob");
+  gm->markControlChoiceDone();
   gm->startNewGame();
   ASSERT_TRUE(framesUntil([&] { return GM::curScreen == "Help" && !GM::bAnimateGui; }, 600));
   tap({640, 360});

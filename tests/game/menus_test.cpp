@@ -341,7 +341,7 @@ TEST_F(Menus, TheHelpExplainsTheChosenControlsStrike) {
   EXPECT_EQ(picture->texture, world().resources().loadTexture("ControlTypes/0"));
 
   // Drawing the cue back, chosen later, is what the help then shows.
-  gm->controlMode = {GM::CONTROLS::DRAG_CUE, GM::CONTROLS::DRAG_CUE};
+  gm->setBothControlModes(GM::CONTROLS::DRAG_CUE);
   tap({10, 10});
   ASSERT_EQ(settle(), "InGame");
   ASSERT_EQ(press("InGame/PauseBtn"), "Pause");
@@ -356,9 +356,9 @@ class PauseAndQuit : public Menus {
  protected:
   // A rack on the table with the toss made, the player at the table.
   void onTheTable(Mode mode = Mode::EIGHT_BALL) {
-    gm->gameMode = mode;
-    gm->modeType = Type::TWO_PLAYER;
-    gm->userSelControlDone = true;
+    gm->chooseGameMode(mode);
+    gm->chooseModeType(Type::TWO_PLAYER);
+    gm->markControlChoiceDone();
     gm->startNewGame();
     // The first match of a program run shows the help first; the later ones go to the table.
     if (!helpShown) {
@@ -416,7 +416,7 @@ TEST_F(PauseAndQuit, AQuitCancelsWhatTheMatchLeftPendingAndStopsTheBalls) {
   // something, and the cue ball rolling.
   gm->invoke("replaceAllBalls", 2.0f);
   gm->invoke("doToss", 1.0f);
-  gm->scheduledFunctionAfterNotif = "aiModeBasedCall";
+  gm->runAfterNotification("aiModeBasedCall");
   gm->showNotification("Player 1 to Play", 5);
   const int potted = GM::totalBallsPocketed;
 

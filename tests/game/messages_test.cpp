@@ -182,7 +182,8 @@ struct SummaryCase {
 TEST_F(Messages, ThePauseSummaryNamesTheRackThePlayerAndWhatIsOn) {
   using Mode = GM::GAME_MODE;
   using T = GM::MODE_TYPE;
-  gm->playerNames = {"Ann", "Bob"};
+  gm->setPlayerName(0, "Ann");
+  gm->setPlayerName(1, "Bob");
   GM::ttBestScore = 1250;
   GM::matrixBestScore = 42;
   const std::vector<SummaryCase> cases{
@@ -198,9 +199,9 @@ TEST_F(Messages, ThePauseSummaryNamesTheRackThePlayerAndWhatIsOn) {
   };
   onTheTable();
   for (const SummaryCase& c : cases) {
-    gm->gameMode = c.mode;
-    gm->modeType = c.type;
-    gm->racksSelected = c.racksSelected;
+    gm->chooseGameMode(c.mode);
+    gm->chooseModeType(c.type);
+    gm->chooseRacks(c.racksSelected);
     gm->racksPlayed = 1;
     GM::currentTurn = GM::TURN::PLAYER_2;
     gm->ballsAssigned = c.assigned;

@@ -27,8 +27,8 @@ class PlayMoments : public TableFixture {
   // A rack in play with the set-power control for both sides: the breaker's cue ball put
   // down where the toss left it (the computer places its own).
   void playRack(Mode mode, Type type, int reds = 3) {
-    gm->snookerRedsSelected = reds;
-    gm->controlMode = {GM::CONTROLS::SET_POWER, GM::CONTROLS::SET_POWER};
+    gm->chooseSnookerReds(reds);
+    gm->setBothControlModes(GM::CONTROLS::SET_POWER);
     startRack(mode, type);
     openPlay();
     if (gm->bBallInHand && !gm->aiPlaying) pressOk();
@@ -83,8 +83,7 @@ class PlayMoments : public TableFixture {
   std::size_t pendingCalls() { return world().scheduler().pendingCount(); }
   float aimYaw() const { return gm->inputToRotTarget.x; }
   void aimAlongYaw(float yaw) {
-    gm->inputToRotValue.x = gm->inputToRotTarget.x = yaw;
-    gm->inputToRotVel = {};
+    gm->holdAimAt(yaw);
     frames(1);
   }
 };

@@ -402,7 +402,7 @@ TEST_F(PoolRules, EveryShotIsResolvedByTheRulesOfItsMode) {
     startRack(c.mode, c.type);
     openPlay();
     if (gm->bBallInHand && gm->okBtnObj->activeInHierarchy()) pressOk();
-    gm->bBallInHand = false;  // the computer's own placement is not part of these cases
+    gm->setBallInHand(false);  // the computer's own placement is not part of these cases
     gm->setAllBallKinematic(false, 99);
     const std::vector<Vec3> rack = [&] {
       std::vector<Vec3> r;

@@ -123,7 +123,7 @@ TEST_F(Power, TheLeftHandLayoutMirrorsTheRightOne) {
   auto rightSide = side->worldCorners();
   EXPECT_FLOAT_EQ(game::uiAnimatorPowerMeter::targetPosX, -130.0f);
 
-  gm->handMode[0] = GM::HAND_MODE::Left;
+  gm->toggleHandMode(0);  // to the left hand
   gm->switchControls();
   frames(60);  // the meter slides to its new place
   EXPECT_FLOAT_EQ(game::uiAnimatorPowerMeter::targetPosX, 130.0f);

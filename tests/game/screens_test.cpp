@@ -63,18 +63,18 @@ TEST_F(Screens, TheBackKeyWalksBackThroughTheSetUpScreens) {
   };
   for (const BackCase& c : cases) {
     SCOPED_TRACE(c.from + (c.paused ? " (paused)" : ""));
-    gm->gameMode = c.mode;
-    gm->modeType = c.type;
-    gm->bGamePaused = false;  // the screens themselves animate either way
+    gm->chooseGameMode(c.mode);
+    gm->chooseModeType(c.type);
+    gm->setGamePaused(false);  // the screens themselves animate either way
     showScreen(c.from);
     gm->gameNameOut();
-    gm->bGamePaused = c.paused;
+    gm->setGamePaused(c.paused);
     pressKey(engine::Key::Escape);
     EXPECT_EQ(settled(), c.to);
     EXPECT_EQ(shownScreens(), 1);
     EXPECT_EQ(gm->gameNameTargetPos, c.titleIn ? 0.0f : 1.0f);
   }
-  gm->bGamePaused = false;
+  gm->setGamePaused(false);
 }
 
 TEST_F(Screens, SettingsReturnToTheNameScreenTheyWereOpenedFrom) {
@@ -179,7 +179,7 @@ TEST_F(Screens, TheBackKeyOnTheMatchScreens) {
   for (const MatchBackCase& c : cases) {
     SCOPED_TRACE(c.from);
     gm->bTossDone = true;
-    gm->bGamePaused = false;
+    gm->setGamePaused(false);
     showScreen(c.from);
     if (c.paused) gm->pauseUnpauseGame();
     gm->gameNameOut();
@@ -253,7 +253,7 @@ TEST_F(Screens, LeavingTheHelpTossesOnlyWhenNoTossWasMade) {
   };
   for (const HelpCase& c : cases) {
     SCOPED_TRACE(c.what);
-    gm->bGamePaused = false;
+    gm->setGamePaused(false);
     world().clock().setTimeScale(1.0f);
     gm->bTossDone = c.tossDone;
     gm->bTossAnnounced = c.tossAnnounced;

@@ -46,7 +46,7 @@ TEST_F(ShotRecordTest, ARestartWhileDrawIsAddedLeavesTheNewRacksCueBallOnItsSpot
   playRack(Mode::EIGHT_BALL, Type::TWO_PLAYER);
   gm->resetCueAndCamDirection(0);
   frames(1);
-  gm->spinValues = {0.0f, -1.0f};
+  gm->setSpin({0.0f, -1.0f});
   strikeWithTheButton(0.5f);
   ASSERT_TRUE(framesUntil([&] { return gm->spinApply; }, 120)) << "the draw was never added";
   pauseNow();

@@ -22,12 +22,12 @@ class Snooker : public TableFixture {
  protected:
   // A frame of `reds` reds between two players, play open and the cue ball put down.
   void startFrame(int reds, TURN striker = TURN::PLAYER_1) {
-    gm->snookerRedsSelected = reds;
+    gm->chooseSnookerReds(reds);
     startRack(Mode::SNOOKER, Type::TWO_PLAYER);
     openPlay();
     pressOk();
     GM::currentTurn = striker;
-    gm->controlMode = {GM::CONTROLS::SET_POWER, GM::CONTROLS::SET_POWER};
+    gm->setBothControlModes(GM::CONTROLS::SET_POWER);
     gm->switchControls();
   }
   TURN other(TURN t) { return t == TURN::PLAYER_1 ? TURN::PLAYER_2 : TURN::PLAYER_1; }
@@ -435,13 +435,13 @@ TEST_F(Snooker, LeavingBeforeTheReleaseHandsNothingOver) {
 
 // The computer too takes the table only once the balls are free.
 TEST_F(Snooker, TheComputerStartsItsVisitOnlyOnceTheReSpottedBallsAreFree) {
-  gm->snookerRedsSelected = 3;
+  gm->chooseSnookerReds(3);
   startRack(Mode::SNOOKER, Type::SINGLE_PLAYER);
   openPlay();
   if (gm->bBallInHand && GM::currentTurn == TURN::PLAYER_1) pressOk();
-  gm->bBallInHand = false;
+  gm->setBallInHand(false);
   gm->setAllBallKinematic(false, 99);
-  gm->aiPlaying = false;
+  gm->setComputerAtTable(false);
   GM::currentTurn = TURN::PLAYER_1;
   miss();
   ASSERT_EQ(GM::currentTurn, TURN::PLAYER_2);
@@ -454,7 +454,7 @@ TEST_F(Snooker, TheComputerStartsItsVisitOnlyOnceTheReSpottedBallsAreFree) {
 // A frame of three reds played to its result by shots: every pot, the miss and the colours
 // of the final sequence add up on the board, and the black decides it.
 TEST_F(Snooker, AThreeRedFrameIsPlayedToItsResult) {
-  gm->snookerRedsSelected = 3;
+  gm->chooseSnookerReds(3);
   startRack(Mode::SNOOKER, Type::TWO_PLAYER);
   // The panel before the first shot: both names at nought, a red on, the marker under the
   // breaker named by the toss.
@@ -468,7 +468,7 @@ TEST_F(Snooker, AThreeRedFrameIsPlayedToItsResult) {
   EXPECT_EQ(gm->igSnookerTurnIndicator->parent(), &gm->snookerScoresText[static_cast<std::size_t>(A)]->transform());
   openPlay();
   pressOk();
-  gm->controlMode = {GM::CONTROLS::SET_POWER, GM::CONTROLS::SET_POWER};
+  gm->setBothControlModes(GM::CONTROLS::SET_POWER);
   gm->switchControls();
   struct Shot {
     int ball;  // 0: a miss

@@ -363,15 +363,19 @@ TEST_F(Storage, AResetZeroesTheStatisticsAndShowsNoPlayTime) {
 }
 
 TEST_F(Storage, SettingsSurviveARestartOnlyOnceSaved) {
+  // Each choice changed from its default as the settings screen changes it.
   auto change = [](GM& gm) {
-    gm.guideType = GM::GUIDE_TYPE::LONG;
-    gm.selectedTable = 5;
-    gm.selectedPattern = 3;
-    gm.sensitivityValue = 1.25f;
-    gm.controlMode[0] = GM::CONTROLS::SET_POWER;
-    gm.handMode[1] = GM::HAND_MODE::Left;
-    GM::redGuideEnabled = GM::pinchZoomEnabled = GM::dontGoToTopBallInHand = GM::tapToAimEnabled = GM::autoAimEnabled =
-        false;
+    gm.nextGuideType();  // FULL to LONG
+    for (int k = 0; k < 5; ++k) gm.nextTable();
+    for (int k = 0; k < 3; ++k) gm.nextPattern();
+    gm.setSensitivity(1.25f);
+    gm.toggleControlMode(0);  // DRAG_CUE to SET_POWER
+    gm.toggleHandMode(1);     // Right to Left
+    gm.setRedGuideEnabled(false);
+    gm.setPinchZoomEnabled(false);
+    gm.setDontGoToTopBallInHand(false);
+    gm.setTapToAimEnabled(false);
+    gm.setAutoAimEnabled(false);
   };
   auto expectChanged = [](const GM& gm, bool changed) {
     EXPECT_EQ(gm.guideType, changed ? GM::GUIDE_TYPE::LONG : GM::GUIDE_TYPE::FULL);
@@ -409,9 +413,12 @@ TEST_F(Storage, SettingsSurviveARestartOnlyOnceSaved) {
 
 TEST_F(Storage, PlayersAndCuesAreStoredForTheNextStart) {
   GM& gm = start();
-  gm.playerNames = {"Ada", "Bob"};
-  GM::chosenAvatar = {3, 8};
-  gm.selectedCue = {0, 5};
+  gm.setPlayerName(0, "Ada");
+  gm.setPlayerName(1, "Bob");
+  gm.setChosenAvatar(0, 3);
+  gm.setChosenAvatar(1, 8);
+  gm.setSelectedCue(0, 0);
+  gm.setSelectedCue(1, 5);
   gm.savePlayersData();
   close();
   GM& again = start();
@@ -419,7 +426,8 @@ TEST_F(Storage, PlayersAndCuesAreStoredForTheNextStart) {
   EXPECT_EQ(GM::chosenAvatar, (std::array<int, 2>{3, 8}));
   EXPECT_EQ(again.selectedCue, (std::array<int, 2>{0, 5}));
 
-  again.selectedCue = {2, 4};
+  again.setSelectedCue(0, 2);
+  again.setSelectedCue(1, 4);
   again.saveSelectedCue();
   close();
   EXPECT_EQ(start().selectedCue, (std::array<int, 2>{2, 4}));

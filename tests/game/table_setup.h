@@ -24,12 +24,13 @@ class TableFixture : public GameFixture {
   // Starts a rack as the set-up screens do and goes on until the breaker has the cue ball in
   // hand (the toss is drawn by the game; `breaker` then takes the break if it is given).
   void startRack(GM::GAME_MODE mode, GM::MODE_TYPE type, int racks = 0) {
-    gm->gameMode = mode;
-    gm->modeType = type;
-    gm->racksSelected = racks;
-    gm->playerNames = {"Ann", "Bob"};
-    gm->userSelControlDone = true;
-    gm->playingFirstMatch = false;
+    gm->chooseGameMode(mode);
+    gm->chooseModeType(type);
+    gm->chooseRacks(racks);
+    gm->setPlayerName(0, "Ann");
+    gm->setPlayerName(1, "Bob");
+    gm->markControlChoiceDone();
+    gm->markFirstMatchPlayed();
     gm->startNewGame();
     ASSERT_TRUE(framesUntil([&] { return GM::curScreen == "InGame" && !GM::bAnimateGui; }, 600));
     ASSERT_TRUE(framesUntil([&] { return !game::notificationScript::notifText.empty(); }, 300)) << "no toss";
@@ -43,7 +44,7 @@ class TableFixture : public GameFixture {
   // A rack in play against the computer, the break behind it, the computer at the table with
   // the balls at rest and no notification pending. Nothing of the computer is running yet.
   void computerAtTable(GM::GAME_MODE mode, GM::AI_DIFFICULTY strength) {
-    gm->aiDifficulty = strength;
+    gm->chooseAiDifficulty(strength);
     startRack(mode, GM::MODE_TYPE::SINGLE_PLAYER);
     GM::currentTurn = game::TURN::PLAYER_1;
     openPlay();
@@ -53,8 +54,8 @@ class TableFixture : public GameFixture {
     gm->legalBreakDone = true;
     gm->strikeCount = 3;
     GM::currentTurn = game::TURN::PLAYER_2;
-    gm->aiPlaying = true;
-    gm->aiBallsPottedInThisTurn = 0;
+    gm->setComputerAtTable(true);
+    gm->aiResetVisitPots();
     frames(1);
   }
 
@@ -141,8 +142,7 @@ class TableFixture : public GameFixture {
   // Aims along a direction on the table, through the aim the cue follows every frame.
   void aimAlong(Vec3 dir) {
     gm->cueParentObjTransform->setPosition(gm->thisTransform->position());
-    gm->inputToRotValue.x = gm->inputToRotTarget.x = std::atan2(dir.x, dir.z) * engine::kRad2Deg;
-    gm->inputToRotVel = {};
+    gm->holdAimAt(std::atan2(dir.x, dir.z) * engine::kRad2Deg);
     frames(1);
   }
 };

@@ -62,9 +62,9 @@ class TimingSweep : public PlayMoments, public ::testing::WithParamInterface<Swe
   // A fresh rack with player 1 at the table and the shot set up on it; then the stroke, which
   // must move the cue ball. A restart has started the rack already: its toss is awaited.
   void setUpShot(Shot s, bool rackStarted = false) {
-    gm->aiDifficulty = GM::AI_DIFFICULTY::EASY;
-    gm->snookerRedsSelected = 3;
-    gm->controlMode = {GM::CONTROLS::SET_POWER, GM::CONTROLS::SET_POWER};
+    gm->chooseAiDifficulty(GM::AI_DIFFICULTY::EASY);
+    gm->chooseSnookerReds(3);
+    gm->setBothControlModes(GM::CONTROLS::SET_POWER);
     if (rackStarted)
       ASSERT_TRUE(framesUntil([&] { return !game::notificationScript::notifText.empty(); }, 300)) << "no toss";
     else

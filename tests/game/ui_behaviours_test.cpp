@@ -171,8 +171,8 @@ TEST_F(UiBehaviours, PauseFreezesTheGameClockMotionsOnly) {
 // summary built for it.
 TEST_F(UiBehaviours, ReopeningThePauseShowsTheNewSummary) {
   onTheTable();
-  gm->gameMode = GM::GAME_MODE::NINE_BALL;
-  gm->modeType = GM::MODE_TYPE::TWO_PLAYER;
+  gm->chooseGameMode(GM::GAME_MODE::NINE_BALL);
+  gm->chooseModeType(GM::MODE_TYPE::TWO_PLAYER);
   GM::currentTurn = GM::TURN::PLAYER_1;
   gm->nineBallNextTarget = 0;
   const std::string summary = "Canvas/AllParent/Pause/BG/StatsText";

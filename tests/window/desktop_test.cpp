@@ -275,12 +275,14 @@ TEST_F(DesktopWindow, TheMouseClicksEscapeGoesBackAndTheWheelZooms) {
   EXPECT_TRUE(settledOn("MainMenu"));
 
   // A two-player rack of 8 ball: after the toss the breaker has the cue ball in hand, and a
-  // click on OK puts it down.
-  gm->gameMode = GM::GAME_MODE::EIGHT_BALL;
-  gm->modeType = GM::MODE_TYPE::TWO_PLAYER;
-  gm->playerNames = {"Ann", "Bob"};
-  gm->userSelControlDone = true;
-  gm->playingFirstMatch = false;
+  // click on OK puts it down. The mode and the players as the set-up screens choose them,
+  // with the first control choice and the help behind this player.
+  gm->setGameMode(static_cast<int>(GM::GAME_MODE::EIGHT_BALL));
+  gm->setModeType(static_cast<int>(GM::MODE_TYPE::TWO_PLAYER));
+  gm->setPlayerName(0, "Ann");
+  gm->setPlayerName(1, "Bob");
+  gm->markControlChoiceDone();
+  gm->markFirstMatchPlayed();
   gm->startNewGame();
   ASSERT_TRUE(settledOn("InGame"));
   ASSERT_TRUE(framesUntil([&] { return gm->bTossDone; }, 3000)) << "play never opened";

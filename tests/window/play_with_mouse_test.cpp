@@ -107,8 +107,8 @@ class PlayWithMouse : public ::testing::Test {
 
 TEST_F(PlayWithMouse, AShotIsAimedAndStruckWithTheMouseAndTheViewsAreDrawn) {
   // The table as the turn flow hands it to a human player (set through the controller).
-  gm->gameMode = GameManager::GAME_MODE::EIGHT_BALL;
-  gm->modeType = GameManager::MODE_TYPE::TWO_PLAYER;
+  gm->setGameMode(static_cast<int>(GameManager::GAME_MODE::EIGHT_BALL));
+  gm->setModeType(static_cast<int>(GameManager::MODE_TYPE::TWO_PLAYER));
   gm->activateBalls(true);
   gm->applyBallAppearance();
   gm->resetCueBallToStart();
