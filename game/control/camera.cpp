@@ -9,6 +9,7 @@
 
 #include "engine/platform/world.h"
 #include "engine/render/render_scene.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 
