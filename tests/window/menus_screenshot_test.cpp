@@ -314,6 +314,7 @@ class MenusShot : public ::testing::Test {
     settle("EnterName");
     gm->onClickStartGameBtn();
     visit("SelectControl", "selectcontrol");
+    gm->onClickSelControlBtns(0);  // the power slider and strike button, the larger control
     gm->onClickSelControlContinue();
     visit("Help", "help");
     gm->backButtonFunctions();
@@ -334,6 +335,16 @@ class MenusShot : public ::testing::Test {
     shoot("top");
     checkTopView("top");
     gm->onClickCameraBtn();
+    // The cue ball put down: the aim with the power meter, then the spin control.
+    gm->onClickPlaceCueOkBtn();
+    EXPECT_TRUE(framesUntil([&] { return gm->powerMeterActive && !gm->bBallInHand; }, 300));
+    for (int i = 0; i < 90; ++i) app->frame();
+    shoot("aim");
+    gm->onClickSpinBtn();
+    for (int i = 0; i < 60; ++i) app->frame();
+    shoot("spin");
+    gm->onClickSpinBtn();
+    for (int i = 0; i < 60; ++i) app->frame();
     gm->pauseGameFunction();
     visit("Pause", "pause");
     gm->askQuitGame();
