@@ -11,9 +11,10 @@
 #include "engine/core/quiet_stderr.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene_value.h"
-#include "engine/platform/world.h"
+#include "engine/core/services.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_scene.h"
+#include "engine/time/clock.h"
 
 namespace engine {
 
@@ -95,7 +96,7 @@ class MixerBackend : public AudioBackend {
 
 }  // namespace
 
-AudioSystem::AudioSystem(World& world) : world_(world) {
+AudioSystem::AudioSystem() {
   auto null = std::make_unique<NullAudioBackend>();
   null_ = null.get();
   backend_ = std::move(null);
@@ -146,15 +147,15 @@ void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& c, float volumeS
   }
   // A source on an inactive object stays silent, as a switched-off speaker would.
   if (!isActiveAndEnabled()) return;
-  double now = world().clock().realTime();
-  world().audio().backend().play(c, clamp01(volume * volumeScale), pan(), now);
+  double now = services().clock().realTime();
+  services().audio().backend().play(c, clamp01(volume * volumeScale), pan(), now);
   playingUntil_ = std::max(playingUntil_, now + static_cast<double>(c->length()));
 }
 
-bool AudioSource::isPlaying() const { return world().clock().realTime() < playingUntil_; }
+bool AudioSource::isPlaying() const { return services().clock().realTime() < playingUntil_; }
 
 float AudioSource::pan() const {
-  Camera* cam = world().render().mainCamera();
+  Camera* cam = services().render().mainCamera();
   if (!cam || spatialBlend <= 0) return 0.0f;
   Vec3 toSource = transform().position() - cam->transform().position();
   float d = toSource.length();

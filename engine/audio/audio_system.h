@@ -13,7 +13,6 @@
 
 namespace engine {
 
-class World;
 class Registry;
 class AudioClip;
 
@@ -44,7 +43,7 @@ class NullAudioBackend : public AudioBackend {
 
 class AudioSystem {
  public:
-  explicit AudioSystem(World& world);
+  AudioSystem();
   ~AudioSystem();
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
@@ -59,10 +58,7 @@ class AudioSystem {
   const std::vector<PlayRecord>& recordedPlays() const;
   void clearRecordedPlays();
 
-  World& world() const { return world_; }
-
  private:
-  World& world_;
   std::unique_ptr<AudioBackend> backend_;
   NullAudioBackend* null_ = nullptr;  // backend_ while no device is open
   std::vector<PlayRecord> none_;

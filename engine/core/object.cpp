@@ -4,7 +4,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
-#include "engine/platform/world.h"
+#include "engine/core/scene.h"
+#include "engine/core/scheduled_calls.h"
+#include "engine/core/services.h"
 
 namespace engine {
 
@@ -127,12 +129,8 @@ void Transform::translate(Vec3 delta, Space relativeTo) {
 }
 
 void Transform::removeFromParent() {
-  if (parent_) {
-    std::erase(parent_->children_, this);
-  } else {
-    auto& roots = owner_->world().roots_;
-    std::erase(roots, owner_);
-  }
+  if (parent_) std::erase(parent_->children_, this);
+  else owner_->scene().removeRoot(*owner_);
   parent_ = nullptr;
 }
 
@@ -148,7 +146,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
   removeFromParent();
   parent_ = newParent;
   if (newParent) newParent->children_.push_back(this);
-  else owner_->world().roots_.push_back(owner_);
+  else owner_->scene().addRoot(*owner_);
   if (worldPositionStays) {
     if (parent_) {
       localPosition_ = parent_->inverseTransformPoint(wp);
@@ -174,9 +172,7 @@ void Transform::setAsFirstSibling() {
     std::erase(list, this);
     list.insert(list.begin(), this);
   } else {
-    auto& roots = owner_->world().roots_;
-    std::erase(roots, owner_);
-    roots.insert(roots.begin(), owner_);
+    owner_->scene().moveRoot(*owner_, true);
   }
 }
 
@@ -185,9 +181,7 @@ void Transform::setAsLastSibling() {
     std::erase(parent_->children_, this);
     parent_->children_.push_back(this);
   } else {
-    auto& roots = owner_->world().roots_;
-    std::erase(roots, owner_);
-    roots.push_back(owner_);
+    owner_->scene().moveRoot(*owner_, false);
   }
 }
 
@@ -196,9 +190,7 @@ int Transform::siblingIndex() const {
     auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
     return static_cast<int>(it - parent_->children_.begin());
   }
-  const auto& roots = owner_->world().roots();
-  auto it = std::find(roots.begin(), roots.end(), owner_);
-  return static_cast<int>(it - roots.begin());
+  return owner_->scene().rootIndex(*owner_);
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {
@@ -229,6 +221,8 @@ Transform* Transform::find(std::string_view path) const {
 // ---- Component ----------------------------------------------------------------------------
 
 Transform& Component::transform() const { return owner_->transform(); }
+Scene& Component::scene() const { return owner_->scene(); }
+Services& Component::services() const { return owner_->scene().services(); }
 World& Component::world() const { return owner_->world(); }
 
 void Component::setEnabled(bool on) {
@@ -238,7 +232,7 @@ void Component::setEnabled(bool on) {
 }
 
 void Component::refreshLive() {
-  bool shouldLive = enabled_ && owner_->inWorld_ && owner_->activeInHierarchy_ && !owner_->destroyed_;
+  bool shouldLive = enabled_ && owner_->inScene_ && owner_->activeInHierarchy_ && !owner_->destroyed_;
   if (shouldLive == live_) return;
   live_ = shouldLive;
   if (live_) onActivated();
@@ -257,7 +251,7 @@ void Behaviour::onActivated() {
   onEnable();
   if (!started_ && !startQueued_) {
     startQueued_ = true;
-    world().queueStart(*this);
+    scene().queueStart(*this);
   }
 }
 
@@ -267,33 +261,35 @@ void Behaviour::onDeactivated() {
     enableHeard_ = false;
     onDisable();
   }
-  world().scheduler().onOwnerDeactivated(*this);
+  services().scheduler().onOwnerDeactivated(*this);
 }
 
 void Behaviour::onDestroyed() {
   // A behaviour that never woke (its scene failed to load, or it was always inactive) has
   // nothing to tear down.
   if (awoken_) onDestroy();
-  world().scheduler().onOwnerDestroyed(*this);
+  services().scheduler().onOwnerDestroyed(*this);
 }
 
 void Behaviour::invoke(std::string_view operation, float delay) {
-  world().scheduler().invoke(*this, operation, delay);
+  services().scheduler().invoke(*this, operation, delay);
 }
 void Behaviour::invokeRepeating(std::string_view operation, float delay, float period) {
-  world().scheduler().invokeRepeating(*this, operation, delay, period);
+  services().scheduler().invokeRepeating(*this, operation, delay, period);
 }
-void Behaviour::cancelInvoke(std::string_view operation) { world().scheduler().cancel(*this, operation); }
-void Behaviour::cancelInvoke() { world().scheduler().cancelAll(*this); }
+void Behaviour::cancelInvoke(std::string_view operation) { services().scheduler().cancel(*this, operation); }
+void Behaviour::cancelInvoke() { services().scheduler().cancelAll(*this); }
 bool Behaviour::isInvoking(std::string_view operation) const {
-  return world().scheduler().isInvoking(*this, operation);
+  return services().scheduler().isInvoking(*this, operation);
 }
 
 // ---- GameObject ---------------------------------------------------------------------------
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
+
+World& GameObject::world() const { return scene_->world(); }
 
 void GameObject::setActive(bool on) {
   if (activeSelf_ == on) return;
@@ -338,7 +334,7 @@ GameObject* GameObject::find(std::string_view relativePath) const {
 }
 
 Component* GameObject::getComponent(std::string_view typeName) const {
-  const TypeInfo* info = world_->registry().find(typeName);
+  const TypeInfo* info = scene_->services().registry().find(typeName);
   if (!info) return nullptr;
   for (auto& c : components_) {
     const Component& component = *c;
@@ -351,7 +347,10 @@ void GameObject::attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.owner_ = this;
   components_.push_back(std::move(component));
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) world_->registerBehaviour(*b);
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    behaviours_.push_back(b);
+    scene_->registerBehaviour(*b);
+  }
   c.refreshLive();
 }
 

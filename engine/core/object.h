@@ -5,7 +5,8 @@
 // when it and all its ancestors are active. A component is "live" while it is enabled and
 // its object is active in the hierarchy; it hears onActivated/onDeactivated on every change
 // of that state (physics colliders join and leave the world there, behaviours get
-// awake/onEnable/onDisable).
+// awake/onEnable/onDisable). The tree itself, its roots and its behaviour lists, is the
+// Scene (engine/core/scene.h).
 #pragma once
 
 #include <memory>
@@ -19,6 +20,8 @@
 namespace engine {
 
 class World;
+class Scene;
+class Services;
 class GameObject;
 class Component;
 class Behaviour;
@@ -100,7 +103,7 @@ class Transform {
 
  private:
   friend class GameObject;
-  friend class World;
+  friend class Scene;
   void markDirty();
   void updateWorld() const;
   void removeFromParent();
@@ -126,6 +129,10 @@ class Component {
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
+  Scene& scene() const;
+  // The registry, clocks and the services a component registers with (engine code).
+  Services& services() const;
+  // The world that holds the scene: the game's way to everything the engine offers.
   World& world() const;
 
   bool enabled() const { return enabled_; }
@@ -143,7 +150,7 @@ class Component {
 
  private:
   friend class GameObject;
-  friend class World;
+  friend class Scene;
   void refreshLive();
 
   GameObject* owner_ = nullptr;
@@ -187,7 +194,7 @@ class Behaviour : public Component {
   void onDestroyed() override;
 
  private:
-  friend class World;
+  friend class Scene;
   bool awoken_ = false;
   bool started_ = false;
   bool startQueued_ = false;
@@ -196,12 +203,13 @@ class Behaviour : public Component {
 
 class GameObject {
  public:
-  GameObject(World& world, std::string name);
+  GameObject(Scene& scene, std::string name);
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
-  World& world() const { return *world_; }
+  Scene& scene() const { return *scene_; }
+  World& world() const;
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
 
@@ -267,15 +275,18 @@ class GameObject {
   // First component whose class is registered under `typeName` (see Registry).
   Component* getComponent(std::string_view typeName) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The behaviours among the components, in the same order (contact events and messages go
+  // to them without asking every component what it is).
+  const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
   void attach(std::unique_ptr<Component> component);
 
  private:
   friend class Transform;
   friend class Component;
-  friend class World;
+  friend class Scene;
   void refreshActiveInHierarchy();
 
-  World* world_;
+  Scene* scene_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
@@ -283,9 +294,10 @@ class GameObject {
   bool activeInHierarchy_ = false;  // becomes true when placed in the world
   bool survivesSceneChange_ = false;
   bool destroyed_ = false;
-  bool inWorld_ = false;  // activation hooks run only once the object is placed in the world
+  bool inScene_ = false;  // activation hooks run only once the object is placed in the scene
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::vector<Behaviour*> behaviours_;
 };
 
 }  // namespace engine

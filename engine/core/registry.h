@@ -30,7 +30,7 @@ namespace engine {
 
 class Component;
 class GameObject;
-class World;
+class Services;
 
 enum class ArgKind { None, Int, Float, Bool, String };
 using Arg = std::variant<std::monostate, int, float, bool, std::string>;
@@ -207,7 +207,7 @@ class Registry {
 
   // Top-level sections of scene files other than "objects" and "templates" (for example
   // "materials"): each is handed to its loader before the objects are built.
-  using SectionLoader = std::function<void(World&, const SceneValue&)>;
+  using SectionLoader = std::function<void(Services&, const SceneValue&)>;
   void addSection(std::string name, SectionLoader loader) { sections_[std::move(name)] = std::move(loader); }
   const SectionLoader* findSection(std::string_view name) const;
 

@@ -18,6 +18,7 @@ namespace engine {
 
 class GameObject;
 class World;
+class Services;
 class Texture;
 class AudioClip;
 
@@ -56,6 +57,8 @@ class SceneValue {
   virtual std::shared_ptr<AudioClip> asClip() const = 0;
 
   virtual World& world() const = 0;
+  // What the scene's components reach (the render scene's meshes and materials, ...).
+  virtual Services& services() const = 0;
   // The object whose component is being read (nullptr in a section loader).
   virtual GameObject* owner() const = 0;
   virtual std::string path() const = 0;  // JSON path such as "/objects/3/components/1/radius"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/platform/world.h"
+#include "engine/core/services.h"
 #include "engine/physics/bullet_backend.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -135,11 +135,11 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
-void Collider::onActivated() { world().physics().addCollider(*this); }
-void Collider::onDeactivated() { world().physics().removeCollider(*this); }
+void Collider::onActivated() { services().physics().addCollider(*this); }
+void Collider::onDeactivated() { services().physics().removeCollider(*this); }
 
 void Collider::shapeChanged() {
-  if (handle_) world().physics().colliderChanged(*this);
+  if (handle_) services().physics().colliderChanged(*this);
 }
 
 void Collider::setTrigger(bool on) {
@@ -147,8 +147,8 @@ void Collider::setTrigger(bool on) {
   isTrigger_ = on;
   if (handle_) {
     // Leaving a body's compound or joining one: the simplest sound way is to re-enter.
-    world().physics().removeCollider(*this);
-    world().physics().addCollider(*this);
+    services().physics().removeCollider(*this);
+    services().physics().addCollider(*this);
   }
 }
 

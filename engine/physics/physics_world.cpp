@@ -9,10 +9,10 @@
 #include <unordered_set>
 
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/physics/bullet_backend.h"
 #include "engine/physics/dynamics_world.h"
 #include "engine/physics/shape_builder.h"
-#include "engine/platform/world.h"
 
 namespace engine {
 
@@ -140,7 +140,7 @@ struct PhysicsWorld::Impl {
   void followBodies();
   void collectContacts(int substep);
   void scanManifold(const btPersistentManifold& m, int substep);
-  void dispatchEvents();
+  void dispatchEvents(Scene& scene);
 };
 
 // ---- structure ------------------------------------------------------------------------------
@@ -437,7 +437,7 @@ void PhysicsWorld::bodyChanged(Rigidbody& b) {
 
 // ---- the step ---------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>()) {
   impl_->world.setGravity(toBt(gravity_));
   setBounceThreshold(bounceThreshold_);
 }
@@ -558,18 +558,15 @@ void PhysicsWorld::Impl::collectContacts(int substep) {
 
 namespace {
 
-// Behaviours that hear about a collider: those on its object and, when its body sits on an
-// ancestor, those on the body's object.
-std::vector<Behaviour*> listeners(const Collider& c) {
-  std::vector<Behaviour*> out;
-  auto addFrom = [&](const GameObject& o) {
-    for (const auto& comp : o.components())
-      if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && b->isActiveAndEnabled()) out.push_back(b);
-  };
-  addFrom(c.gameObject());
-  Rigidbody* body = bodyOf(c);
-  if (body && &body->gameObject() != &c.gameObject()) addFrom(body->gameObject());
-  return out;
+// Who hears that `self` began touching `other`: the behaviours on self's object and, when its
+// body sits on an ancestor, those on the body's object.
+ContactHearers hearers(const Collider& self, const Collider& other) {
+  ContactHearers who;
+  who.object = &self.gameObject();
+  Rigidbody* body = bodyOf(self);
+  if (body && &body->gameObject() != &self.gameObject()) who.bodyObject = &body->gameObject();
+  who.other = &other;
+  return who;
 }
 
 Collision collisionFor(const PairRecord& r, bool fromA) {
@@ -592,7 +589,7 @@ Collision collisionFor(const PairRecord& r, bool fromA) {
 
 }  // namespace
 
-void PhysicsWorld::Impl::dispatchEvents() {
+void PhysicsWorld::Impl::dispatchEvents(Scene& scene) {
   // Decide first which pairs are new, then hand them out: handlers may change the world.
   std::unordered_set<PairKey, PairKeyHash> now;
   std::vector<std::size_t> entered;
@@ -615,17 +612,13 @@ void PhysicsWorld::Impl::dispatchEvents() {
     if (r.trigger) {
       Collider& trig = r.a->isTrigger() ? *r.a : *r.b;
       Collider& other = r.a->isTrigger() ? *r.b : *r.a;
-      for (Behaviour* b : listeners(trig))
-        if (b->isActiveAndEnabled() && other.isActiveAndEnabled()) b->onTriggerEnter(other);
-      for (Behaviour* b : listeners(other))
-        if (b->isActiveAndEnabled() && trig.isActiveAndEnabled()) b->onTriggerEnter(trig);
+      scene.triggerEnter(hearers(trig, other), other);
+      scene.triggerEnter(hearers(other, trig), trig);
     } else {
       Collision forA = collisionFor(r, true);
       Collision forB = collisionFor(r, false);
-      for (Behaviour* b : listeners(*r.a))
-        if (b->isActiveAndEnabled() && r.b->isActiveAndEnabled()) b->onCollisionEnter(forA);
-      for (Behaviour* b : listeners(*r.b))
-        if (b->isActiveAndEnabled() && r.a->isActiveAndEnabled()) b->onCollisionEnter(forB);
+      scene.collisionEnter(hearers(*r.a, *r.b), forA);
+      scene.collisionEnter(hearers(*r.b, *r.a), forB);
     }
   }
 }
@@ -687,7 +680,7 @@ void PhysicsWorld::step(float dt) {
     b->transform().setWorldPoseFromPhysics(fromBt(t.getOrigin()), fromBt(t.getRotation()));
   }
 
-  m.dispatchEvents();
+  m.dispatchEvents(scene_);
 }
 
 }  // namespace engine

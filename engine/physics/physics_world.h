@@ -1,8 +1,8 @@
 // The physics service on Bullet: rigid bodies, colliders, triggers, casts and contact events.
 //
 // One fixed step (step) runs several internal steps of Bullet so that contacts between fast
-// balls are resolved finely. Events are collected during the step and handed to the
-// behaviours after it. Casts and overlaps work on the colliders' current transforms, so an
+// balls are resolved finely. Events are collected during the step and handed to the scene
+// after it, which delivers them to the behaviours. Casts and overlaps work on the colliders' current transforms, so an
 // object moved in code is found where it now is.
 #pragma once
 
@@ -15,7 +15,7 @@
 
 namespace engine {
 
-class World;
+class Scene;
 class Registry;
 class Transform;
 
@@ -35,14 +35,15 @@ struct RaycastHit {
 
 class PhysicsWorld {
  public:
-  explicit PhysicsWorld(World& world);
+  // Contact events go to `scene`, whose colliders and bodies register here.
+  explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   // One fixed step of `dt` seconds: bodies whose transform was moved by code are teleported,
   // the simulation advances, poses are written back, then contact and trigger events that
-  // began in this step are handed to the behaviours.
+  // began in this step are handed to the scene, in the order they began.
   void step(float dt);
 
   Vec3 gravity() const { return gravity_; }
@@ -89,7 +90,7 @@ class PhysicsWorld {
   void syncStructure();            // bodies and colliders that came, went or changed
   const std::vector<Collider*>& liveColliders() const;
 
-  World& world_;
+  Scene& scene_;
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   int substeps_ = 4;
   float bounceThreshold_ = 1.0f;

@@ -1,7 +1,7 @@
 // Scene-file names of the physics components and the "physics" section.
 #include "engine/core/registry.h"
 #include "engine/core/scene_value.h"
-#include "engine/platform/world.h"
+#include "engine/core/services.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -82,17 +82,17 @@ void registerPhysicsTypes(Registry& registry) {
                })
       .setting("convex", [](MeshCollider& c, const SceneValue& v) { c.setConvex(v.asBool()); });
 
-  registry.addSection("physics", [](World& world, const SceneValue& v) {
-    if (v.has("gravity")) world.physics().setGravity(v.at("gravity").asVec3());
+  registry.addSection("physics", [](Services& services, const SceneValue& v) {
+    if (v.has("gravity")) services.physics().setGravity(v.at("gravity").asVec3());
     if (v.has("substeps")) {
       int n = v.at("substeps").asInt();
       if (n < 1 || n > 16) v.at("substeps").fail("substeps must be 1 to 16");
-      world.physics().setSubsteps(n);
+      services.physics().setSubsteps(n);
     }
     if (v.has("bounceThreshold")) {
       float t = v.at("bounceThreshold").asFloat();
       if (!(t >= 0)) v.at("bounceThreshold").fail("bounceThreshold must be 0 or more");
-      world.physics().setBounceThreshold(t);
+      services.physics().setBounceThreshold(t);
     }
   });
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/world.h"
+#include "engine/core/services.h"
 #include "engine/physics/bullet_backend.h"
 #include "engine/physics/physics_world.h"
 
@@ -22,8 +22,8 @@ Vec3 withoutFrozen(Vec3 v, int constraints) {
 Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() = default;
 
-void Rigidbody::onActivated() { world().physics().addBody(*this); }
-void Rigidbody::onDeactivated() { world().physics().removeBody(*this); }
+void Rigidbody::onActivated() { services().physics().addBody(*this); }
+void Rigidbody::onDeactivated() { services().physics().removeBody(*this); }
 
 Vec3 Rigidbody::velocity() const {
   if (kinematic_) return {};
@@ -66,7 +66,7 @@ void Rigidbody::setKinematic(bool on) {
   if (handle_) {
     handle_->body->setLinearVelocity(btVector3(0, 0, 0));
     handle_->body->setAngularVelocity(btVector3(0, 0, 0));
-    world().physics().bodyChanged(*this);
+    services().physics().bodyChanged(*this);
   }
 }
 
@@ -89,7 +89,7 @@ void Rigidbody::setConstraints(int flags) {
 
 void Rigidbody::setMass(float m) {
   mass_ = std::max(m, 1e-6f);
-  if (handle_) world().physics().bodyChanged(*this);
+  if (handle_) services().physics().bodyChanged(*this);
 }
 
 void Rigidbody::setDrag(float d) { drag_ = std::max(d, 0.0f); }
@@ -97,13 +97,13 @@ void Rigidbody::setDrag(float d) { drag_ = std::max(d, 0.0f); }
 void Rigidbody::setUseGravity(bool on) {
   if (useGravity_ == on) return;
   useGravity_ = on;
-  if (handle_) world().physics().bodyChanged(*this);
+  if (handle_) services().physics().bodyChanged(*this);
 }
 
 void Rigidbody::setContinuous(bool on) {
   if (continuous_ == on) return;
   continuous_ = on;
-  if (handle_) world().physics().bodyChanged(*this);
+  if (handle_) services().physics().bodyChanged(*this);
 }
 
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {

@@ -17,7 +17,8 @@ void registerEngineTypes(Registry& registry) {
   // "preload": folders of pictures that code loads by name. A background scene load
   // decodes them on its worker with the pictures the scene names; here, at the build,
   // they are then already in the cache (a synchronous load decodes them now).
-  registry.addSection("preload", [](World& world, const SceneValue& v) {
+  registry.addSection("preload", [](Services&, const SceneValue& v) {
+    World& world = v.world();
     if (!v.isArray()) {
       v.fail("expected an array of folder names");
       return;
@@ -36,7 +37,8 @@ void registerEngineTypes(Registry& registry) {
 
   // "onDemand": folders of pictures that are read only when first drawn (the ball sets of
   // the modes not being played). A background load measures them; so do later loads.
-  registry.addSection("onDemand", [](World& world, const SceneValue& v) {
+  registry.addSection("onDemand", [](Services&, const SceneValue& v) {
+    World& world = v.world();
     if (!v.isArray()) {
       v.fail("expected an array of folder names");
       return;

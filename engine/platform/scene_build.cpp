@@ -199,6 +199,7 @@ class SceneNode final : public SceneValue {
   }
 
   World& world() const override { return *ctx_->world; }
+  Services& services() const override { return *ctx_->world; }
   GameObject* owner() const override { return owner_; }
   std::string path() const override { return path_; }
   void fail(std::string_view message) const override {

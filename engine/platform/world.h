@@ -1,6 +1,8 @@
-// The World: everything one running game has — the object tree of the loaded scene and
-// the engine services (clocks, scheduler, input, physics, interface, rendering data, sound,
-// resources, preferences, scenes, the platform bridge). One thread owns it.
+// The World: everything one running game has — the object tree of the loaded scene (a
+// Scene, engine/core) and the engine services (clocks, scheduler, input, physics, interface,
+// rendering data, sound, resources, preferences, scenes, the platform bridge). One thread
+// owns it. It is the Services of its scene: the components register with physics,
+// rendering, the interface and sound through that interface, not through the world.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,9 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "engine/core/screen.h"
+#include "engine/core/services.h"
 #include "engine/input/input.h"
 #include "engine/time/clock.h"
 #include "engine/time/scheduler.h"
@@ -35,18 +40,7 @@ struct WorldConfig {
   int screenHeight = 720;
 };
 
-// What the game knows of the device: screen size, sleep time-out, version, quitting.
-struct Screen {
-  static constexpr int kNeverSleep = -1;
-  static constexpr int kSystemSetting = -2;
-  int width = 1280;
-  int height = 720;
-  float dpi = 96.0f;
-  int sleepTimeout = kSystemSetting;
-  bool interactive = true;  // someone sees the screen and can answer it (false: a headless run)
-};
-
-class World {
+class World final : public Services {
  public:
   explicit World(WorldConfig config = {});
   ~World();
@@ -54,17 +48,19 @@ class World {
   World& operator=(const World&) = delete;
 
   // ---- services
-  Registry& registry() { return registry_; }
-  Clock& clock() { return clock_; }
+  Scene& scene() override { return scene_; }
+  const Scene& scene() const { return scene_; }
+  Registry& registry() override { return registry_; }
+  Clock& clock() override { return clock_; }
   const Clock& clock() const { return clock_; }
-  Scheduler& scheduler() { return scheduler_; }
-  Input& input() { return input_; }
+  Scheduler& scheduler() override { return scheduler_; }
+  Input& input() override { return input_; }
   Random& random() { return random_; }
-  Screen& screen() { return screen_; }
-  PhysicsWorld& physics() { return *physics_; }
-  UiSystem& ui() { return *ui_; }
-  RenderScene& render() { return *render_; }
-  AudioSystem& audio() { return *audio_; }
+  Screen& screen() override { return screen_; }
+  PhysicsWorld& physics() override { return *physics_; }
+  UiSystem& ui() override { return *ui_; }
+  RenderScene& render() override { return *render_; }
+  AudioSystem& audio() override { return *audio_; }
   Resources& resources() { return *resources_; }
   Prefs& prefs() { return *prefs_; }
   SceneManager& scenes() { return *scenes_; }
@@ -84,62 +80,39 @@ class World {
   bool quitRequested() const { return quitRequested_; }
   int exitCode() const { return exitCode_; }
 
-  // ---- objects
-  // Creates an object under `parent` (nullptr = scene root), active, placed in the world.
-  GameObject& createObject(std::string name, GameObject* parent = nullptr);
-  // Builds objects without activation hooks; endConstruction places them in the world and
-  // runs awake/onEnable for everything active. Scene loading uses this pair.
-  GameObject& constructObject(std::string name, GameObject* parent = nullptr);
-  void endConstruction(GameObject& root);
-  // Destroys the object and its subtree: hooks run now, memory is freed at the frame's end.
-  void destroy(GameObject& object);
-  // Destroys every root object not marked to survive a scene change.
-  void destroySceneObjects();
-  // A scene change that keeps the current scene until the next one has been built: its
-  // roots (those not marked to survive) leave the root list, alive and active but no longer
-  // found by path, while the next scene is built; then they come back, the next scene
-  // having failed, or are destroyed.
-  std::vector<GameObject*> setSceneAside();
-  void restoreScene(const std::vector<GameObject*>& setAside);
-
-  // Object by absolute path "Canvas/AllParent/InGame" from the roots; nullptr if absent.
-  GameObject* find(std::string_view path) const;
-  // First object with this exact name anywhere (roots first, depth first); nullptr if none.
-  GameObject* findByName(std::string_view name) const;
-  const std::vector<GameObject*>& roots() const { return roots_; }
-  // Visits every object, depth first in sibling order.
-  void forEachObject(const std::function<void(GameObject&)>& visit) const;
-
-  // Calls `operation` (with `arg`) on every behaviour that has it, of the first object named
-  // `objectName` that has such a behaviour. The platform plug-in answers this way. False,
-  // with an error in the log, when no object of that name has the operation.
-  bool sendMessage(std::string_view objectName, std::string_view operation, const Arg& arg = {});
+  // ---- objects: the scene's (see Scene), reached from the world as the game always has
+  GameObject& createObject(std::string name, GameObject* parent = nullptr) {
+    return scene_.createObject(std::move(name), parent);
+  }
+  GameObject& constructObject(std::string name, GameObject* parent = nullptr) {
+    return scene_.constructObject(std::move(name), parent);
+  }
+  void endConstruction(GameObject& root) { scene_.endConstruction(root); }
+  void destroy(GameObject& object) { scene_.destroy(object); }
+  void destroySceneObjects() { scene_.destroySceneObjects(); }
+  std::vector<GameObject*> setSceneAside() { return scene_.setSceneAside(); }
+  void restoreScene(const std::vector<GameObject*>& setAside) { scene_.restoreScene(setAside); }
+  GameObject* find(std::string_view path) const { return scene_.find(path); }
+  GameObject* findByName(std::string_view name) const { return scene_.findByName(name); }
+  const std::vector<GameObject*>& roots() const { return scene_.roots(); }
+  void forEachObject(const std::function<void(GameObject&)>& visit) const { scene_.forEachObject(visit); }
+  // The platform plug-in answers this way (see Scene::sendMessage).
+  bool sendMessage(std::string_view objectName, std::string_view operation, const Arg& arg = {}) {
+    return scene_.sendMessage(objectName, operation, arg);
+  }
+  const std::vector<Behaviour*>& behaviours() const { return scene_.behaviours(); }
 
   // ---- frame phases, called by the app loop in this order
-  void runStarts();     // start() of live behaviours that have not started yet
-  void fixedUpdate();   // fixedUpdate of live behaviours
-  void update();
-  void lateUpdate();
-  void endFrame();      // frees destroyed objects
+  void runStarts() { scene_.runStarts(); }
+  void fixedUpdate() { scene_.fixedUpdate(); }
+  void update() { scene_.update(); }
+  void lateUpdate() { scene_.lateUpdate(); }
+  void endFrame() { scene_.endFrame(); }
   // Application events, called by the app loop: every live behaviour hears them.
-  void applicationPause(bool paused);  // lost (true) or regained (false) the focus
-  void applicationQuit();              // the program is closing
-
-  // Behaviours in creation order (destroyed ones removed at the frame's end).
-  const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+  void applicationPause(bool paused) { scene_.applicationPause(paused); }  // lost (true) or regained (false) the focus
+  void applicationQuit() { scene_.applicationQuit(); }                    // the program is closing
 
  private:
-  friend class GameObject;
-  friend class Transform;
-  friend class Component;
-  friend class Behaviour;
-  void registerBehaviour(Behaviour& b);
-  void queueStart(Behaviour& b);
-  void destroyRecursive(GameObject& object);
-  void placeInWorld(GameObject& object);
-  template <class Hook>
-  void forEachLive(Hook hook);
-
   Registry registry_;
   Clock clock_;
   Scheduler scheduler_;
@@ -150,13 +123,7 @@ class World {
   bool quitRequested_ = false;
   int exitCode_ = 0;
 
-  std::vector<std::unique_ptr<GameObject>> objects_;  // every live object (owner)
-  std::vector<GameObject*> roots_;
-  std::vector<Behaviour*> behaviours_;
-  std::vector<Behaviour*> pendingStarts_;
-  std::vector<GameObject*> doomed_;
-  int iterating_ = 0;
-
+  Scene scene_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<RenderScene> render_;

@@ -1,7 +1,8 @@
 #include "engine/render/camera.h"
 
+#include "engine/core/screen.h"
+#include "engine/core/services.h"
 #include "engine/core/texture.h"
-#include "engine/platform/world.h"
 #include "engine/render/render_scene.h"
 #include "engine/ui/graphics.h"
 
@@ -9,7 +10,7 @@ namespace engine {
 
 Vec2 Camera::screenSize() const {
   if (drawsToTexture()) return {std::floor(targetSize.x), std::floor(targetSize.y)};
-  const Screen& s = world().screen();
+  const Screen& s = services().screen();
   return {static_cast<float>(std::max(s.width, 1)), static_cast<float>(std::max(s.height, 1))};
 }
 
@@ -74,7 +75,7 @@ Vec3 Camera::viewportToWorldPoint(Vec3 v) const {
 }
 
 void Camera::onActivated() {
-  world().render().add(*this);
+  services().render().add(*this);
   if (!drawsToTexture()) return;
   int w = static_cast<int>(std::min(targetSize.x, 4096.0f)), h = static_cast<int>(std::min(targetSize.y, 4096.0f));
   if (!target_ || target_->width() != w || target_->height() != h) {
@@ -85,6 +86,6 @@ void Camera::onActivated() {
   if (targetImage)
     if (auto* image = targetImage->getComponent<Image>()) image->texture = target_;
 }
-void Camera::onDeactivated() { world().render().remove(*this); }
+void Camera::onDeactivated() { services().render().remove(*this); }
 
 }  // namespace engine

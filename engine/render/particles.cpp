@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "engine/platform/world.h"
+#include "engine/core/services.h"
 #include "engine/render/render_scene.h"
+#include "engine/time/clock.h"
 
 namespace engine {
 
@@ -20,7 +21,7 @@ float hash01(std::uint32_t a, std::uint32_t b) {
 }
 }  // namespace
 
-double ParticleSystem::now() const { return world().clock().realTime(); }
+double ParticleSystem::now() const { return services().clock().realTime(); }
 
 void ParticleSystem::play() {
   emitting_ = true;
@@ -92,12 +93,12 @@ void ParticleSystem::appendParticle(double t, double birth, std::uint32_t id, Ve
 }
 
 void ParticleSystem::onActivated() {
-  world().render().add(*this);
+  services().render().add(*this);
   if (playOnAwake) play();
 }
 
 void ParticleSystem::onDeactivated() {
-  world().render().remove(*this);
+  services().render().remove(*this);
   // A hidden effect is cut off, as the game expects when it hides the winner's stars.
   emitting_ = false;
   stopTime_ = playTime_ - 1;

@@ -6,7 +6,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene_value.h"
 #include "engine/core/texture.h"
-#include "engine/platform/world.h"
+#include "engine/core/services.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -15,7 +15,7 @@
 
 namespace engine {
 
-RenderScene::RenderScene(World& world) : world_(world) {}
+RenderScene::RenderScene() = default;
 RenderScene::~RenderScene() = default;
 
 void RenderScene::remove(Camera& c) { std::erase(cameras_, &c); }
@@ -106,10 +106,10 @@ namespace {
 
 constexpr float kMaxViewSize = 4096;  // pixels a side of a camera's picture
 
-void loadMaterials(World& world, const SceneValue& section) {
+void loadMaterials(Services& services, const SceneValue& section) {
   for (const std::string& name : section.keys()) {
     const SceneValue& v = section.at(name);
-    std::shared_ptr<Material> m = world.render().material(name);
+    std::shared_ptr<Material> m = services.render().material(name);
     for (const std::string& key : v.keys()) {
       const SceneValue& s = v.at(key);
       if (key == "mainTexture")
@@ -208,21 +208,21 @@ void registerRenderTypes(Registry& registry) {
       .setting("hiddenLayers", [](Camera& c, const SceneValue& v) { c.hiddenLayers = layerMask(v); });
 
   registry.add<MeshRenderer>("MeshRenderer")
-      .setting("mesh", [](MeshRenderer& r, const SceneValue& v) { r.mesh = v.world().render().meshFromScene(v); })
+      .setting("mesh", [](MeshRenderer& r, const SceneValue& v) { r.mesh = v.services().render().meshFromScene(v); })
       .setting("material",
                [](MeshRenderer& r, const SceneValue& v) {
                  std::string name = v.asString();
-                 r.sharedMaterial = v.world().render().findMaterial(name);
+                 r.sharedMaterial = v.services().render().findMaterial(name);
                  if (!r.sharedMaterial) v.fail("no material \"" + name + "\" in the scene's \"materials\"");
                })
       .setting("castShadow", &MeshRenderer::castShadow)
       .setting("shadowRadius", &MeshRenderer::shadowRadius);
 
-  registry.addSection("environment", [](World& world, const SceneValue& section) {
+  registry.addSection("environment", [](Services& services, const SceneValue& section) {
     for (const std::string& key : section.keys()) {
       const SceneValue& s = section.at(key);
       if (key == "ambientScale")
-        world.render().ambientScale = std::max(s.asFloat(), 0.0f);
+        services.render().ambientScale = std::max(s.asFloat(), 0.0f);
       else
         s.fail("unknown environment setting \"" + key + "\"");
     }

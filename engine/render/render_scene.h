@@ -15,7 +15,6 @@
 
 namespace engine {
 
-class World;
 class Registry;
 class SceneValue;
 class Camera;
@@ -28,7 +27,7 @@ class Mesh;
 
 class RenderScene {
  public:
-  explicit RenderScene(World& world);
+  RenderScene();
   ~RenderScene();
   RenderScene(const RenderScene&) = delete;
   RenderScene& operator=(const RenderScene&) = delete;
@@ -83,7 +82,6 @@ class RenderScene {
   void remove(ReflectionProbe& p);
 
  private:
-  World& world_;
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> renderers_;
   std::vector<Light*> lights_;

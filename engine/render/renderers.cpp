@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/world.h"
+#include "engine/core/services.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_scene.h"
 
@@ -31,14 +31,14 @@ Vec3 Light::sourceFor(Vec3 point) const {
           clamp(point.z, c.z - extent.z, c.z + extent.z)};
 }
 
-void MeshRenderer::onActivated() { world().render().add(*this); }
-void MeshRenderer::onDeactivated() { world().render().remove(*this); }
-void Light::onActivated() { world().render().add(*this); }
-void Light::onDeactivated() { world().render().remove(*this); }
+void MeshRenderer::onActivated() { services().render().add(*this); }
+void MeshRenderer::onDeactivated() { services().render().remove(*this); }
+void Light::onActivated() { services().render().add(*this); }
+void Light::onDeactivated() { services().render().remove(*this); }
 
 }  // namespace engine
 
 namespace engine {
-void ReflectionProbe::onActivated() { world().render().add(*this); }
-void ReflectionProbe::onDeactivated() { world().render().remove(*this); }
+void ReflectionProbe::onActivated() { services().render().add(*this); }
+void ReflectionProbe::onDeactivated() { services().render().remove(*this); }
 }  // namespace engine

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/scheduled_calls.h"
+
 namespace engine {
 
 class Behaviour;
@@ -31,15 +33,15 @@ struct TaskHandle {
   bool operator==(const TaskHandle&) const = default;
 };
 
-class Scheduler {
+class Scheduler final : public ScheduledCalls {
  public:
   Scheduler(Registry& registry, Clock& clock) : registry_(registry), clock_(clock) {}
 
-  void invoke(Behaviour& target, std::string_view operation, float delay);
-  void invokeRepeating(Behaviour& target, std::string_view operation, float delay, float period);
-  void cancel(Behaviour& target, std::string_view operation);
-  void cancelAll(Behaviour& target);
-  bool isInvoking(const Behaviour& target, std::string_view operation) const;
+  void invoke(Behaviour& target, std::string_view operation, float delay) override;
+  void invokeRepeating(Behaviour& target, std::string_view operation, float delay, float period) override;
+  void cancel(Behaviour& target, std::string_view operation) override;
+  void cancelAll(Behaviour& target) override;
+  bool isInvoking(const Behaviour& target, std::string_view operation) const override;
   std::size_t pendingCount() const { return calls_.size(); }
   std::size_t taskCount() const { return tasks_.size(); }
 
@@ -52,8 +54,8 @@ class Scheduler {
 
   // Called when a behaviour's object is deactivated (tasks stop) or it is destroyed
   // (everything of it stops).
-  void onOwnerDeactivated(const Behaviour& owner);
-  void onOwnerDestroyed(const Behaviour& owner);
+  void onOwnerDeactivated(const Behaviour& owner) override;
+  void onOwnerDestroyed(const Behaviour& owner) override;
 
   // ---- driven by the app loop
   void runDueCalls();   // frame step 5, after the updates

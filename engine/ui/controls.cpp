@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/platform/world.h"
+#include "engine/core/services.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -17,23 +17,23 @@ bool Selectable::isInteractable() const {
 
 void Selectable::onDeactivated() {
   pressed_ = false;
-  world().ui().forget(*this);
+  services().ui().forget(*this);
 }
 
 // ---- Button -----------------------------------------------------------------------------
 
 void Button::click() {
-  if (isInteractable()) onClick.invoke(world());
+  if (isInteractable()) onClick.invoke(services());
 }
 
 void Button::pointerDown(Vec2 p) {
   Selectable::pointerDown(p);
-  onPointerDown.invoke(world());
+  onPointerDown.invoke(services());
 }
 
 void Button::pointerUp(Vec2 p, bool over) {
   Selectable::pointerUp(p, over);
-  onPointerUp.invoke(world());
+  onPointerUp.invoke(services());
   if (over) click();
 }
 
@@ -47,7 +47,7 @@ void Toggle::setIsOnWithoutNotify(bool on) {
 void Toggle::setIsOn(bool on) {
   if (on == isOn_) return;
   setIsOnWithoutNotify(on);
-  onValueChanged.invoke(world(), isOn_);
+  onValueChanged.invoke(services(), isOn_);
 }
 
 void Toggle::pointerUp(Vec2 p, bool over) {
@@ -76,7 +76,7 @@ void Slider::set(float v, bool notify) {
   bool changed = next != value_;
   value_ = next;
   updateVisuals();
-  if (changed && notify) onValueChanged.invoke(world(), value_);
+  if (changed && notify) onValueChanged.invoke(services(), value_);
 }
 
 void Slider::setValue(float v) { set(v, true); }
@@ -136,7 +136,7 @@ bool Slider::valueAt(Vec2 screenPoint, float& out) const {
 
 void Slider::pointerDown(Vec2 p) {
   Selectable::pointerDown(p);
-  onPointerDown.invoke(world());
+  onPointerDown.invoke(services());
   grabOffset_ = 0;
   float t;
   if (!valueAt(p, t)) return;
@@ -157,7 +157,7 @@ void Slider::drag(Vec2 p) {
 void Slider::pointerUp(Vec2 p, bool over) {
   Selectable::pointerUp(p, over);
   grabOffset_ = 0;
-  onPointerUp.invoke(world());
+  onPointerUp.invoke(services());
 }
 
 void Slider::onActivated() {
@@ -185,7 +185,7 @@ void InputField::assign(std::u32string chars, bool notify) {
   text_ = utf8Encode(chars_);
   caret_ = clamp(caret_, 0, length());
   refreshDisplay();
-  if (changed && notify) onValueChanged.invoke(world(), text_);
+  if (changed && notify) onValueChanged.invoke(services(), text_);
 }
 
 void InputField::setText(std::string_view value) { assign(cleanLine(utf8Decode(value)), true); }
@@ -231,12 +231,12 @@ void InputField::pressKey(Key key) {
     case Key::End: caret_ = length(); break;
     case Key::Return: {
       std::string submitted = text_;
-      if (focused_) world().ui().focus(nullptr);  // fires onEndEdit
-      onSubmit.invoke(world(), submitted);
+      if (focused_) services().ui().focus(nullptr);  // fires onEndEdit
+      onSubmit.invoke(services(), submitted);
       break;
     }
     case Key::Escape:
-      if (focused_) world().ui().focus(nullptr);
+      if (focused_) services().ui().focus(nullptr);
       break;
     default: break;
   }
@@ -244,7 +244,7 @@ void InputField::pressKey(Key key) {
 
 void InputField::pointerDown(Vec2 p) {
   Selectable::pointerDown(p);
-  world().ui().focus(this);
+  services().ui().focus(this);
 }
 
 void InputField::setFocused(bool on) {

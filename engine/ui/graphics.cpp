@@ -1,6 +1,6 @@
 #include "engine/ui/graphics.h"
 
-#include "engine/platform/world.h"
+#include "engine/core/services.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -24,7 +24,7 @@ bool groupsAllowInteraction(const GameObject& object) {
   return allowed;
 }
 
-const Font& Text::font() const { return world().ui().fonts().get(bold); }
+const Font& Text::font() const { return services().ui().fonts().get(bold); }
 
 std::vector<TextRun> Text::runs() const {
   if (richText) return parseRichText(text, color);

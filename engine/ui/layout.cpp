@@ -1,6 +1,6 @@
 #include "engine/ui/layout.h"
 
-#include "engine/platform/world.h"
+#include "engine/core/services.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -66,7 +66,7 @@ float VerticalLayoutGroup::arrange() {
   return content;
 }
 
-void VerticalLayoutGroup::onActivated() { world().ui().addLayoutGroup(*this); }
-void VerticalLayoutGroup::onDeactivated() { world().ui().removeLayoutGroup(*this); }
+void VerticalLayoutGroup::onActivated() { services().ui().addLayoutGroup(*this); }
+void VerticalLayoutGroup::onDeactivated() { services().ui().removeLayoutGroup(*this); }
 
 }  // namespace engine

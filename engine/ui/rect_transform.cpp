@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/world.h"
+#include "engine/core/scene.h"
+#include "engine/core/screen.h"
+#include "engine/core/services.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -54,9 +56,9 @@ Affine2 localPlacement(const RectTransform& rt, const Rect& parent, Rect& own) {
   return m;
 }
 
-ResolvedRect screenSpace(World& world) {
+ResolvedRect screenSpace(Services& services) {
   ResolvedRect r;
-  const Screen& screen = world.screen();
+  const Screen& screen = services.screen();
   r.rect = Rect(0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height));
   return r;
 }
@@ -83,7 +85,7 @@ ResolvedRect resolveIn(const GameObject& object, const ResolvedRect& parent) {
 
 ResolvedRect resolveRect(const GameObject& object) {
   GameObject* p = object.parent();
-  return resolveIn(object, p ? resolveRect(*p) : screenSpace(object.world()));
+  return resolveIn(object, p ? resolveRect(*p) : screenSpace(object.scene().services()));
 }
 
 // ---- RectTransform ----------------------------------------------------------------------
@@ -129,7 +131,7 @@ void RectTransform::setHeight(float size) {
 // ---- Canvas -----------------------------------------------------------------------------
 
 float Canvas::scaleFactor() const {
-  const Screen& s = world().screen();
+  const Screen& s = services().screen();
   if (s.width <= 0 || s.height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
   // Blends the width and height ratios in log space, so a match of 0.5 is their geometric mean.
   float logW = std::log2(s.width / referenceResolution.x);
@@ -143,12 +145,12 @@ float Canvas::scaleFactor() const {
 }
 
 Rect Canvas::canvasRect() const {
-  const Screen& s = world().screen();
+  const Screen& s = services().screen();
   float f = scaleFactor();
   return Rect(0, 0, s.width / f, s.height / f);
 }
 
-void Canvas::onActivated() { world().ui().addCanvas(*this); }
-void Canvas::onDeactivated() { world().ui().removeCanvas(*this); }
+void Canvas::onActivated() { services().ui().addCanvas(*this); }
+void Canvas::onDeactivated() { services().ui().removeCanvas(*this); }
 
 }  // namespace engine

@@ -29,7 +29,7 @@ struct Affine2 {
 };
 
 class Canvas;
-class World;
+class Services;
 
 // Where an element is: its rectangle in its own space (origin at the pivot) and the
 // mapping from that space to screen pixels.
@@ -102,7 +102,7 @@ ResolvedRect resolveRect(const GameObject& object);
 // One step of that: the object's placement given its parent's.
 ResolvedRect resolveIn(const GameObject& object, const ResolvedRect& parent);
 // The space outside every canvas: screen pixels, scale 1.
-ResolvedRect screenSpace(World& world);
+ResolvedRect screenSpace(Services& services);
 // The local placement of a RectTransform inside a parent rectangle.
 Affine2 localPlacement(const RectTransform& rt, const Rect& parentRect, Rect& ownRect);
 

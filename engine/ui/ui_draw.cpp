@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/services.h"
 #include "engine/core/texture.h"
-#include "engine/platform/world.h"
+#include "engine/time/clock.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
@@ -279,7 +280,7 @@ void walkDraw(GameObject& object, const ResolvedRect& parent, float parentAlpha,
 bool UiSystem::drawCanvases(UiDrawList& out) {
   Builder builder(out, glyphBatches_);
   bool fits = true;
-  bool caretShown = std::fmod(world_.clock().realTime(), 1.0) < 0.5;  // blinks once a second
+  bool caretShown = std::fmod(services_.clock().realTime(), 1.0) < 0.5;  // blinks once a second
   const Text* caretText = nullptr;
   if (focused_ && focused_->textComponent) caretText = focused_->textComponent->getComponent<Text>();
 
@@ -294,7 +295,7 @@ bool UiSystem::drawCanvases(UiDrawList& out) {
       }
     }
   };
-  for (Canvas* c : canvases()) walkDraw(c->gameObject(), screenSpace(world_), 1.0f, visit);
+  for (Canvas* c : canvases()) walkDraw(c->gameObject(), screenSpace(services_), 1.0f, visit);
   builder.finish(atlas_);
   return fits;
 }

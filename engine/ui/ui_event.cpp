@@ -5,14 +5,15 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_value.h"
-#include "engine/platform/world.h"
+#include "engine/core/scene.h"
+#include "engine/core/services.h"
 
 namespace engine {
 
 std::string UiEventBase::resolve(GameObject& target, std::string_view component, std::string_view operation,
                                  const std::optional<Arg>& argument, PersistentCall& out) const {
   const std::string where = "handler on " + target.path() + ": ";
-  Registry& registry = target.world().registry();
+  Registry& registry = target.scene().services().registry();
   const TypeInfo* type = registry.find(component);
   if (!type) return where + "unknown component class \"" + std::string(component) + "\"";
   if (!target.getComponent(component))
@@ -81,7 +82,7 @@ void UiEventBase::readScene(const SceneValue& list) {
       if (e.has("arg")) {
         const SceneValue& a = e.at("arg");
         // The operation decides how a number is read.
-        const TypeInfo* type = target->world().registry().find(component);
+        const TypeInfo* type = target->scene().services().registry().find(component);
         const OperationInfo* op = type ? type->findOperation(operation) : nullptr;
         if (a.isBool()) argument = a.asBool();
         else if (a.isString()) argument = a.asString();
@@ -109,10 +110,10 @@ void UiEventBase::readScene(const SceneValue& list) {
   }
 }
 
-void UiEventBase::invokePersistent(World& world, const Arg& value) const {
+void UiEventBase::invokePersistent(Services& services, const Arg& value) const {
   auto calls = persistent_;  // a handler may rebind the element it came from
   for (const PersistentCall& call : calls) {
-    GameObject* target = world.find(call.targetPath);
+    GameObject* target = services.scene().find(call.targetPath);
     Component* component = target ? target->getComponent(call.component) : nullptr;
     if (!component) {
       log::error("interface handler target " + call.targetPath + " (" + call.component + ") no longer exists; " +
@@ -120,12 +121,12 @@ void UiEventBase::invokePersistent(World& world, const Arg& value) const {
       continue;
     }
     const Arg& arg = call.fixedArgument ? call.argument : (call.operationKind == ArgKind::None ? Arg{} : value);
-    world.registry().call(*component, call.operation, arg);
+    services.registry().call(*component, call.operation, arg);
   }
 }
 
-void UiEvent::invoke(World& world) const {
-  invokePersistent(world, Arg{});
+void UiEvent::invoke(Services& services) const {
+  invokePersistent(services, Arg{});
   auto copy = listeners_;
   for (auto& fn : copy) fn();
 }

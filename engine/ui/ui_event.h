@@ -19,7 +19,7 @@ namespace engine {
 
 class GameObject;
 class SceneValue;
-class World;
+class Services;
 
 struct PersistentCall {
   std::string targetPath;  // absolute object path
@@ -54,7 +54,7 @@ class UiEventBase {
                       const std::optional<Arg>& argument, PersistentCall& out) const;
 
  protected:
-  void invokePersistent(World& world, const Arg& value) const;
+  void invokePersistent(Services& services, const Arg& value) const;
 
  private:
   ArgKind valueKind_;
@@ -69,7 +69,7 @@ class UiEvent : public UiEventBase {
   void removeAllListeners() { listeners_.clear(); }
   std::size_t listenerCount() const { return listeners_.size(); }
   // Persistent handlers first, in their order, then code listeners.
-  void invoke(World& world) const;
+  void invoke(Services& services) const;
 
  private:
   std::vector<std::function<void()>> listeners_;
@@ -91,8 +91,8 @@ class UiValueEvent : public UiEventBase {
   void addListener(std::function<void(const T&)> fn) { listeners_.push_back(std::move(fn)); }
   void removeAllListeners() { listeners_.clear(); }
   std::size_t listenerCount() const { return listeners_.size(); }
-  void invoke(World& world, const T& value) const {
-    invokePersistent(world, Arg(value));
+  void invoke(Services& services, const T& value) const {
+    invokePersistent(services, Arg(value));
     auto copy = listeners_;  // a listener may add or remove listeners
     for (auto& fn : copy) fn(value);
   }

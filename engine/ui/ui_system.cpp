@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/platform/world.h"
+#include "engine/core/scene.h"
+#include "engine/core/services.h"
+#include "engine/input/input.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
@@ -10,7 +12,7 @@
 
 namespace engine {
 
-UiSystem::UiSystem(World& world) : world_(world) {}
+UiSystem::UiSystem(Services& services) : services_(services) {}
 UiSystem::~UiSystem() = default;
 
 void UiSystem::addCanvas(Canvas& canvas) {
@@ -36,9 +38,9 @@ void UiSystem::forget(Selectable& control) {
 namespace {
 
 // Where an object stands among its siblings, or among the roots for a root.
-int orderAmongSiblings(const World& world, const GameObject& object) {
+int orderAmongSiblings(const Scene& scene, const GameObject& object) {
   if (object.parent()) return object.transform().siblingIndex();
-  const auto& roots = world.roots();
+  const auto& roots = scene.roots();
   return static_cast<int>(std::find(roots.begin(), roots.end(), &object) - roots.begin());
 }
 
@@ -50,7 +52,7 @@ int depthOf(const GameObject& object) {
 
 // True when `a` comes before `b` in hierarchy order: an ancestor before its descendants,
 // earlier siblings (and their subtrees) before later ones.
-bool comesBefore(const World& world, const GameObject& a, const GameObject& b) {
+bool comesBefore(const Scene& scene, const GameObject& a, const GameObject& b) {
   if (&a == &b) return false;
   const GameObject* x = &a;
   const GameObject* y = &b;
@@ -66,7 +68,7 @@ bool comesBefore(const World& world, const GameObject& a, const GameObject& b) {
     x = x->parent();
     y = y->parent();
   }
-  return orderAmongSiblings(world, *x) < orderAmongSiblings(world, *y);
+  return orderAmongSiblings(scene, *x) < orderAmongSiblings(scene, *y);
 }
 
 bool insideAnotherCanvas(const Canvas& canvas) {
@@ -95,7 +97,7 @@ const std::vector<Canvas*>& UiSystem::canvases() const {
   // unlike std::stable_sort it needs no scratch memory.
   auto before = [&](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    return comesBefore(world_, a->gameObject(), b->gameObject());
+    return comesBefore(services_.scene(), a->gameObject(), b->gameObject());
   };
   for (Canvas* c : canvases_) {
     if (!c->isActiveAndEnabled() || insideAnotherCanvas(*c)) continue;
@@ -120,7 +122,7 @@ GameObject* UiSystem::raycast(Vec2 screenPoint) const {
     });
     return true;
   };
-  for (Canvas* c : canvases()) walk(c->gameObject(), screenSpace(world_), visit);
+  for (Canvas* c : canvases()) walk(c->gameObject(), screenSpace(services_), visit);
   return hit;
 }
 
@@ -138,7 +140,7 @@ void UiSystem::focus(InputField* field) {
   if (InputField* old = focused_) {
     focused_ = nullptr;
     old->setFocused(false);
-    old->onEndEdit.invoke(world_, old->text());
+    old->onEndEdit.invoke(services_, old->text());
   }
   if (field) {
     focused_ = field;
@@ -172,7 +174,7 @@ void UiSystem::layout() {
 
 void UiSystem::processEvents() {
   layout();
-  const Input& in = world_.input();
+  const Input& in = services_.input();
   const Vec2 p = in.pointerPosition();
 
   // Press: the control under the front-most target; a press anywhere else ends editing.

@@ -1,7 +1,7 @@
 // The interface toolkit's service: canvases, layout, hit tests, the event system and the
 // draw list handed to the renderer.
 //
-// Events come from the same input the game reads (World::input()); nothing here consumes
+// Events come from the same input the game reads (Services::input()); nothing here consumes
 // it. Each frame (frame step 4) processEvents runs the layout, then: a primary pointer
 // press goes to the control under the front-most raycast target (looking up from the hit
 // element to the nearest control); a release sends pointer up to the pressed control and a
@@ -17,7 +17,7 @@
 
 namespace engine {
 
-class World;
+class Services;
 class Registry;
 class GameObject;
 class Canvas;
@@ -28,7 +28,7 @@ struct UiDrawList;
 
 class UiSystem {
  public:
-  explicit UiSystem(World& world);
+  explicit UiSystem(Services& services);
   ~UiSystem();
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;
@@ -71,7 +71,7 @@ class UiSystem {
   void forget(Selectable& control);
   bool drawCanvases(UiDrawList& out);
 
-  World& world_;
+  Services& services_;
   std::vector<Canvas*> canvases_;                 // live Canvas components, in activation order
   std::vector<VerticalLayoutGroup*> liveGroups_;  // live layout groups, in activation order
   // Buffers refilled every frame; clearing keeps their capacity, so a warm frame allocates

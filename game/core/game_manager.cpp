@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "engine/audio/audio_system.h"
 #include "engine/core/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"

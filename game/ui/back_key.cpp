@@ -1,5 +1,4 @@
 // What the back key does on each screen. Any tap on the help screen does the same.
-#include "engine/platform/world.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 

@@ -81,7 +81,7 @@ void registerProbe(Registry& r) {
           p.boundOperation = op;
         });
       });
-  r.addSection("palette", [](World& w, const SceneValue& v) {
+  r.addSection("palette", [](Services&, const SceneValue& v) {
     for (const std::string& k : v.keys()) v.at(k).asColor();
   });
 }

@@ -6,13 +6,11 @@
 #
 # Inside the engine the order is core, then the services (physics, render, ui, audio, input,
 # time), then platform, which owns the world: core includes nothing of the engine but core,
-# and a service nothing of platform. The crossings in `inner_known` are today's (components
-# reaching the world they register with); they go as the object tree moves into core, and the
-# list only shrinks: any other crossing fails the check.
+# and a service nothing of platform. Components reach the services they register with through
+# core's Services interface, which the world implements, never through the world itself.
 #
 #   cmake -DSOURCE_DIR=<repository> -P check_layers.cmake
 # Fails with one line per offending include: file, line number and the include.
-cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
 endif()
@@ -54,33 +52,7 @@ foreach(service physics render ui audio input time net)
   list(APPEND service_faults ${found})
 endforeach()
 
-# Today's inner crossings, by file and included header (line numbers move).
-set(inner_known
-  "engine/core/object.cpp engine/platform/world.h"
-  "engine/audio/audio_system.cpp engine/platform/world.h"
-  "engine/physics/collider.cpp engine/platform/world.h"
-  "engine/physics/physics_world.cpp engine/platform/world.h"
-  "engine/physics/registration.cpp engine/platform/world.h"
-  "engine/physics/rigidbody.cpp engine/platform/world.h"
-  "engine/render/camera.cpp engine/platform/world.h"
-  "engine/render/particles.cpp engine/platform/world.h"
-  "engine/render/render_scene.cpp engine/platform/world.h"
-  "engine/render/renderers.cpp engine/platform/world.h"
-  "engine/ui/controls.cpp engine/platform/world.h"
-  "engine/ui/graphics.cpp engine/platform/world.h"
-  "engine/ui/layout.cpp engine/platform/world.h"
-  "engine/ui/rect_transform.cpp engine/platform/world.h"
-  "engine/ui/ui_draw.cpp engine/platform/world.h"
-  "engine/ui/ui_event.cpp engine/platform/world.h"
-  "engine/ui/ui_system.cpp engine/platform/world.h")
-set(inner_faults "")
-foreach(fault IN LISTS core_faults service_faults)
-  string(REGEX MATCH "^([^:]+):[0-9]+: .*\"([^\"]+)\"" m "${fault}")
-  set(key "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
-  if(NOT key IN_LIST inner_known)
-    list(APPEND inner_faults "${fault}")
-  endif()
-endforeach()
+set(inner_faults ${core_faults} ${service_faults})
 
 set(checked 0)
 foreach(dir game engine)
