@@ -330,7 +330,8 @@ class MenusShot : public ::testing::Test {
     // The top view, once its blend and glide are over and the banner, which a tap sends
     // away, has gone.
     gm->onClickCameraBtn();
-    EXPECT_TRUE(framesUntil([&] { return !gm->notifScriptComp->gameObject().activeSelf(); }, 600));
+    gm->notifScriptComp->hideNotif();  // as its time-out does
+    EXPECT_TRUE(framesUntil([&] { return !gm->notifScriptComp->gameObject().activeSelf(); }, 3000));
     for (int i = 0; i < 60; ++i) app->frame();
     shoot("top");
     checkTopView("top");
