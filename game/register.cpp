@@ -10,6 +10,7 @@
 #include "game/ui/field_bindings.h"
 #include "game/ui/message_box.h"
 #include "game/ui/notification.h"
+#include "game/ui/players_bar.h"
 
 namespace game {
 
@@ -34,6 +35,7 @@ void registerGameTypes(engine::Registry& registry) {
   rotateObject::registerType(registry);
   setTextFromVariable::registerType(registry);
   toggleOnEnabled::registerType(registry);
+  playersBar::registerType(registry);
 }
 
 }  // namespace game

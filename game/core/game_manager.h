@@ -79,6 +79,7 @@ class GameManager : public engine::Behaviour,
   void resetCueBallToStart();
   void setAllBallKinematic(bool val, int exception);
   void applyBallAppearance();
+  void applyColourBlindFaces();
   void hitTheBall(float shotPower);
   void setCueBallNonKinematicInvoke();
   void playSoundFX(const std::shared_ptr<engine::AudioClip>& clip, float vol);
@@ -149,6 +150,7 @@ class GameManager : public engine::Behaviour,
   void showGuideWithType(GUIDE_TYPE val);
   void setGuideColorRed();
   void setGuideColorWhite();
+  void chooseGuideColours();  // control/guide_colours.cpp: the guide's colours for the cloth
   // power.cpp
   void switchControls();
   void setInitialStrikePower();
@@ -275,6 +277,8 @@ class GameManager : public engine::Behaviour,
   void onPinchZoomEnabledToggle(bool val);
   void onRedGuideEnabledToggle(bool val);
   void onTapToAimToggle(bool val);
+  void onColourBlindHelpToggle(bool val);
+  void showClothRedsNote();  // the note by the cloth when snooker's reds hide on it
   void onMusicSliderValueChange(float val);
   void onMusicSliderInGameValueChange(float val);
   void setMusicVol(float val);
@@ -339,6 +343,7 @@ class GameManager : public engine::Behaviour,
   void setPinchZoomEnabled(bool on);
   void setRedGuideEnabled(bool on);
   void setTapToAimEnabled(bool on);
+  void setColourBlindHelp(bool on);
 
   // ---- helpers shared by every folder
   int ballNumberOf(const engine::GameObject& ball) const;  // 0 when the name is not a ball number

@@ -2,7 +2,10 @@
 // freezing every ball.
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/resources.h"
 #include "engine/platform/world.h"
+#include "engine/render/material.h"
+#include "engine/render/renderers.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
@@ -89,6 +92,36 @@ void GameManager::applyBallAppearance() {
     }
   }
   if (ukBallLimit) ukBallLimit->setActive(markingShown);
+  applyColourBlindFaces();
+}
+
+// With colour-blind help the snooker balls show their value and the UK yellows a band (the
+// pattern the players' bar gives their group); without it the plain sets. Each ball's material
+// is its own, so only its picture changes.
+void GameManager::applyColourBlindFaces() {
+  auto setFace = [&](engine::GameObject* mesh, const std::string& picture) {
+    auto* renderer = mesh ? mesh->getComponent<engine::MeshRenderer>() : nullptr;
+    if (renderer && renderer->sharedMaterial)
+      renderer->sharedMaterial->setTexture(engine::Material::kMainSlot, world().resources().loadTexture(picture));
+  };
+  if (gameMode == GAME_MODE::SNOOKER) {
+    const std::string set = colourBlindHelp ? "BallFaces/snookerValue/" : "BallFaces/snooker/";
+    for (int n = 1; n <= TOTAL_SNOOKER_BALLS_COUNT; ++n) {
+      const auto i = static_cast<std::size_t>(n - 1);
+      engine::GameObject* mesh = nullptr;
+      if (n <= TOTAL_POOL_BALLS_COUNT) {
+        mesh = ballsTypesArray[i][2];
+      } else if (ballsArray[i]) {
+        engine::Transform* t = ballsArray[i]->transform().find("ballMesh");
+        mesh = t ? &t->gameObject() : nullptr;
+      }
+      setFace(mesh, set + std::to_string(n));
+    }
+  } else if (gameMode == GAME_MODE::UK_EIGHT_BALL) {
+    const std::string set = colourBlindHelp ? "BallFaces/ukBanded/" : "BallFaces/uk/";
+    for (int n = 9; n <= TOTAL_POOL_BALLS_COUNT; ++n)
+      setFace(ballsTypesArray[static_cast<std::size_t>(n - 1)][1], set + std::to_string(n));
+  }
 }
 
 void GameManager::replaceAllBalls() {

@@ -77,5 +77,6 @@ void GameManager::setDontGoToTopBallInHand(bool on) { dontGoToTopBallInHand = on
 void GameManager::setPinchZoomEnabled(bool on) { pinchZoomEnabled = on; }
 void GameManager::setRedGuideEnabled(bool on) { redGuideEnabled = on; }
 void GameManager::setTapToAimEnabled(bool on) { tapToAimEnabled = on; }
+void GameManager::setColourBlindHelp(bool on) { colourBlindHelp = on; }
 
 }  // namespace game

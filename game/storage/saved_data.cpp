@@ -90,6 +90,7 @@ void GameManager::loadSavedData() {
   pinchZoomEnabled = storedFlag(prefs, "pinchZoomEnabled", pinchZoomEnabled);
   dontGoToTopBallInHand = storedFlag(prefs, "dontGoToTopBallInHand", dontGoToTopBallInHand);
   tapToAimEnabled = storedFlag(prefs, "tapToAimEnabled", tapToAimEnabled);
+  colourBlindHelp = storedFlag(prefs, "colourBlindHelp", colourBlindHelp);
 
   // 7. Auto aim came with a later build: a device that has started before and never stored
   // it keeps aiming by hand; a first start gets it on. Either way the choice is stored.
@@ -129,6 +130,7 @@ void GameManager::saveSettings() {
   writeFlag(prefs, "dontGoToTopBallInHand", dontGoToTopBallInHand);
   writeFlag(prefs, "tapToAimEnabled", tapToAimEnabled);
   writeFlag(prefs, "autoAimEnabled", autoAimEnabled);
+  writeFlag(prefs, "colourBlindHelp", colourBlindHelp);
   // The settings are the one group written to disk at once.
   prefs.save();
 }

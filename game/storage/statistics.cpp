@@ -111,6 +111,7 @@ void registerStatisticsNames(GameManagerNames& names) {
       .staticField("pinchZoomEnabled", &GameManager::pinchZoomEnabled)
       .staticField("dontGoToTopBallInHand", &GameManager::dontGoToTopBallInHand)
       .staticField("tapToAimEnabled", &GameManager::tapToAimEnabled)
+      .staticField("colourBlindHelp", &GameManager::colourBlindHelp)
       .staticField("autoAimEnabled", &GameManager::autoAimEnabled);
 }
 

@@ -38,6 +38,9 @@ struct StoredState {
   BAIZE_CLASS_FIELD(GameManager, dontGoToTopBallInHand, true);
   BAIZE_CLASS_FIELD(GameManager, tapToAimEnabled, true);
   BAIZE_CLASS_FIELD(GameManager, autoAimEnabled, true);
+  // Colour-blind help: the snooker balls carry their value, the pool groups a pattern on the
+  // players' bar. Off unless chosen (key "colourBlindHelp").
+  BAIZE_CLASS_FIELD(GameManager, colourBlindHelp, false);
   std::array<std::string, 4> guideNames{"NO GUIDE", "HARD", "MEDIUM", "EASY"};
   std::array<std::string, 8> tableNames{"GREEN", "RED", "BLUE", "BROWN", "GRAY", "PEACOCK BLUE", "PURPLE", "YELLOW"};
   std::array<std::string, 2> controlNames{"SET POWER", "HIT WITH CUE"};

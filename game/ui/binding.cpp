@@ -113,6 +113,7 @@ void GameManager::bindMenuScreens() {
   }
   settingsTableText = bindComponent<engine::Text>(st + "Group0/TableBtn/Text");
   settingsTablePatternText = bindComponent<engine::Text>(st + "Group0/PatternBtn/Text");
+  settingsClothRedsNote = bindObject(st + "Group0/ClothRedsNote");
   settingsGuideImg = bindComponent<engine::Image>(st + "Group0/GuideBtn/Image");
   settingsGuideText = bindComponent<engine::Text>(st + "Group0/GuideBtn/Text");
   settingsSensitivitySlider = bindComponent<engine::Slider>(st + "Group1/SensitivitySlider");

@@ -10,8 +10,10 @@
 #include "engine/render/renderers.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "game/core/colour_difference.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/core/table_colours.h"
 
 namespace game {
 
@@ -79,6 +81,15 @@ void GameManager::changeTableTexture() {
   tableTexture = world().resources().loadTexture("TableTextures/" + std::to_string(selectedTable));
   if (tableTopBoardRenderer && tableTopBoardRenderer->sharedMaterial)
     tableTopBoardRenderer->sharedMaterial->setTexture(engine::Material::kMainSlot, tableTexture);
+  chooseGuideColours();
+  showClothRedsNote();
+}
+
+// Snooker's reds sink into a cloth of much their colour; the settings say so by the cloth.
+void GameManager::showClothRedsNote() {
+  if (!settingsClothRedsNote || at(selectedTable) >= kClothColours.size()) return;
+  const bool hidden = colourDifference(rgb(kSnookerRed), rgb(kClothColours[at(selectedTable)])) < kRedsVisibleOnCloth;
+  settingsClothRedsNote->setActive(hidden);
 }
 
 // The pattern is the material's detail picture; pattern 0 is none.
@@ -163,6 +174,7 @@ void GameManager::onDontGoToTopBallInHandToggle(bool val) { setDontGoToTopBallIn
 void GameManager::onPinchZoomEnabledToggle(bool val) { setPinchZoomEnabled(val); }
 void GameManager::onRedGuideEnabledToggle(bool val) { setRedGuideEnabled(val); }
 void GameManager::onTapToAimToggle(bool val) { setTapToAimEnabled(val); }
+void GameManager::onColourBlindHelpToggle(bool val) { setColourBlindHelp(val); }
 
 // There is no music; these take the slider's value and do nothing with it.
 void GameManager::onMusicSliderValueChange(float) {}
@@ -192,6 +204,7 @@ void registerSettingsNames(GameManagerNames& names) {
       .op("onPinchZoomEnabledToggle", &GameManager::onPinchZoomEnabledToggle)
       .op("onRedGuideEnabledToggle", &GameManager::onRedGuideEnabledToggle)
       .op("onTapToAimToggle", &GameManager::onTapToAimToggle)
+      .op("onColourBlindHelpToggle", &GameManager::onColourBlindHelpToggle)
       .op("onMusicSliderValueChange", &GameManager::onMusicSliderValueChange)
       .op("onMusicSliderInGameValueChange", &GameManager::onMusicSliderInGameValueChange)
       .op("setMusicVol", &GameManager::setMusicVol)

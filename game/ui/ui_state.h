@@ -78,6 +78,7 @@ struct UiState {
   engine::Image* settingsGuideImg = nullptr;
   engine::Text* settingsGuideText = nullptr;
   engine::Slider* settingsSensitivitySlider = nullptr;
+  engine::GameObject* settingsClothRedsNote = nullptr;  // by the cloth: snooker's reds hide on it
   engine::Transform* settingsSelectedTabArrowTrans = nullptr;
   std::array<engine::GameObject*, 4> settingsGroupsArray{};
   std::array<engine::Transform*, 4> settingsTabBtnsTransArray{};

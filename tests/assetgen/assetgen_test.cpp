@@ -57,6 +57,8 @@ std::vector<PictureSpec> expectedPictures() {
     p.push_back({num("BallFaces/uk/", i), 512, 256, i == 8 ? kDesign : kGrain});
   }
   for (int i = 1; i <= 21; ++i) p.push_back({num("BallFaces/snooker/", i), 512, 256, kGrain});
+  for (int i = 1; i <= 21; ++i) p.push_back({num("BallFaces/snookerValue/", i), 512, 256, kDesign});
+  for (int i = 9; i <= 15; ++i) p.push_back({num("BallFaces/ukBanded/", i), 512, 256, kDesign});
   p.push_back({"BallFaces/cue/0", 512, 256, kGrain});
   p.push_back({"BallFaces/cue/1", 512, 256, kGrain});
   for (int i = 0; i <= 5; ++i) p.push_back({num("Cues/", i), 128, 1024, kDesign});
@@ -108,6 +110,8 @@ std::vector<PictureSpec> expectedPictures() {
                                                                           {"sliderTrack", 256, 32},
                                                                           {"sliderKnob", 64, 64},
                                                                           {"check", 64, 64},
+                                                                          {"groupPlain", 64, 64},
+                                                                          {"groupStriped", 64, 64},
                                                                           {"sliderFill", 256, 32},
                                                                           {"iconPlayAgain", 128, 128},
                                                                           {"iconHome", 128, 128},

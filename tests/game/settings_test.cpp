@@ -11,6 +11,8 @@
 #include "engine/render/renderers.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "game/core/colour_difference.h"
+#include "game/core/table_colours.h"
 #include "game_fixture.h"
 
 namespace gametest {
@@ -176,6 +178,57 @@ TEST_F(Settings, TheSoundButtonFlipsTheSoundAndStoresItAtOnce) {
   EXPECT_TRUE(GM::soundEnabled);
   EXPECT_EQ(image->texture, gm->soundOnImage);
   EXPECT_EQ(world().prefs().getInt("soundEnabled", -1), 1);
+}
+
+TEST_F(Settings, ColourBlindHelpIsOffUntilChosenAndIsStoredWhenTheScreenIsLeft) {
+  tab(0);
+  const std::string row = "Group0/ColourBlindOption/Toggle";
+  auto* toggle = world().find(kPage + row)->getComponent<engine::Toggle>();
+  ASSERT_FALSE(GM::colourBlindHelp);
+  EXPECT_FALSE(toggle->isOn()) << "the toggle shows the setting";
+  press(row);
+  EXPECT_TRUE(GM::colourBlindHelp);
+  EXPECT_FALSE(world().prefs().hasKey("colourBlindHelp")) << "stored with the others, when the screen is left";
+  pressKey(engine::Key::Escape);
+  ASSERT_TRUE(framesUntil([] { return GM::curScreen == "MainMenu" && !GM::bAnimateGui; }, 600));
+  EXPECT_EQ(world().prefs().getInt("colourBlindHelp", -1), 1);
+  // A later start reads it back.
+  gm->setColourBlindHelp(false);
+  gm->loadSavedData();
+  EXPECT_TRUE(GM::colourBlindHelp);
+}
+
+TEST_F(Settings, TheClothThatHidesSnookersRedsSaysSoAndTheGuideKeepsToColoursThatShow) {
+  tab(0);
+  auto* note = world().find(kPage + "Group0/ClothRedsNote");
+  struct Cloth {
+    std::string name;
+    bool redsHide;
+  };
+  const std::vector<Cloth> cloths{{"RED", true},  {"BLUE", false},   {"BROWN", false},  {"GRAY", false},
+                                  {"PEACOCK BLUE", false}, {"PURPLE", false}, {"YELLOW", false}, {"GREEN", false}};
+  ASSERT_FALSE(note->activeInHierarchy()) << "green";
+  for (const Cloth& c : cloths) {
+    SCOPED_TRACE(c.name);
+    press("Group0/TableBtn");
+    ASSERT_EQ(textOf("Group0/TableBtn/Text"), c.name);
+    EXPECT_EQ(note->activeInHierarchy(), c.redsHide);
+    // What the guide is drawn with now is what stands out on this cloth.
+    const engine::Color cloth = game::rgb(game::kClothColours[static_cast<std::size_t>(gm->selectedTable)]);
+    auto& line = *gm->guideMainLineRenderer->sharedMaterial;
+    EXPECT_GE(game::colourDifference(game::blendedOn(line.color(), cloth), cloth), 35.0f) << "white";
+    gm->setGuideColorRed();
+    EXPECT_GE(game::colourDifference(game::blendedOn(line.color(), cloth), cloth), 35.0f) << "not allowed";
+    EXPECT_GE(game::colourDifference(gm->guideRedColor, gm->guideWhiteColor), 45.0f) << "the two apart";
+    gm->setGuideColorWhite();
+  }
+  // Where red and white show as they always have, they stay as they were.
+  press("Group0/TableBtn");
+  ASSERT_EQ(textOf("Group0/TableBtn/Text"), "RED");
+  for (int k = 0; k < 7; ++k) press("Group0/TableBtn");
+  ASSERT_EQ(textOf("Group0/TableBtn/Text"), "GREEN");
+  EXPECT_EQ(gm->guideWhiteColor, (engine::Color{1, 1, 1, 120.0f / 255}));
+  EXPECT_EQ(gm->guideRedColor, (engine::Color{1, 0, 0, 130.0f / 255}));
 }
 
 TEST_F(Settings, TheTabsShowOnePageWithTheArrowUnderTheirTabAndTheLastPageStays) {

@@ -388,6 +388,58 @@ TEST_P(UiSceneOnScreen, TouchTargetsAreLargeApartAndOnTheCanvas) {
   EXPECT_GT(checked, 100);
 }
 
+TEST_P(UiSceneOnScreen, ThePlayersBarSitsWhereTheSnookerBarDoesClearOfEveryControlInEitherHand) {
+  setCanvasWidth(GetParam());
+  showOnly("InGame");
+  const std::string ig = "Canvas/AllParent/InGame/";
+  object(ig + "PlayersBar/Bar").setActive(true);
+  world_.ui().layout();
+  const Box bar = boxOf(object(ig + "PlayersBar/Bar"));
+  const Box snooker = boxOf(object(ig + "Snooker"));
+  EXPECT_NEAR(bar.x0, snooker.x0, 0.01f);
+  EXPECT_NEAR(bar.x1, snooker.x1, 0.01f);
+  EXPECT_NEAR(bar.y0, snooker.y0, 0.01f);
+  EXPECT_NEAR(bar.y1, snooker.y1, 0.01f);
+  // Everything of the bar lies on it, and one player's half mirrors the other's.
+  world_.forEachObject([&](GameObject& o) {
+    if (!pathOf(o).starts_with(ig + "PlayersBar/Bar/") || !o.getComponent<RectTransform>()) return;
+    const Box b = boxOf(o);
+    if (b.width() <= 0) return;  // the ball row's anchor
+    EXPECT_GE(b.x0, bar.x0 - 0.01f) << pathOf(o);
+    EXPECT_LE(b.x1, bar.x1 + 0.01f) << pathOf(o);
+    EXPECT_GE(b.y0, bar.y0 - 0.01f) << pathOf(o);
+    EXPECT_LE(b.y1, bar.y1 + 0.01f) << pathOf(o);
+    std::string path = pathOf(o);
+    if (const auto at = path.find("/P1/"); at != std::string::npos) {
+      const Box m = boxOf(object(path.replace(at, 4, "/P2/")));
+      const float centre = (bar.x0 + bar.x1) / 2;
+      EXPECT_NEAR(m.x0 - centre, centre - b.x1, 0.01f) << path;
+      EXPECT_NEAR(m.y0, b.y0, 0.01f) << path;
+    }
+  });
+  // The side controls change sides with the player's hand; neither layout reaches the bar.
+  std::vector<GameObject*> controls;
+  collectControls(object("Canvas/AllParent/InGame"), controls);
+  auto clearOfBar = [&](const char* hand) {
+    world_.ui().layout();
+    for (GameObject* c : controls)
+      EXPECT_FALSE(boxOf(*c).overlaps(bar)) << pathOf(*c) << " in the " << hand << " layout at width " << GetParam();
+  };
+  clearOfBar("right-handed");
+  auto flip = [&](const std::string& path, float anchorX, float pivotX) {
+    auto* rt = object(ig + path).getComponent<RectTransform>();
+    rt->setAnchorsX(anchorX, anchorX);
+    rt->setPivotX(pivotX);
+    return rt;
+  };
+  flip("PowerMeters", 0, 1)->setAnchoredPositionX(130);
+  flip("LeftSideBtnsParent", 1, 0)->setAnchoredPositionX(-100);
+  flip("SpinControl/SpinOkBtn", 0, 0);
+  flip("OkBtn", 0, 0);
+  object(ig + "SpinControl/Group").getComponent<RectTransform>()->setAnchorsX(1, 1);
+  clearOfBar("left-handed");
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, UiSceneOnScreen, ::testing::Values(640, 854, 1067),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return info.param == 640   ? std::string("FourByThree")
@@ -466,6 +518,19 @@ TEST_F(UiScene, NoTextOverflowsItsBoxOnTheNarrowestScreen) {
         EXPECT_LE(t->preferredWidth(), r.width + 1.0f) << pathOf(*o) << ": \"" << t->text << "\"";
       }
     }
+  }
+}
+
+TEST_F(UiScene, ThePlayTimeStaysOnOneLineUpToAHundredHours) {
+  for (int seconds : {41, 40 * 60 + 41, 3600 + 40 * 60 + 41, 99 * 3600 + 59 * 60 + 59}) {
+    game::GameManager::totalTimeFormated = game::GameManager::formatTime(seconds);
+    showOnly("MainMenu");
+    showOnly("Stats");  // the value is read as the screen is shown
+    const GameObject& value = object("Canvas/AllParent/Stats/Group/TimePlayed/Value");
+    const Text* t = value.getComponent<Text>();
+    ASSERT_EQ(t->text, game::GameManager::totalTimeFormated);
+    EXPECT_LE(t->preferredWidth(), value.getComponent<RectTransform>()->rect().width + 1.0f) << t->text;
+    EXPECT_EQ(t->layout().lines.size(), 1u) << t->text;
   }
 }
 

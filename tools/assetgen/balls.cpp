@@ -2,6 +2,7 @@
 // unlit surface maps "BallFaces/..." that the 3D balls wrap around themselves.
 #include <string>
 
+#include "game/core/table_colours.h"
 #include "tools/assetgen/assets.h"
 
 namespace assetgen {
@@ -18,7 +19,7 @@ Color poolColor(int n) {
 
 // Snooker balls by value: 1 a red, 2..7 yellow, green, brown, blue, pink, black.
 Color snookerColor(int value) {
-  static const std::uint32_t kColors[8] = {0, 0xC4161C, 0xF3CB12, 0x0B7A3B, 0x6E3B1C, 0x1A4DB8, 0xF28DB2, 0x121212};
+  static const std::uint32_t kColors[8] = {0, game::kSnookerRed, 0xF3CB12, 0x0B7A3B, 0x6E3B1C, 0x1A4DB8, 0xF28DB2, 0x121212};
   return hex(kColors[std::clamp(value, 1, 7)]);
 }
 
@@ -31,10 +32,11 @@ struct BallDesign {
   bool stripe = false;    // white caps at the poles, the colour a band round the middle
   int number = 0;         // 0 = no number circle
   bool markDots = false;  // the pool cue ball's small red spots
+  float circle = 0.5f;    // number circle, in ball radii (seen face on): large enough to read down the table
 };
 
-constexpr float kCircleRadius =
-    0.5f;  // number circle, in ball radii (seen face on): large enough to read down the table
+// The colour-blind help's snooker balls carry their value in a smaller circle.
+constexpr float kValueCircleRadius = 0.34f;
 constexpr float kStripeHalf = 0.56f;  // half height of the stripe band, in ball radii
 
 // The digits of a number, sized to sit in the number circle at ppr pixels per ball radius.
@@ -43,10 +45,10 @@ struct Digits {
   float squeeze = 1.0f;  // horizontal squeeze for two digits
 };
 
-Digits makeDigits(const Font& font, int number, float ppr) {
+Digits makeDigits(const Font& font, int number, float ppr, float circle) {
   Digits d;
   std::string text = std::to_string(number);
-  d.mask = font.render(text, 1.28f * kCircleRadius * ppr, 3);
+  d.mask = font.render(text, 1.28f * circle * ppr, 3);
   d.squeeze = text.size() > 1 ? 0.82f : 1.0f;
   return d;
 }
@@ -63,7 +65,7 @@ Color ballAlbedo(const BallDesign& b, const Digits* digits, float ppr, float dir
   }
   if (b.number > 0 && facing > 0) {
     float r = std::sqrt(tx * tx + ty * ty);
-    float inCircle = clamp01(0.5f - (r - kCircleRadius) / edge);
+    float inCircle = clamp01(0.5f - (r - b.circle) / edge);
     c = mix(c, kIvory, inCircle);
     if (digits && inCircle > 0) {
       float mx = digits->mask.width * 0.5f + tx * ppr / digits->squeeze;
@@ -71,7 +73,8 @@ Color ballAlbedo(const BallDesign& b, const Digits* digits, float ppr, float dir
       float ink = digits->mask.sample(mx, my);
       if (b.number == 6 || b.number == 9) {
         // The underline that tells a 6 from a 9.
-        float bar = sdf::box({tx, ty}, {0, 0.275f}, {0.13f, 0.026f}, 0.02f);
+        const float k = b.circle / 0.5f;
+        float bar = sdf::box({tx, ty}, {0, 0.275f * k}, {0.13f * k, 0.026f * k}, 0.02f * k);
         ink = std::max(ink, clamp01(0.5f - bar / edge));
       }
       c = mix(c, kInk, ink);
@@ -139,7 +142,7 @@ Image guiBall(Albedo albedo) {
 
 Image guiPoolBall(const Fonts& fonts, int number) {
   BallDesign b{poolColor(number), number > 8, number};
-  Digits digits = makeDigits(fonts.bold, number, kGuiRadius);
+  Digits digits = makeDigits(fonts.bold, number, kGuiRadius, b.circle);
   return guiBall([&](Lit n, Vec2 p) {
     float noise = fbm(p.x / 9, p.y / 9, 17 + number, 3);
     return ballAlbedo(b, &digits, kGuiRadius, -n.ny, n.nx, n.ny, 1.0f, 1.0f / kGuiRadius, noise);
@@ -196,7 +199,7 @@ constexpr int kFaceW = 512, kFaceH = 256;
 Image ballFace(const BallDesign& b, const Fonts& fonts, std::uint32_t seed) {
   const float ppr = 160.0f;
   Digits digits;
-  if (b.number > 0) digits = makeDigits(fonts.bold, b.number, ppr);
+  if (b.number > 0) digits = makeDigits(fonts.bold, b.number, ppr, b.circle);
   Image img(kFaceW, kFaceH);
   const float edge = kPi / kFaceH * 1.2f;
   std::vector<float> sinPhi(kFaceW), cosPhi(kFaceW);
@@ -250,6 +253,19 @@ void addBallPictures(Jobs& jobs, const Fonts& fonts) {
   for (int n = 1; n <= 21; ++n) {
     BallDesign s{snookerColor(n <= 15 ? 1 : n - 14)};
     jobs.pictures.push_back({"BallFaces/snooker/" + std::to_string(n), [f, s, n] { return ballFace(s, *f, 300 + n); }});
+  }
+  // The colour-blind help's sets: snooker balls with their value, UK yellows with a band.
+  for (int n = 1; n <= 21; ++n) {
+    const int value = n <= 15 ? 1 : n - 14;
+    BallDesign s{snookerColor(value), false, value};
+    s.circle = kValueCircleRadius;
+    jobs.pictures.push_back(
+        {"BallFaces/snookerValue/" + std::to_string(n), [f, s, n] { return ballFace(s, *f, 300 + n); }});
+  }
+  for (int n = 9; n <= 15; ++n) {
+    BallDesign uk{kUkYellow, true, 0};
+    jobs.pictures.push_back(
+        {"BallFaces/ukBanded/" + std::to_string(n), [f, uk, n] { return ballFace(uk, *f, 200 + n); }});
   }
   BallDesign poolCue{kIvory};
   poolCue.markDots = true;

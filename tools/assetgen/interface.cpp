@@ -817,6 +817,23 @@ Image controlHitWithCue() {
   return img;
 }
 
+// The colour-blind group marks beside the players' bar: a plain disc for the group of plain
+// balls (solids, UK reds) and a disc crossed by a white band for the banded group (stripes,
+// UK yellows), both light on dark so that no colour is needed to tell them apart.
+Image groupMark(bool striped) {
+  Image img(64, 64);
+  Vec2 c{32, 32};
+  fillShape(
+      img, [&](Vec2 p) { return sdf::circle(p, c, 28); }, flat(hex(0x0B1A12)));
+  fillShape(
+      img, [&](Vec2 p) { return sdf::circle(p, c, 23); },
+      [&](Vec2 p) {
+        if (!striped) return hex(0xE8ECE9);
+        return std::abs(p.y - c.y) < 8 ? hex(0xE8ECE9) : hex(0x40524A);
+      });
+  return img;
+}
+
 }  // namespace
 
 void addInterfacePictures(Jobs& jobs, const Fonts& fonts) {
@@ -824,6 +841,8 @@ void addInterfacePictures(Jobs& jobs, const Fonts& fonts) {
   auto add = [&](std::string path, std::function<Image()> draw) {
     jobs.pictures.push_back({std::move(path), std::move(draw)});
   };
+  add("UI/groupPlain", [] { return groupMark(false); });
+  add("UI/groupStriped", [] { return groupMark(true); });
   add("UI/button", [] { return button(hex(0x48C37A), hex(0x177A42)); });
   add("UI/buttonGray", [] { return button(hex(0x8A9A94), hex(0x46524D)); });
   add("UI/buttonRed", [] { return button(hex(0xF06A5A), hex(0xA8221A)); });

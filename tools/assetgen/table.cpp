@@ -4,6 +4,7 @@
 // textures tile seamlessly.
 #include <string>
 
+#include "game/core/table_colours.h"
 #include "tools/assetgen/assets.h"
 
 namespace assetgen {
@@ -11,12 +12,10 @@ namespace {
 
 constexpr int kCloth = 512;
 
-// In the order of the cloth names: GREEN, RED, BLUE, BROWN, GRAY, PEACOCK BLUE, PURPLE, YELLOW.
-const std::uint32_t kClothColors[8] = {0x1E7A3A, 0x8E1B1E, 0x1D4E9E, 0x6B4426, 0x676E72, 0x0E6F80, 0x5A2E82, 0xC29E25};
-
+// The cloths are painted from their base colours (game/core/table_colours.h).
 Image cloth(int index) {
   Image img(kCloth, kCloth);
-  Color base = hex(kClothColors[index]);
+  Color base = hex(game::kClothColours[static_cast<std::size_t>(index)]);
   std::uint32_t seed = 1000 + index * 7;
   fillAll(img, [&](Vec2 p) {
     float mottle = fbm(p.x / 64, p.y / 64, seed, 4, kCloth / 64);
