@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene.h"
@@ -136,7 +137,11 @@ float Canvas::scaleFactor() const {
   float logW = std::log2(s.width / referenceResolution.x);
   float logH = std::log2(s.height / referenceResolution.y);
   float m = clamp01(matchWidthOrHeight);
-  return std::exp2(logW + (logH - logW) * m);
+  float f = std::exp2(logW + (logH - logW) * m);
+  // A screen narrower (or lower) than the interface needs scales it by that side instead.
+  if (minimumSize.x > 0) f = std::min(f, s.width / minimumSize.x);
+  if (minimumSize.y > 0) f = std::min(f, s.height / minimumSize.y);
+  return f;
 }
 
 Rect Canvas::canvasRect() const {

@@ -74,16 +74,20 @@ class RectTransform : public Component {
 };
 
 // The root of an interface: it spans the screen and scales it from the reference
-// resolution. With match 1 (height) the canvas is always referenceResolution.y units high.
+// resolution. With match 1 (height) the canvas is always referenceResolution.y units high,
+// unless the screen is too narrow (or too low) for minimumSize: then the whole interface
+// scales down with the narrower side, so that the canvas is still that wide (or high).
 class Canvas : public Component {
  public:
   Vec2 referenceResolution{854, 480};
   float matchWidthOrHeight = 1;  // 0 matches the width, 1 the height
+  Vec2 minimumSize{0, 0};        // canvas units the canvas keeps on each side at least; 0: none
   int sortingOrder = 0;          // canvases with a higher order are drawn over lower ones
 
   // Screen pixels per canvas unit.
   float scaleFactor() const;
-  // (0, 0, width, height) in canvas units: (480 × aspect, 480) with the defaults.
+  // (0, 0, width, height) in canvas units: (480 × aspect, 480) with the defaults; at least
+  // minimumSize.
   Rect canvasRect() const;
 
  protected:

@@ -68,6 +68,7 @@ void registerUiTypes(Registry& registry) {
   registry.add<Canvas>("Canvas")
       .setting("referenceResolution", &Canvas::referenceResolution)
       .setting("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .setting("minimumSize", &Canvas::minimumSize)
       .setting("sortingOrder", &Canvas::sortingOrder);
 
   registry.add<CanvasGroup>("CanvasGroup")

@@ -3,11 +3,13 @@
 // perspective and the top view's orthographic box; the menu parent's slow drift.
 #include "engine/render/camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "engine/platform/world.h"
 #include "engine/render/render_scene.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 
@@ -18,15 +20,96 @@ constexpr float kToTopBlend = 0.5f;  // seconds
 constexpr float kFromTopBlend = 5.0f;
 constexpr float kMenuDriftDelay = 1.5f;  // seconds after the scene loaded
 constexpr float kMenuDriftRate = 0.18f;  // radians per second
+// Windows narrower than this keep its horizontal field of view: the vertical one widens.
+constexpr float kFullWidthAspect = 4.0f / 3.0f;
+// The table seen from above: the rails' outer edges, across (x) and along (z) the table, with
+// every pocket inside them; the height of the cloth.
+constexpr float kTableHalfWidth = 15.0f;
+constexpr float kTableHalfLength = 27.8f;
+constexpr float kClothHeight = 13.95f;
+constexpr const char* kTopViewArea = "Canvas/AllParent/InGame/TopViewArea";
+// The top view stands the table up the screen when that shows it at least this much larger
+// (units per pixel at most this fraction of the other way's), by turning its camera a quarter.
+constexpr float kTopViewUprightGain = 0.95f;
+constexpr float kTopViewUprightTurn = 90.0f;  // degrees about the vertical
 }  // namespace
 
 void GameManager::cameraMatrixInit() {
   if (!sceneBound_) return;
+  fitFieldOfViewToAspect();
   perspective = cameraObjCamera->projectionMatrix();
   orthoAspect = screenWidth / screenHeight;
-  ortho = Mat4::ortho(-orthoSize * orthoAspect, orthoSize * orthoAspect, -orthoSize, orthoSize, near, far);
+  ortho = fitTopView();
   seenScreenWidth_ = world().screen().width;
   seenScreenHeight_ = world().screen().height;
+}
+
+// The scene's field of view is made for a landscape window. A squarer or portrait window
+// keeps the width a 4:3 window sees, so the player's view still spans the table; the
+// vertical view grows instead.
+void GameManager::fitFieldOfViewToAspect() {
+  if (sceneFieldOfView <= 0) sceneFieldOfView = cameraObjCamera->fieldOfView;
+  const float aspect = screenHeight > 0 ? screenWidth / screenHeight : kFullWidthAspect;
+  float fov = sceneFieldOfView;
+  if (aspect < kFullWidthAspect) {
+    const float halfTan = std::tan(engine::kDeg2Rad * sceneFieldOfView * 0.5f) * kFullWidthAspect / aspect;
+    fov = 2.0f * std::atan(halfTan) * engine::kRad2Deg;
+  }
+  cameraObjCamera->fieldOfView = fov;
+}
+
+// The top view for this window. Its box is 2 × orthoSize high where the whole table fits
+// inside the interface's TopViewArea at that size, and larger where it does not (a narrow or
+// portrait window), and shifted so the table's middle lies in the area's middle, which keeps
+// every pocket clear of the buttons and meters around it. Where the table comes out clearly
+// larger with its long side up the screen (a tall window), the top camera's parent is turned
+// a quarter about the vertical from its pose in the scene, the far end of the table at the top.
+Mat4 GameManager::fitTopView() {
+  const float w = screenWidth, h = screenHeight;
+  if (w <= 0 || h <= 0) return Mat4::ortho(-orthoSize, orthoSize, -orthoSize, orthoSize, near, far);
+  if (!topViewSceneRead) {
+    topViewSceneRotation = cameraTopParentObjTransform->rotation();
+    topViewSceneRead = true;
+  }
+  Rect area(0, 0, w, h);
+  // The interface's area for the table (inside its canvas, so it scales with the controls).
+  const engine::GameObject* areaObj = world().find(kTopViewArea);
+  if (const auto* rt = areaObj ? areaObj->getComponent<engine::RectTransform>() : nullptr) {
+    auto c = rt->worldCorners();
+    if (c[2].x > c[0].x && c[2].y > c[0].y) area = Rect(c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y);
+  }
+  struct Fit {
+    float unitsPerPixel, middleX, middleY;
+  };
+  // The table's corners in the top camera's own frame (x right, y up on the screen) with the
+  // parent turned by `turn` degrees.
+  auto fitFor = [&](float turn) {
+    cameraTopParentObjTransform->setRotation(Quat::euler(0, turn, 0) * topViewSceneRotation);
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool first = true;
+    for (float x : {-kTableHalfWidth, kTableHalfWidth})
+      for (float z : {-kTableHalfLength, kTableHalfLength}) {
+        Vec3 p = cameraTopParentObjTransform->inverseTransformPoint({x, kClothHeight, z});
+        minX = first ? p.x : std::min(minX, p.x);
+        maxX = first ? p.x : std::max(maxX, p.x);
+        minY = first ? p.y : std::min(minY, p.y);
+        maxY = first ? p.y : std::max(maxY, p.y);
+        first = false;
+      }
+    return Fit{std::max({2.0f * orthoSize / h, (maxX - minX) / area.width, (maxY - minY) / area.height}),
+               (minX + maxX) * 0.5f, (minY + maxY) * 0.5f};
+  };
+  Fit upright = fitFor(kTopViewUprightTurn);
+  Fit across = fitFor(0);
+  topViewTurn = 0;
+  if (upright.unitsPerPixel < kTopViewUprightGain * across.unitsPerPixel) {
+    topViewTurn = kTopViewUprightTurn;
+    cameraTopParentObjTransform->setRotation(Quat::euler(0, topViewTurn, 0) * topViewSceneRotation);
+  }
+  const Fit& f = topViewTurn == 0 ? across : upright;
+  const float left = f.middleX - (area.x + area.width * 0.5f) * f.unitsPerPixel;
+  const float bottom = f.middleY - (area.y + area.height * 0.5f) * f.unitsPerPixel;
+  return Mat4::ortho(left, left + w * f.unitsPerPixel, bottom, bottom + h * f.unitsPerPixel, near, far);
 }
 
 // The window may change size after start-up: the two projections follow its aspect, and the

@@ -71,6 +71,10 @@ struct ControlState {
   engine::Vec3 CAM_FIRST_START_POS{0, 16.25f, 21};
   engine::Mat4 ortho, perspective;
   float orthoAspect = 1;
+  float sceneFieldOfView = 0;  // the camera's vertical field of view as the scene sets it; 0 until read
+  float topViewTurn = 0;       // degrees the top view is turned about the vertical from the scene's pose
+  engine::Quat topViewSceneRotation;  // the top camera parent's rotation as the scene sets it
+  bool topViewSceneRead = false;      // topViewSceneRotation has been read
   engine::TaskHandle camCoroutine;
   BAIZE_CLASS_FIELD(GameManager, specLookAtPos, engine::Vec3{});
 

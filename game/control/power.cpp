@@ -148,8 +148,10 @@ void GameManager::powerMeterUpdateDragCue() {
       controlDragDone = false;
       showPowerValDisplay(true);
       if (cameraMode == CAMERA_MODE::TOP) {
-        // Seen from above, the pull runs the way the cue lies on the screen.
+        // Seen from above, the pull runs the way the cue lies on the screen (a top view
+        // turned for a tall window turns the cue on the screen with it).
         float y = cueParentObjTransform->eulerAngles().y;
+        if (topViewTurn != 0) y = engine::repeat(y - topViewTurn, 360.0f);
         if (y > 225 && y < 315)
           controlDragMouseClickArea = MOUSE_CLICK_AREA::TOP;
         else if (y > 135 && y < 225)

@@ -477,6 +477,8 @@ class GameManager : public engine::Behaviour,
   void placeCueHoldingPoint(float sideOffset, bool pullIn);
   void turnCueTo(float yaw);  // cue.cpp: the cue to a yaw, the guide following
   void refitCameraToScreen();
+  void fitFieldOfViewToAspect();   // camera.cpp: a narrow window widens the view to keep the table's width
+  Mat4 fitTopView();               // camera.cpp: the top view's box and turn, the whole table inside TopViewArea
   int seenScreenWidth_ = 0, seenScreenHeight_ = 0;  // the screen the projections were made for
 
   // The computer's helpers (ai/).

@@ -40,7 +40,8 @@ void GameManager::stopSpinApply() { spinApply = false; }
 // ---- the screen
 
 // The window's size, the factor the touch input is scaled by, and the canvas (which keeps its
-// height and takes the window's aspect; touches on the interface are placed by its size).
+// height and takes the window's aspect, or in a window narrower than 4:3 keeps its minimum
+// width and grows taller; touches on the interface are placed by its size).
 void GameManager::measureScreen() {
   const engine::Screen& s = world().screen();
   screenWidth = static_cast<float>(s.width);

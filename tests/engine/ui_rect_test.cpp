@@ -135,6 +135,33 @@ TEST_F(UiRectTest, CanvasIs480HighAndFollowsTheWindow) {
   EXPECT_NEAR(corners[2].y, 1080, 1e-2);
 }
 
+// A window narrower than the interface's minimum width scales the whole interface by its
+// width: a square or portrait window keeps the 640 units the screens need, and grows taller.
+TEST_F(UiRectTest, NarrowWindowScalesTheCanvasByItsWidth) {
+  GameObject& c = canvas();
+  Canvas& cv = *c.getComponent<Canvas>();
+  cv.minimumSize = {640, 480};
+  struct Case {
+    int width, height;
+    Vec2 canvas;  // canvas units
+  } cases[] = {
+      {1280, 720, {480.0f * 1280 / 720, 480}},  // wide enough: 480 high as before
+      {2520, 1080, {480.0f * 2520 / 1080, 480}},
+      {640, 480, {640, 480}},                    // exactly 4:3
+      {720, 720, {640, 640}},                    // square: the width decides
+      {720, 1280, {640, 640.0f * 1280 / 720}},   // portrait
+      {320, 240, {640, 480}},                    // small 4:3: scaled down, both sides kept
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.width) + "x" + std::to_string(k.height));
+    world_.screen().width = k.width;
+    world_.screen().height = k.height;
+    EXPECT_NEAR(cv.canvasRect().width, k.canvas.x, 1e-2);
+    EXPECT_NEAR(cv.canvasRect().height, k.canvas.y, 1e-2);
+    EXPECT_NEAR(cv.scaleFactor() * cv.canvasRect().width, static_cast<float>(k.width), 1e-2);
+  }
+}
+
 TEST_F(UiRectTest, ContainsHonoursRotationAndScaleAboutThePivot) {
   GameObject& c = canvas();
   GameObject& bar = world_.createObject("Bar", &c);

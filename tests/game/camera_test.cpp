@@ -1,6 +1,11 @@
 // The camera rig on the real scene: the projection blend to and from the top view on game
-// time, a second switch starting from the mixture on screen, the in-game offset, and the
-// menu camera's drift over the whole table.
+// time, a second switch starting from the mixture on screen, the in-game offset, the menu
+// camera's drift over the whole table, and both views fitted to every window shape.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "controls_fixture.h"
 #include "engine/render/render_scene.h"
 
@@ -91,6 +96,139 @@ TEST_F(CameraRig, TheMenuCameraDriftsSlowlyWithTheWholeTableInView) {
     EXPECT_GT(v.z, 0.0f);
     EXPECT_TRUE(v.x > 0.02f && v.x < 0.98f && v.y > 0.02f && v.y < 0.98f) << pocket.x << ", " << pocket.z;
   }
+}
+
+// Window shapes from portrait 9:16 to 21:9 and down to 640 × 480, reached by resizing the
+// window of a game at the table.
+struct Shape {
+  int width, height;
+};
+const Shape kShapes[] = {{720, 1280}, {720, 720}, {800, 700}, {900, 700}, {640, 480}, {1280, 720}, {2520, 1080}};
+
+TEST_F(CameraRig, PlayerViewKeepsTheWidthOfA43WindowInNarrowerOnes) {
+  toTable();
+  const float sceneFov = gm->sceneFieldOfView;
+  EXPECT_FLOAT_EQ(sceneFov, 50.0f);
+  auto horizontalHalfTan = [&] { return std::tan(gm->cameraObjCamera->fieldOfView * engine::kDeg2Rad / 2) * gm->screenWidth / gm->screenHeight; };
+  const float wide = std::tan(sceneFov * engine::kDeg2Rad / 2) * 4.0f / 3.0f;
+  for (const Shape& k : kShapes) {
+    SCOPED_TRACE(std::to_string(k.width) + "x" + std::to_string(k.height));
+    world().screen().width = k.width;
+    world().screen().height = k.height;
+    frames(2);
+    const float aspect = static_cast<float>(k.width) / static_cast<float>(k.height);
+    if (aspect >= 4.0f / 3.0f - 1e-4f) {
+      EXPECT_FLOAT_EQ(gm->cameraObjCamera->fieldOfView, sceneFov) << "landscape keeps the scene's view";
+    } else {
+      EXPECT_NEAR(horizontalHalfTan(), wide, 1e-4f) << "as wide as a 4:3 window sees";
+    }
+    // The projection in use is the one made for this window.
+    expectMatrix(projection(), engine::Mat4::perspective(gm->cameraObjCamera->fieldOfView, aspect, 0.5f, 600.0f), 1e-4f,
+                 "the player's view");
+  }
+}
+
+TEST_F(CameraRig, TopViewHoldsTheWholeTableInsideItsAreaAtEveryShape) {
+  toTable();
+  gm->onClickCameraBtn();
+  auto* area = world().find("Canvas/AllParent/InGame/TopViewArea")->getComponent<engine::RectTransform>();
+  const char* controls[] = {"PauseBtn", "CameraBtn", "PowerMeters", "LeftSideBtnsParent", "OkBtn/Btn", "Snooker",
+                            "GuiBallDisplay", "BottomBlinkingText"};
+  for (const Shape& k : kShapes) {
+    SCOPED_TRACE(std::to_string(k.width) + "x" + std::to_string(k.height));
+    world().screen().width = k.width;
+    world().screen().height = k.height;
+    frames(60);  // the glide to the top parent
+    expectMatrix(projection(), gm->ortho, 0, "the top view's box");
+    // Never closer than the 40-unit box; larger only where the table needs it.
+    const float boxHeight = 2.0f / gm->ortho.m[5];
+    EXPECT_GE(boxHeight, 2 * GM::orthoSize - 1e-3f);
+    auto a = area->worldCorners();
+    EXPECT_TRUE(a[0].x >= 0 && a[0].y >= 0 && a[2].x <= k.width && a[2].y <= k.height);
+    // The area keeps clear of the buttons, meters and displays around it, for either hand.
+    for (int hand = 0; hand < 2; ++hand) {
+      for (const char* c : controls) {
+        auto b = world().find(std::string("Canvas/AllParent/InGame/") + c)->getComponent<engine::RectTransform>()->worldCorners();
+        const bool apart =
+            b[2].x <= a[0].x + 0.5f || a[2].x <= b[0].x + 0.5f || b[2].y <= a[0].y + 0.5f || a[2].y <= b[0].y + 0.5f;
+        EXPECT_TRUE(apart) << c << " reaches into the top view's area" << (hand ? ", left-handed" : "");
+      }
+      gm->onClickHandModeSelect(0);  // the other hand's layout, mirrored
+      gm->switchControls();
+      frames(60);  // the meter slides to its new place
+    }
+    // The rails' corners, and so every pocket, lie inside the area.
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (float x : {-15.0f, 15.0f})
+      for (float z : {-27.8f, 27.8f}) {
+        Vec3 s = gm->cameraObjCamera->worldToScreenPoint({x, 13.95f, z});
+        minX = std::min(minX, s.x), maxX = std::max(maxX, s.x), minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
+      }
+    EXPECT_GE(minX, a[0].x - 0.5f);
+    EXPECT_LE(maxX, a[2].x + 0.5f);
+    EXPECT_GE(minY, a[0].y - 0.5f);
+    EXPECT_LE(maxY, a[2].y + 0.5f);
+    EXPECT_NEAR((minX + maxX) / 2, (a[0].x + a[2].x) / 2, 1.0f) << "the table sits in the middle of its area";
+    EXPECT_NEAR((minY + maxY) / 2, (a[0].y + a[2].y) / 2, 1.0f);
+    // A tall window stands the table up the screen, the far end at the top; a wide one lays
+    // it across as the scene does.
+    const bool upright = gm->topViewTurn != 0;
+    if (k.height > k.width) {
+      EXPECT_TRUE(upright);
+    }
+    if (k.width > k.height * 1.25f) {
+      EXPECT_FALSE(upright);
+    }
+    EXPECT_EQ(maxY - minY > maxX - minX, upright);
+    if (upright) {
+      EXPECT_GT(gm->cameraObjCamera->worldToScreenPoint({0, 13.95f, 20}).y,
+                gm->cameraObjCamera->worldToScreenPoint({0, 13.95f, -20}).y);
+    }
+  }
+}
+
+// Seen from above, a drag along the cue loads the same power whichever way the top view
+// is turned: the pull follows the cue as it lies on the screen.
+TEST_F(CameraRig, TheDragCuePullFollowsTheCueOnAnUprightTopView) {
+  toTable();
+  gm->onClickCameraBtn();
+  auto pull = [&](float yaw, float along) {
+    aimYaw(yaw);
+    frames(30);
+    Vec2 at = screenOf(gm->cueObjectTransform->transformPoint({0, 0, -4}));
+    Vec2 axis = screenOf(gm->cueObjectTransform->transformPoint({0, 0, 1})) - screenOf(gm->cueObjectTransform->position());
+    axis = axis * (1.0f / axis.length());
+    down(at);
+    EXPECT_TRUE(gm->settingPowerNow) << "the press missed the cue at yaw " << yaw;
+    move(at + axis * (along * 35 * screenMul()));
+    float loaded = gm->controlDragSliderVal;
+    // Back to the start and a second finger's cancel are not wanted: lift where the pull began.
+    move(at + axis * (along * 34 * screenMul()));
+    pushInput({engine::InputEvent::Kind::PointerDown, 1, at, engine::Key::Unknown, {}});
+    frames(1);
+    up(at);
+    pushInput({engine::InputEvent::Kind::PointerUp, 1, at, engine::Key::Unknown, {}});
+    frames(30);
+    gm->thisTransform->setPosition({0, 13.95f, -13.25f});
+    gm->cueBody()->setVelocity({});
+    return loaded;
+  };
+  const float yaws[] = {20, 110, 200, 290};
+  std::vector<float> across, upright;
+  for (float yaw : yaws)
+    for (float along : {1.0f, -1.0f}) across.push_back(pull(yaw, along));
+  world().screen().width = 720;
+  world().screen().height = 1280;
+  frames(60);
+  ASSERT_NE(gm->topViewTurn, 0.0f) << "a portrait window stands the top view up";
+  for (float yaw : yaws)
+    for (float along : {1.0f, -1.0f}) upright.push_back(pull(yaw, along));
+  for (std::size_t i = 0; i < across.size(); ++i) {
+    SCOPED_TRACE("yaw " + std::to_string(yaws[i / 2]) + (i % 2 ? ", against the cue" : ", along the cue"));
+    EXPECT_NEAR(upright[i], across[i], 0.02f);
+  }
+  // One way along the cue loads power at every yaw, so the comparison is not of nothing.
+  for (std::size_t i = 0; i < across.size(); i += 2) EXPECT_GT(std::max(across[i], across[i + 1]), 0.3f);
 }
 
 }  // namespace

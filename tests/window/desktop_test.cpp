@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -344,11 +345,13 @@ TEST_F(DesktopWindow, AWindowOfAnyAspectIsFilledWithoutStretching) {
     // window's aspect.
     const Mat4& p = gm->cameraObjCamera->projectionMatrix();
     EXPECT_NEAR(p(0, 0) * static_cast<float>(s.w) / static_cast<float>(s.h), p(1, 1), 1e-3f * p(1, 1));
-    // The interface measures it places things by follow the canvas: 480 units high.
+    // The interface measures it places things by follow the canvas: 480 units high, or 640
+    // wide where the window is narrower than 4:3.
     auto* canvas = app->world().find("Canvas")->getComponent<Canvas>();
+    const float aspect = static_cast<float>(s.w) / static_cast<float>(s.h);
     EXPECT_NEAR(gm->canvasSize.width, canvas->canvasRect().width, 0.5f);
-    EXPECT_NEAR(gm->canvasSize.height, 480.0f, 0.5f);
-    EXPECT_NEAR(gm->canvasSize.width, 480.0f * static_cast<float>(s.w) / static_cast<float>(s.h), 0.5f);
+    EXPECT_NEAR(gm->canvasSize.height, std::max(480.0f, 640.0f / aspect), 0.5f);
+    EXPECT_NEAR(gm->canvasSize.width, std::max(640.0f, 480.0f * aspect), 0.5f);
     Frame f = shot(std::string("desktop-") + s.name);
     EXPECT_EQ(f.width, s.w);
     EXPECT_EQ(f.height, s.h);
