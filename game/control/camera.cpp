@@ -129,6 +129,10 @@ void GameManager::refitCameraToScreen() {
 
 void GameManager::cameraSwitchMode(CAMERA_MODE val) {
   if (!sceneBound_) return;
+  // The top view is fitted again as it is entered: at start-up the box was worked out before
+  // the interface was first laid out at this window's size, so its TopViewArea was not yet
+  // where it is drawn.
+  if (val == CAMERA_MODE::TOP) ortho = fitTopView();
   engine::Transform* parent = nullptr;
   switch (val) {
     case CAMERA_MODE::MAIN_MENU:

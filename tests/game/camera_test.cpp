@@ -187,6 +187,32 @@ TEST_F(CameraRig, TopViewHoldsTheWholeTableInsideItsAreaAtEveryShape) {
   }
 }
 
+// At start-up the top view's box is worked out before the interface is first laid out at the
+// window's size; the view still holds the whole table inside its area when it is entered.
+TEST_F(CameraRig, TheTopViewFitsTheAreaAsItIsLaidOutWhenItIsEntered) {
+  // Start-up may fit the box while the table screen is still shrunk away behind the menu:
+  // its area then has no size yet, and the box is fitted to the whole window.
+  world().screen().width = 800;
+  world().screen().height = 700;
+  auto& inGame = world().find("Canvas/AllParent/InGame")->transform();
+  const engine::Vec3 scale = inGame.localScale();
+  inGame.setLocalScale({0, 0, 0});
+  gm->measureScreen();
+  gm->cameraMatrixInit();
+  inGame.setLocalScale(scale);
+  toTable();
+  gm->onClickCameraBtn();
+  frames(60);  // the glide to the top parent
+  auto a = world().find("Canvas/AllParent/InGame/TopViewArea")->getComponent<engine::RectTransform>()->worldCorners();
+  for (float x : {-15.0f, 15.0f})
+    for (float z : {-27.8f, 27.8f}) {
+      Vec3 s = gm->cameraObjCamera->worldToScreenPoint({x, 13.95f, z});
+      EXPECT_TRUE(s.x >= a[0].x - 0.5f && s.x <= a[2].x + 0.5f && s.y >= a[0].y - 0.5f && s.y <= a[2].y + 0.5f)
+          << "the rail's corner (" << x << ", " << z << ") at (" << s.x << ", " << s.y << ") is outside the area ("
+          << a[0].x << ", " << a[0].y << ") - (" << a[2].x << ", " << a[2].y << ")";
+    }
+}
+
 // Seen from above, a drag along the cue loads the same power whichever way the top view
 // is turned: the pull follows the cue as it lies on the screen.
 TEST_F(CameraRig, TheDragCuePullFollowsTheCueOnAnUprightTopView) {
