@@ -8,6 +8,7 @@
 // table's width.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
+#include "game/control/animators.h"
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
 #include "game/register.h"
@@ -147,6 +149,22 @@ class MenusShot : public ::testing::Test {
     for (int i = 0; i < 3; ++i) app->frame();
   }
   GameObject& at(const std::string& path) { return *app->world().find("Canvas/AllParent/" + path); }
+  // The power meter slides in and out on a spring: a check waits until it has come to rest,
+  // wholly on the screen or wholly off it, however long its frames took.
+  void untilPowerMeterRests() {
+    game::uiAnimatorPowerMeter* meter = nullptr;
+    app->world().forEachObject([&](GameObject& o) {
+      if (auto* m = o.getComponent<game::uiAnimatorPowerMeter>()) meter = m;
+    });
+    ASSERT_NE(meter, nullptr);
+    EXPECT_TRUE(framesUntil(
+        [&] {
+          return std::abs(meter->animValue - game::uiAnimatorPowerMeter::animTarget) < 1e-3f &&
+                 std::abs(meter->animVel) < 1e-3f;
+        },
+        900));
+    for (int i = 0; i < 3; ++i) app->frame();
+  }
 
   // Drawn as the frame shows it: active, not faded out by its groups, not transparent.
   static bool shown(const GameObject& o, const Graphic& g) {
@@ -340,9 +358,11 @@ class MenusShot : public ::testing::Test {
     gm->onClickPlaceCueOkBtn();
     EXPECT_TRUE(framesUntil([&] { return gm->powerMeterActive && !gm->bBallInHand; }, 300));
     for (int i = 0; i < 90; ++i) app->frame();
+    untilPowerMeterRests();
     shoot("aim");
     gm->onClickSpinBtn();
     for (int i = 0; i < 60; ++i) app->frame();
+    untilPowerMeterRests();
     shoot("spin");
     gm->onClickSpinBtn();
     for (int i = 0; i < 60; ++i) app->frame();
