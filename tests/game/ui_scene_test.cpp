@@ -105,6 +105,26 @@ class UiScene : public ::testing::Test {
     return b;
   }
 
+  // The table screen's left-handed layout: the side controls swap anchors and pivots (and the
+  // power meter takes its shown place on the left). Returns the spin control's body, whose
+  // anchors swap too.
+  RectTransform* mirrorTableScreenForLeftHand() {
+    const std::string ig = "Canvas/AllParent/InGame/";
+    auto flip = [&](const std::string& path, float anchorX, float pivotX) {
+      auto* rt = object(ig + path).getComponent<RectTransform>();
+      rt->setAnchorsX(anchorX, anchorX);
+      rt->setPivotX(pivotX);
+      return rt;
+    };
+    flip("PowerMeters", 0, 1)->setAnchoredPositionX(130);
+    flip("LeftSideBtnsParent", 1, 0)->setAnchoredPositionX(-100);
+    flip("SpinControl/SpinOkBtn", 0, 0);
+    flip("OkBtn", 0, 0);
+    auto* group = object(ig + "SpinControl/Group").getComponent<RectTransform>();
+    group->setAnchorsX(1, 1);
+    return group;
+  }
+
   World world_;
   Canvas* canvas_ = nullptr;
 };
@@ -426,17 +446,7 @@ TEST_P(UiSceneOnScreen, ThePlayersBarSitsWhereTheSnookerBarDoesClearOfEveryContr
       EXPECT_FALSE(boxOf(*c).overlaps(bar)) << pathOf(*c) << " in the " << hand << " layout at width " << GetParam();
   };
   clearOfBar("right-handed");
-  auto flip = [&](const std::string& path, float anchorX, float pivotX) {
-    auto* rt = object(ig + path).getComponent<RectTransform>();
-    rt->setAnchorsX(anchorX, anchorX);
-    rt->setPivotX(pivotX);
-    return rt;
-  };
-  flip("PowerMeters", 0, 1)->setAnchoredPositionX(130);
-  flip("LeftSideBtnsParent", 1, 0)->setAnchoredPositionX(-100);
-  flip("SpinControl/SpinOkBtn", 0, 0);
-  flip("OkBtn", 0, 0);
-  object(ig + "SpinControl/Group").getComponent<RectTransform>()->setAnchorsX(1, 1);
+  mirrorTableScreenForLeftHand();
   clearOfBar("left-handed");
 }
 
@@ -466,19 +476,7 @@ TEST_F(UiScene, HandLayoutsMirrorWithoutLeavingTheScreen) {
   setCanvasWidth(640);
   showOnly("InGame");
   const std::string ig = "Canvas/AllParent/InGame/";
-  auto flip = [&](const std::string& path, float anchorX, float pivotX) {
-    auto* rt = object(ig + path).getComponent<RectTransform>();
-    rt->setAnchorsX(anchorX, anchorX);
-    rt->setPivotX(pivotX);
-    return rt;
-  };
-  flip("PowerMeters", 0, 1)->setAnchoredPositionX(130);
-  flip("LeftSideBtnsParent", 1, 0)->setAnchoredPositionX(-100);
-  flip("SpinControl/SpinOkBtn", 0, 0);
-  flip("OkBtn", 0, 0);
-  auto* group = object(ig + "SpinControl/Group").getComponent<RectTransform>();
-  group->setAnchorsX(1, 1);
-  group->setAnchoredPositionX(-290);
+  mirrorTableScreenForLeftHand()->setAnchoredPositionX(-290);
   std::vector<GameObject*> controls;
   collectControls(object("Canvas/AllParent/InGame"), controls);
   for (GameObject* c : controls) {
