@@ -60,6 +60,7 @@ GlRenderer::~GlRenderer() {
   if (probe_.cube) glDeleteTextures(1, &probe_.cube);
   if (probe_.depth) glDeleteRenderbuffers(1, &probe_.depth);
   if (probe_.fbo) glDeleteFramebuffers(1, &probe_.fbo);
+  for (auto& [r, map] : bakedMaps_) glDeleteTextures(1, &map.texture);
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &dynVao_);
   glDeleteBuffers(1, &dynVbo_);
@@ -80,7 +81,10 @@ bool GlRenderer::init(bool gles, int samples, AntiAliasing antiAliasing) {
   for (int v = 0; v < kMeshVariants; ++v) {
     std::string defines = preamble;
     if (v & kClothVariant) defines += "#define BAIZE_CLOTH 1\n";
-    if (v & kCoatVariant) defines += "#define BAIZE_COAT 1\n";
+    if (v & kBakedVariant)
+      defines += (v & kShineVariant) ? "#define BAIZE_BAKED 1\n#define BAIZE_SHINE 1\n" : "#define BAIZE_BAKED 1\n";
+    else if (v & kCoatVariant)
+      defines += "#define BAIZE_COAT 1\n";
     if (!meshPrograms_[v]->build(defines.c_str(), kMeshVs, kMeshFs)) return false;
   }
   if (!shadow_->build(preamble, kMeshVs, kShadowFs) || !particle_->build(preamble, kParticleVs, kParticleFs) ||

@@ -17,11 +17,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/anti_aliasing.h"
 #include "engine/render/gpu_resources.h"
+#include "engine/render/light_map.h"
 #include "engine/render/particles.h"
 
 namespace engine {
@@ -39,6 +41,8 @@ struct RenderStats {
   int particles = 0;
   int uiBatches = 0;
   int probeFaces = 0;  // faces of the reflection cube map drawn this frame
+  int bakedMeshes = 0;     // meshes drawn with their light map instead of the lamps
+  int lightMapsBaked = 0;  // light maps baked this frame (at most one)
 };
 
 // The looks of the scene that cost something, each on by default; render_bench switches
@@ -50,6 +54,7 @@ struct RenderEffects {
   bool nap = true;             // the nap picture over the cloth
   bool anisotropy = true;  // anisotropic filtering of materials that ask for it (off at start on a software renderer)
   bool edgeShade = true;   // the cloth darkened where it meets the cushions
+  bool bakedLight = true;  // surfaces that never move read their lamps' light from light maps
 };
 
 class GlRenderer {
@@ -113,6 +118,18 @@ class GlRenderer {
     bool stale = false;           // drawn with a picture missing: draw again
     long retryFrame = 0;
   };
+  // A renderer's light map and what it was baked from: used while all of it still holds.
+  struct BakedMap {
+    unsigned texture = 0;
+    const Mesh* mesh = nullptr;
+    Mat4 model;
+    ShaderLights lights;
+    Material::EdgeShade edge;  // strength 0: baked without the cushions' shade
+    LightMapPlane plane;
+    float range = 1;
+    long lastUsed = 0;  // the frame it was last drawn with (GpuResources::frame)
+    bool baked = false;
+  };
 
   void makeTarget(Target& t, int width, int height, bool depth);
   void ensureTarget(Target& t, int width, int height, bool depth);
@@ -132,6 +149,12 @@ class GlRenderer {
   void warmUp();
   void drawShadows(RenderScene& scene);
   void setLights(RenderScene& scene);
+  // The light map `r` is drawn with, baked first when it is missing or out of date and no
+  // map was baked yet this frame; nullptr: draw it lit.
+  const BakedMap* bakedMapFor(const MeshRenderer& r, const Mat4& model);
+  void bakeMap(BakedMap& map, const MeshRenderer& r, const Mat4& model, const Material::EdgeShade& edge);
+  // Gives back the maps not drawn for a while (their renderers gone or hidden).
+  void sweepBakedMaps();
   void updateProbe(RenderScene& scene);
   void drawParticles(RenderScene& scene, bool screenSpace, int width, int height);
   // From the scene's picture into `out` at `width` × `height`.
@@ -151,11 +174,16 @@ class GlRenderer {
   float anisotropy_ = 1.0f;
   unsigned anisoSampler_ = 0;  // repeat, trilinear and anisotropic: the cloth at a slant
   ProbeEntry probe_;
+  ShaderLights shaderLights_;  // the lights as last handed to the mesh programs
+  std::unordered_map<const MeshRenderer*, BakedMap> bakedMaps_;
+  long bakedFrame_ = -1;  // the frame a light map was last baked in
   bool missingPicture_ = false;  // a drawn material's picture was not on the GPU yet
   bool warmedUp_ = false;
   // The mesh program in its variants: with the detail picture, nap and edge (kClothVariant), with
-  // the room's cube map (kCoatVariant), both, or neither.
-  static constexpr int kClothVariant = 1, kCoatVariant = 2, kMeshVariants = 4;
+  // the room's cube map (kCoatVariant), both, or neither; and lit from a light map
+  // (kBakedVariant), with the cloth's part or without, with the lamps' highlight per pixel
+  // (kShineVariant: a baked program never has the cube map, so its bit serves) or without.
+  static constexpr int kClothVariant = 1, kCoatVariant = 2, kShineVariant = 2, kBakedVariant = 4, kMeshVariants = 8;
   std::unique_ptr<GpuProgram> meshPrograms_[kMeshVariants];
   std::unique_ptr<GpuProgram> shadow_, particle_, ui_, copy_, blur_, fxaa_;
   // frame_: the kept frame; scene_: the scene for a pass that reads it; msaa_: the

@@ -81,11 +81,16 @@ bool GpuProgram::build(const char* preamble, const char* vs, const char* fs) {
   screen = u("uScreen");
   tex = u("uTex");
   step = u("uStep");
+  lightMap = u("uLightMap");
+  mapU = u("uMapU");
+  mapV = u("uMapV");
+  mapRange = u("uMapRange");
   glUseProgram(id);
   if (mainTex >= 0) glUniform1i(mainTex, 0);
   if (detailTex >= 0) glUniform1i(detailTex, 1);
   if (napTex >= 0) glUniform1i(napTex, 2);
   if (env >= 0) glUniform1i(env, 3);
+  if (lightMap >= 0) glUniform1i(lightMap, 4);
   if (tex >= 0) glUniform1i(tex, 0);
   return true;
 }

@@ -25,7 +25,7 @@ struct GpuProgram {
   int model = -1, viewProj = -1, normalMat = -1, color = -1, uvScale = -1, flags = -1, camPos = -1, lights = -1,
       lightColors = -1, lightFalls = -1, lightExtents = -1, ambient = -1, shine = -1, mainTex = -1, detailTex = -1,
       napTex = -1, env = -1, napScale = -1, edge = -1, edgeTop = -1, strength = -1, core = -1, screen = -1, tex = -1,
-      step = -1;
+      step = -1, lightMap = -1, mapU = -1, mapV = -1, mapRange = -1;
 
   GpuProgram() = default;
   GpuProgram(const GpuProgram&) = delete;

@@ -55,6 +55,7 @@ class Material {
     float width = 0.5f;      // distance from the edge over which it fades (world units)
     float strength = 0.0f;   // darkening at the edge, 0..1 (0 = none)
     float maxHeight = 0.0f;  // faces above this world height are left alone
+    bool operator==(const EdgeShade&) const = default;
   } edgeShade;
 
  private:

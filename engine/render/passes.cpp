@@ -88,31 +88,31 @@ GlRenderer::View GlRenderer::viewOf(const Camera& camera) {
 }
 
 void GlRenderer::setLights(RenderScene& scene) {
-  float pos[8] = {0, -1, 0, 0, 0, -1, 0, 0};
-  float col[6] = {0, 0, 0, 0, 0, 0};
-  float fall[6] = {0, 0, 0, 0, 0, 0};
-  float extent[6] = {0, 0, 0, 0, 0, 0};
-  Light* lights[2] = {scene.keyLight(), effects_.fillLight ? scene.fillLight() : nullptr};
+  ShaderLights lights;
+  Light* sources[2] = {scene.keyLight(), effects_.fillLight ? scene.fillLight() : nullptr};
   for (int i = 0; i < 2; ++i) {
-    const Light* l = lights[i];
+    const Light* l = sources[i];
     if (!l) continue;
-    bool lamp = l->kind == Light::Kind::Lamp;
-    Vec3 p = lamp ? l->transform().position() : l->direction().normalized();
-    pos[i * 4] = p.x;
-    pos[i * 4 + 1] = p.y;
-    pos[i * 4 + 2] = p.z;
-    pos[i * 4 + 3] = lamp ? 1.0f : 0.0f;
-    col[i * 3] = l->color.r * l->intensity;
-    col[i * 3 + 1] = l->color.g * l->intensity;
-    col[i * 3 + 2] = l->color.b * l->intensity;
+    ShaderLight& s = lights.light[i];
+    s.lamp = l->kind == Light::Kind::Lamp;
+    s.position = s.lamp ? l->transform().position() : l->direction().normalized();
+    s.color = Vec3{l->color.r, l->color.g, l->color.b} * l->intensity;
+    if (!s.lamp) continue;
     // The shader weakens a lamp by 1 / (1 + |d / falloff|²) axis by axis.
-    const float f[3] = {l->falloff.x, l->falloff.y, l->falloff.z};
-    for (int k = 0; k < 3; ++k) fall[i * 3 + k] = lamp && f[k] > 0 ? 1.0f / f[k] : 0.0f;
-    if (lamp) {
-      extent[i * 3] = std::max(l->extent.x, 0.0f);
-      extent[i * 3 + 1] = std::max(l->extent.y, 0.0f);
-      extent[i * 3 + 2] = std::max(l->extent.z, 0.0f);
+    for (int k = 0; k < 3; ++k) s.inverseFalloff[k] = l->falloff[k] > 0 ? 1.0f / l->falloff[k] : 0.0f;
+    s.extent = {std::max(l->extent.x, 0.0f), std::max(l->extent.y, 0.0f), std::max(l->extent.z, 0.0f)};
+  }
+  shaderLights_ = lights;
+  float pos[8], col[6], fall[6], extent[6];
+  for (int i = 0; i < 2; ++i) {
+    const ShaderLight& s = lights.light[i];
+    for (int k = 0; k < 3; ++k) {
+      pos[i * 4 + k] = s.position[k];
+      col[i * 3 + k] = s.color[k];
+      fall[i * 3 + k] = s.inverseFalloff[k];
+      extent[i * 3 + k] = s.extent[k];
     }
+    pos[i * 4 + 3] = s.lamp ? 1.0f : 0.0f;
   }
   Color amb = scene.ambientEquatorColor;
   float a = scene.ambientScale;
@@ -123,6 +123,94 @@ void GlRenderer::setLights(RenderScene& scene) {
     glUniform3fv(m->lightFalls, 2, fall);
     glUniform3fv(m->lightExtents, 2, extent);
     glUniform3f(m->ambient, amb.r * a, amb.g * a, amb.b * a);
+  }
+}
+
+// ---- light maps ------------------------------------------------------------------------------
+
+namespace {
+
+// How a light map is sampled: linearly, clamped at its edges, one level (the light changes
+// slowly across a surface, so a smaller copy would look the same).
+void lightMapSampling() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+}
+
+}  // namespace
+
+const GlRenderer::BakedMap* GlRenderer::bakedMapFor(const MeshRenderer& r, const Mat4& model) {
+  const Material& m = *r.sharedMaterial;
+  // A map holds no reflection of the room: a shiny surface stays lit.
+  if (!effects_.bakedLight || r.bakedLight.sqrLength() < 0.25f || m.unlit || m.reflection > 0) return nullptr;
+  // The lit program darkens the cloth at the cushions only with the effect on.
+  Material::EdgeShade edge = m.edgeShade;
+  if (!effects_.edgeShade || edge.strength <= 0) edge = Material::EdgeShade{};
+  BakedMap& map = bakedMaps_[&r];
+  map.lastUsed = gpu_.frame();
+  const bool current = map.baked && map.mesh == r.mesh.get() && map.model == model &&
+                       map.lights == shaderLights_ && map.edge == edge;
+  if (current) return &map;
+  // One map a frame, so a change of the lights never stalls a frame with all of them;
+  // until its turn a surface is drawn lit, which looks the same.
+  if (bakedFrame_ == gpu_.frame()) return nullptr;
+  bakeMap(map, r, model, edge);
+  return map.baked ? &map : nullptr;
+}
+
+void GlRenderer::bakeMap(BakedMap& map, const MeshRenderer& r, const Mat4& model, const Material::EdgeShade& edge) {
+  bakedFrame_ = gpu_.frame();
+  map.baked = false;
+  map.mesh = r.mesh.get();
+  map.model = model;
+  map.lights = shaderLights_;
+  map.edge = edge;
+  // The mesh's box in the world: the face the map lies on is its side along the normal.
+  const std::vector<MeshVertex>& vertices = r.mesh->vertices;
+  if (vertices.empty()) return;
+  Vec3 lo = vertices[0].position, hi = lo;
+  for (const MeshVertex& v : vertices)
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], v.position[k]);
+      hi[k] = std::max(hi[k], v.position[k]);
+    }
+  Vec3 worldLo = model.transformPoint(lo), worldHi = worldLo;
+  for (int c = 0; c < 8; ++c) {
+    Vec3 p = model.transformPoint({(c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z});
+    for (int k = 0; k < 3; ++k) {
+      worldLo[k] = std::min(worldLo[k], p[k]);
+      worldHi[k] = std::max(worldHi[k], p[k]);
+    }
+  }
+  map.plane = lightMapPlane(worldLo, worldHi, r.bakedLight);
+  if (map.plane.width <= 0) return;
+  LightMapPixels pixels = bakeLightMap(map.plane, shaderLights_, edge.strength > 0 ? &edge : nullptr);
+  map.range = pixels.range;
+  glActiveTexture(GL_TEXTURE4);
+  if (!map.texture) glGenTextures(1, &map.texture);
+  glBindTexture(GL_TEXTURE_2D, map.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, map.plane.width, map.plane.rows, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels.rgba.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  lightMapSampling();
+  glActiveTexture(GL_TEXTURE0);
+  map.baked = true;
+  ++stats_.lightMapsBaked;
+}
+
+void GlRenderer::sweepBakedMaps() {
+  constexpr long kUnusedFrames = 600;
+  for (auto it = bakedMaps_.begin(); it != bakedMaps_.end();) {
+    if (gpu_.frame() - it->second.lastUsed < kUnusedFrames) {
+      ++it;
+      continue;
+    }
+    if (it->second.texture) glDeleteTextures(1, &it->second.texture);
+    it = bakedMaps_.erase(it);
   }
 }
 
@@ -147,6 +235,7 @@ void GlRenderer::drawScene(RenderScene& scene, const View& view) {
     glUniform3f(m->camPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
   }
   setLights(scene);
+  if (!view.probe && gpu_.frame() % 600 == 0) sweepBakedMaps();
   glActiveTexture(GL_TEXTURE3);
   // Never the map being drawn into: a probe face reflects nothing.
   glBindTexture(GL_TEXTURE_CUBE_MAP, !view.probe && hasReflection() ? probe_.cube : 0);
@@ -222,6 +311,13 @@ void GlRenderer::warmUp() {
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
   for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
     glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
+  // And a light map of one texel, sampled as the baked surfaces' maps are.
+  GLuint lightMap = 0;
+  glGenTextures(1, &lightMap);
+  glActiveTexture(GL_TEXTURE4);
+  glBindTexture(GL_TEXTURE_2D, lightMap);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  lightMapSampling();
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -268,8 +364,11 @@ void GlRenderer::warmUp() {
   glDisable(GL_CULL_FACE);
   glActiveTexture(GL_TEXTURE3);
   glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+  glActiveTexture(GL_TEXTURE4);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
   glDeleteTextures(1, &cube);
+  glDeleteTextures(1, &lightMap);
 }
 
 void GlRenderer::drawMesh(const MeshRenderer& r, const View& view) {
@@ -282,8 +381,21 @@ void GlRenderer::drawMesh(const MeshRenderer& r, const View& view) {
   const bool nap = m.napTexture() && effects_.nap;
   const bool env = !view.probe && m.reflection > 0 && effects_.reflections && hasReflection();
   const bool cloth = nap || m.detailTexture() || (m.edgeShade.strength > 0 && effects_.edgeShade);
-  const GpuProgram& p = *meshPrograms_[(cloth ? kClothVariant : 0) | (env ? kCoatVariant : 0)];
+  const BakedMap* baked = bakedMapFor(r, model);
+  const int variant = baked ? kBakedVariant | (cloth ? kClothVariant : 0) | (m.specular > 0 ? kShineVariant : 0)
+                            : (cloth ? kClothVariant : 0) | (env ? kCoatVariant : 0);
+  const GpuProgram& p = *meshPrograms_[variant];
   glUseProgram(p.id);
+  if (baked) {
+    const Vec4 u = baked->plane.mapU(), v = baked->plane.mapV();
+    glUniform4f(p.mapU, u.x, u.y, u.z, u.w);
+    glUniform4f(p.mapV, v.x, v.y, v.z, v.w);
+    glUniform1f(p.mapRange, baked->range);
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, baked->texture);
+    glActiveTexture(GL_TEXTURE0);
+    ++stats_.bakedMeshes;
+  }
   setMat4(p.model, model);
   glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, n3);
   Color c = m.color();

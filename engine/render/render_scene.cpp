@@ -216,7 +216,8 @@ void registerRenderTypes(Registry& registry) {
                  if (!r.sharedMaterial) v.fail("no material \"" + name + "\" in the scene's \"materials\"");
                })
       .setting("castShadow", &MeshRenderer::castShadow)
-      .setting("shadowRadius", &MeshRenderer::shadowRadius);
+      .setting("shadowRadius", &MeshRenderer::shadowRadius)
+      .setting("bakedLight", &MeshRenderer::bakedLight);
 
   registry.addSection("environment", [](Services& services, const SceneValue& section) {
     for (const std::string& key : section.keys()) {

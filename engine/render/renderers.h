@@ -20,6 +20,11 @@ class MeshRenderer : public Component {
   std::shared_ptr<Material> sharedMaterial;
   bool castShadow = false;    // draws a soft blob shadow on the light's shadow plane
   float shadowRadius = 0.0f;  // blob radius in world units; 0 = the mesh's bounding radius × scale
+  // A surface that never moves (the cloth, the floor, a wall): the world direction its seen
+  // face looks along. Its lamps' light is then baked into a light map over that face and
+  // read instead of worked out per pixel; zero (the default) lights it per pixel. Moved or
+  // re-lit, it is lit per pixel until its map is baked again.
+  Vec3 bakedLight{0, 0, 0};
 
   // The world radius of the blob shadow.
   float blobRadius() const;

@@ -4,9 +4,9 @@
 
 namespace engine::shaders {
 
-const char* preamble(bool gles) {
-  return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-}
+// Vertex shaders keep GLSL ES's default, highp: positions go through them. Each fragment
+// shader says its own precision (see kMeshFs).
+const char* preamble(bool gles) { return gles ? "#version 300 es\n" : "#version 330 core\n"; }
 
 const char* const kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -35,28 +35,60 @@ void main() {
 // (BAIZE_COAT) are compiled only into the
 // programs that draw them: a software renderer runs both sides of every branch for every
 // pixel, so a texture fetch behind a flag still costs every pixel of every mesh.
+// BAIZE_BAKED is the variant for surfaces that never move (the cloth, the floor, the walls):
+// the lamps' diffuse light, their falloff and the cushions' shade come from the surface's
+// light map (engine/render/light_map.h, baked on the CPU with this shader's formulas), so
+// it fetches one texel where the lit variant works out two lamps. Its BAIZE_SHINE form keeps
+// the lamps' highlight per pixel for the glossy ones (the floor, the walls): the highlight
+// moves with the eye, so no map can hold it.
+//
+// Precision: colour work is mediump, which a phone's GPU runs at twice the rate of highp
+// (or in half the registers); only what holds world positions or texture coordinates over
+// a large range is highp: vWorld, the camera and the lamps (differences of numbers near 50
+// would lose their last unit), and the repeated picture coordinates (the nap repeats 32
+// times: mediump would leave a few steps per texel there). Desktop GL and a software
+// renderer ignore the qualifiers and compute everything in full floats.
 const char* const kMeshFs = R"(
-in vec3 vWorld;
+precision mediump float;
+in highp vec3 vWorld;
 in vec3 vNormal;
-in vec2 vUv;
+in highp vec2 vUv;
 uniform sampler2D uMainTex;
 uniform sampler2D uDetailTex;
 uniform sampler2D uNapTex;
 uniform samplerCube uEnv;
 uniform vec4 uColor;
-uniform vec4 uUvScale;
-uniform vec2 uNapScale;
-uniform vec4 uEdge;
-uniform float uEdgeTop;
+uniform highp vec4 uUvScale;
+uniform highp vec2 uNapScale;
+uniform highp vec4 uEdge;
+uniform highp float uEdgeTop;
 uniform int uFlags;
-uniform vec3 uCamPos;
-uniform vec4 uLight[2];
+uniform highp vec3 uCamPos;
+uniform highp vec4 uLight[2];
 uniform vec3 uLightColor[2];
-uniform vec3 uLightFall[2];
-uniform vec3 uLightExtent[2];
+uniform highp vec3 uLightFall[2];
+uniform highp vec3 uLightExtent[2];
 uniform vec3 uAmbient;
 uniform vec3 uShine;
+#ifdef BAIZE_BAKED
+uniform sampler2D uLightMap;
+uniform highp vec4 uMapU;
+uniform highp vec4 uMapV;
+uniform float uMapRange;
+#endif
 out vec4 fragColor;
+// Where light i comes from at this point, and how much of it arrives.
+void lamp(int i, out vec3 l, out vec3 lc) {
+  l = -uLight[i].xyz;
+  float atten = 1.0;
+  if (uLight[i].w > 0.5) {
+    highp vec3 q = (uLight[i].xyz - vWorld) * uLightFall[i];
+    atten = 1.0 / (1.0 + dot(q, q));
+    // From the nearest point of the lamp's glowing box.
+    l = normalize(clamp(vWorld, uLight[i].xyz - uLightExtent[i], uLight[i].xyz + uLightExtent[i]) - vWorld);
+  }
+  lc = uLightColor[i] * atten;
+}
 void main() {
   vec4 base = uColor;
   if ((uFlags & 2) != 0) base *= texture(uMainTex, vUv * uUvScale.xy);
@@ -68,22 +100,30 @@ void main() {
   if ((uFlags & 8) != 0) base.rgb *= 0.5 + texture(uNapTex, vUv * uNapScale).r;
 #endif
   if ((uFlags & 1) != 0) { fragColor = base; return; }
+#if !defined(BAIZE_BAKED) || defined(BAIZE_SHINE)
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 v = normalize(uCamPos - vWorld);
-  vec3 light = uAmbient * (0.8 + 0.2 * n.y);
   vec3 highlight = vec3(0.0);
+#endif
+#ifdef BAIZE_BAKED
+  vec4 baked = texture(uLightMap, vec2(dot(vWorld, uMapU.xyz) + uMapU.w, dot(vWorld, uMapV.xyz) + uMapV.w));
+  vec3 col = base.rgb * (uAmbient * baked.a + baked.rgb * uMapRange);
+#ifdef BAIZE_SHINE
+  // The lamps' highlight on a glossy floor or wall moves with the eye: no map holds it.
   for (int i = 0; i < 2; ++i) {
-    vec3 l = -uLight[i].xyz;
-    float atten = 1.0;
-    if (uLight[i].w > 0.5) {
-      vec3 q = (uLight[i].xyz - vWorld) * uLightFall[i];
-      atten = 1.0 / (1.0 + dot(q, q));
-      // From the nearest point of the lamp's glowing box.
-      l = normalize(clamp(vWorld, uLight[i].xyz - uLightExtent[i], uLight[i].xyz + uLightExtent[i]) - vWorld);
-    }
+    vec3 l, lc;
+    lamp(i, l, lc);
+    if (dot(n, l) > 0.0) highlight += lc * uShine.x * pow(max(dot(n, normalize(l + v)), 0.0), uShine.y);
+  }
+  col += highlight;
+#endif
+#else
+  vec3 light = uAmbient * (0.8 + 0.2 * n.y);
+  for (int i = 0; i < 2; ++i) {
+    vec3 l, lc;
+    lamp(i, l, lc);
     float ndl = max(dot(n, l), 0.0);
-    vec3 lc = uLightColor[i] * atten;
     // A softly wrapped terminator: the room's bounce light round the sides of a ball.
     light += lc * max((dot(n, l) + 0.35) / 1.35, 0.0);
     if (uShine.x > 0.0 && ndl > 0.0) {
@@ -118,9 +158,10 @@ void main() {
     }
 #endif
   }
+  col += highlight;
+#endif
   // A soft shoulder over 0.8: a white ball's top under the lamp keeps its shape instead of
   // clipping flat, and its highlight stays the brightest thing on it.
-  col += highlight;
   vec3 over = max(col - 0.8, 0.0);
   col = min(col, 0.8) + 0.2 * (1.0 - exp(-over * 5.0));
   fragColor = vec4(col, base.a);
@@ -129,6 +170,7 @@ void main() {
 
 // A ball's shadow on the cloth: a dark contact core right under it inside a soft penumbra.
 const char* const kShadowFs = R"(
+precision mediump float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -160,6 +202,7 @@ void main() {
 
 // A five-pointed star with a soft glow round its centre.
 const char* const kParticleFs = R"(
+precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
@@ -189,8 +232,10 @@ void main() {
 }
 )";
 
+// Picture coordinates into the text atlas are highp: mediump would miss by a texel there.
 const char* const kUiFs = R"(
-in vec2 vUv;
+precision mediump float;
+in highp vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
@@ -207,8 +252,10 @@ void main() {
 }
 )";
 
+// The full-screen passes read the scene at its pixels: their coordinates are highp.
 const char* const kCopyFs = R"(
-in vec2 vUv;
+precision mediump float;
+in highp vec2 vUv;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv); }
@@ -216,9 +263,10 @@ void main() { fragColor = texture(uTex, vUv); }
 
 // Nine taps of a Gaussian along one axis; two passes make the separable blur.
 const char* const kBlurFs = R"(
-in vec2 vUv;
+precision mediump float;
+in highp vec2 vUv;
 uniform sampler2D uTex;
-uniform vec2 uStep;
+uniform highp vec2 uStep;
 out vec4 fragColor;
 void main() {
   float w[5] = float[](0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216);
@@ -235,9 +283,10 @@ void main() {
 // luminance of the four diagonal neighbours spans a visible edge, the pixel is averaged
 // along the edge's direction; flat areas leave after five taps.
 const char* const kFxaaFs = R"(
-in vec2 vUv;
+precision mediump float;
+in highp vec2 vUv;
 uniform sampler2D uTex;
-uniform vec2 uStep;
+uniform highp vec2 uStep;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {

@@ -1,6 +1,7 @@
-// The sources of the renderer's shader programs. The mesh program is built in four variants
-// from the same text: BAIZE_CLOTH adds the detail picture, the nap and the cushion edge,
-// BAIZE_COAT the room's cube map (see kMeshFs).
+// The sources of the renderer's shader programs. The mesh program is built in variants from
+// the same text: BAIZE_CLOTH adds the detail picture, the nap and the cushion edge,
+// BAIZE_COAT the room's cube map, BAIZE_BAKED reads the lamps' light from a light map
+// (see kMeshFs).
 #pragma once
 
 namespace engine::shaders {
@@ -9,7 +10,7 @@ namespace engine::shaders {
 const char* preamble(bool gles);
 
 extern const char* const kMeshVs;      // lit meshes and the blob shadows
-extern const char* const kMeshFs;      // lit meshes
+extern const char* const kMeshFs;      // lit meshes, and baked ones
 extern const char* const kShadowFs;    // blob shadows under the balls
 extern const char* const kParticleVs;  // stars and touch feedback
 extern const char* const kParticleFs;
