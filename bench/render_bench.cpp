@@ -239,6 +239,7 @@ std::vector<EffectRun> effectRuns(const RenderEffects& defaults) {
   toggled("without the fill light", &RenderEffects::fillLight);
   toggled("without the cloth's nap", &RenderEffects::nap);
   toggled("without the cloth's darkening at the cushions", &RenderEffects::edgeShade);
+  toggled("without the light maps (the cloth, floor and walls lit per pixel)", &RenderEffects::bakedLight);
   toggled(defaults.anisotropy ? "without anisotropic filtering" : "with anisotropic filtering",
           &RenderEffects::anisotropy);
   runs.push_back({"every effect off", RenderEffects{false, false, false, false, false, false}});

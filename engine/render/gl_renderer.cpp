@@ -70,7 +70,9 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(bool gles, int samples, AntiAliasing antiAliasing) {
   gles_ = gles;
   using namespace shaders;
-  const char* preamble = shaders::preamble(gles);
+  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  software_ = isSoftwareRenderer(rendererName ? rendererName : "");
+  const char* preamble = shaders::preamble(gles, /*mediumColour=*/!software_);
   for (auto& m : meshPrograms_) m = std::make_unique<GpuProgram>();
   shadow_ = std::make_unique<GpuProgram>();
   particle_ = std::make_unique<GpuProgram>();
@@ -94,8 +96,6 @@ bool GlRenderer::init(bool gles, int samples, AntiAliasing antiAliasing) {
 
   // What the window's own buffer offers: the scene is drawn straight into it when it has a
   // depth buffer, and a multisampled scene resolves into it when the colour formats match.
-  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  software_ = isSoftwareRenderer(rendererName ? rendererName : "");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   GLint depthBits = 0, alphaBits = 0;
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);

@@ -64,8 +64,13 @@ LightMapPlane lightMapPlane(Vec3 lo, Vec3 hi, Vec3 normal, int maxTexels) {
   plane.min = {lo[plane.uAxis], lo[plane.vAxis]};
   plane.size = {hi[plane.uAxis] - lo[plane.uAxis], hi[plane.vAxis] - lo[plane.vAxis]};
   if (plane.size.x <= kEpsilon || plane.size.y <= kEpsilon || maxTexels < 2) return plane;
+  // Sides of a power of two: a software renderer builds its shader code per kind of picture,
+  // and its warm-up draws with a picture of one texel, a power of two too.
   const float longer = std::max(plane.size.x, plane.size.y);
-  auto texels = [&](float side) { return std::max(2, static_cast<int>(std::ceil(side / longer * maxTexels))); };
+  auto texels = [&](float side) {
+    float want = std::max(side / longer * static_cast<float>(maxTexels), 2.0f);
+    return std::max(2, 1 << static_cast<int>(std::lround(std::log2(want))));
+  };
   plane.width = texels(plane.size.x);
   plane.rows = texels(plane.size.y);
   return plane;

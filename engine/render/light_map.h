@@ -60,8 +60,8 @@ struct LightMapPlane {
 };
 
 // The plane over the face of the world box [lo, hi] that looks along `normal` (its largest
-// component picks the axis), with `maxTexels` along its longer side (`width` 0 when the
-// face has no area).
+// component picks the axis), with `maxTexels` (a power of two) along its longer side and
+// sides of powers of two (`width` 0 when the face has no area).
 LightMapPlane lightMapPlane(Vec3 lo, Vec3 hi, Vec3 normal, int maxTexels = 256);
 
 struct LightMapPixels {

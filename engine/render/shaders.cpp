@@ -5,8 +5,13 @@
 namespace engine::shaders {
 
 // Vertex shaders keep GLSL ES's default, highp: positions go through them. Each fragment
-// shader says its own precision (see kMeshFs).
-const char* preamble(bool gles) { return gles ? "#version 300 es\n" : "#version 330 core\n"; }
+// shader sets its colour work to BAIZE_COLOUR_PRECISION and marks highp what needs it (see
+// kMeshFs).
+const char* preamble(bool gles, bool mediumColour) {
+  if (!gles) return "#version 330 core\n#define BAIZE_COLOUR_PRECISION highp\n";
+  return mediumColour ? "#version 300 es\n#define BAIZE_COLOUR_PRECISION mediump\n"
+                      : "#version 300 es\n#define BAIZE_COLOUR_PRECISION highp\n";
+}
 
 const char* const kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -42,14 +47,16 @@ void main() {
 // the lamps' highlight per pixel for the glossy ones (the floor, the walls): the highlight
 // moves with the eye, so no map can hold it.
 //
-// Precision: colour work is mediump, which a phone's GPU runs at twice the rate of highp
-// (or in half the registers); only what holds world positions or texture coordinates over
-// a large range is highp: vWorld, the camera and the lamps (differences of numbers near 50
-// would lose their last unit), and the repeated picture coordinates (the nap repeats 32
-// times: mediump would leave a few steps per texel there). Desktop GL and a software
-// renderer ignore the qualifiers and compute everything in full floats.
+// Precision: on a GPU, colour work is mediump, which a phone's GPU runs at twice the rate of
+// highp (or in half the registers); only what holds world positions or texture coordinates
+// over a large range is highp: vWorld, the camera and the lamps (differences of numbers near
+// 50 would lose their last unit), and the repeated picture coordinates (the nap repeats 32
+// times: mediump would leave a few steps per texel there). This cannot be measured here; it
+// is what such GPUs reward. A software renderer gets highp throughout: Mesa's llvmpipe does
+// not ignore mediump but converts to and from 16-bit floats around it, which made a frame
+// of the table 2.5 times as dear. Desktop GL ignores the qualifiers.
 const char* const kMeshFs = R"(
-precision mediump float;
+precision BAIZE_COLOUR_PRECISION float;
 in highp vec3 vWorld;
 in vec3 vNormal;
 in highp vec2 vUv;
@@ -170,7 +177,7 @@ void main() {
 
 // A ball's shadow on the cloth: a dark contact core right under it inside a soft penumbra.
 const char* const kShadowFs = R"(
-precision mediump float;
+precision BAIZE_COLOUR_PRECISION float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -202,7 +209,7 @@ void main() {
 
 // A five-pointed star with a soft glow round its centre.
 const char* const kParticleFs = R"(
-precision mediump float;
+precision BAIZE_COLOUR_PRECISION float;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
@@ -234,7 +241,7 @@ void main() {
 
 // Picture coordinates into the text atlas are highp: mediump would miss by a texel there.
 const char* const kUiFs = R"(
-precision mediump float;
+precision BAIZE_COLOUR_PRECISION float;
 in highp vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -254,7 +261,7 @@ void main() {
 
 // The full-screen passes read the scene at its pixels: their coordinates are highp.
 const char* const kCopyFs = R"(
-precision mediump float;
+precision BAIZE_COLOUR_PRECISION float;
 in highp vec2 vUv;
 uniform sampler2D uTex;
 out vec4 fragColor;
@@ -263,7 +270,7 @@ void main() { fragColor = texture(uTex, vUv); }
 
 // Nine taps of a Gaussian along one axis; two passes make the separable blur.
 const char* const kBlurFs = R"(
-precision mediump float;
+precision BAIZE_COLOUR_PRECISION float;
 in highp vec2 vUv;
 uniform sampler2D uTex;
 uniform highp vec2 uStep;
@@ -283,7 +290,7 @@ void main() {
 // luminance of the four diagonal neighbours spans a visible edge, the pixel is averaged
 // along the edge's direction; flat areas leave after five taps.
 const char* const kFxaaFs = R"(
-precision mediump float;
+precision BAIZE_COLOUR_PRECISION float;
 in highp vec2 vUv;
 uniform sampler2D uTex;
 uniform highp vec2 uStep;

@@ -6,8 +6,9 @@
 
 namespace engine::shaders {
 
-// The first lines of every shader: the version and precisions of GLES 3.0 or desktop GL 3.3.
-const char* preamble(bool gles);
+// The first lines of every shader: the version of GLES 3.0 or desktop GL 3.3, and the
+// precision of the fragment shaders' colour work: mediump (`mediumColour`, for a GPU) or highp.
+const char* preamble(bool gles, bool mediumColour);
 
 extern const char* const kMeshVs;      // lit meshes and the blob shadows
 extern const char* const kMeshFs;      // lit meshes, and baked ones
