@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "engine/core/texture.h"
 #include "engine/render/camera.h"
@@ -311,19 +312,14 @@ void GlRenderer::warmUp() {
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
   for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
     glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
-  // And a light map of one texel, sampled as the baked surfaces' maps are.
-  GLuint lightMap = 0;
-  glGenTextures(1, &lightMap);
-  glActiveTexture(GL_TEXTURE4);
-  glBindTexture(GL_TEXTURE_2D, lightMap);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-  lightMapSampling();
-  glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glBindVertexArray(gpu_.meshFor(shadowQuad_).vao);
-  for (const auto& m : meshPrograms_) {
+  // Not the baked programs: their surfaces come to them one a frame as their maps are
+  // baked, and each of the combinations below would be machine code kept for nothing.
+  const auto lit = std::span(meshPrograms_).first(kBakedVariant);
+  for (const auto& m : lit) {
     glUseProgram(m->id);
     setMat4(m->viewProj, Mat4::identity());
     setMat4(m->model, none);
@@ -345,7 +341,7 @@ void GlRenderer::warmUp() {
         glBindTexture(GL_TEXTURE_2D, detail);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, main);
-        for (const auto& m : meshPrograms_) {
+        for (const auto& m : lit) {
           glUseProgram(m->id);
           glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
         }
@@ -364,11 +360,8 @@ void GlRenderer::warmUp() {
   glDisable(GL_CULL_FACE);
   glActiveTexture(GL_TEXTURE3);
   glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-  glActiveTexture(GL_TEXTURE4);
-  glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
   glDeleteTextures(1, &cube);
-  glDeleteTextures(1, &lightMap);
 }
 
 void GlRenderer::drawMesh(const MeshRenderer& r, const View& view) {

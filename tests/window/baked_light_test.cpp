@@ -1,4 +1,4 @@
-// The surfaces that never move (the cloth, the floor, the walls, the ceiling) read their
+// The surfaces that never move (the cloth, the floor, the walls) read their
 // lamps' light from light maps baked at the start: drawn that way the game's table must look
 // as it does lit per pixel, from every camera the game uses, and a lamp that moves or changes,
 // a surface that moves, or a light switched off must not leave a map that no longer holds.
