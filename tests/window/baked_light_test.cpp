@@ -7,12 +7,15 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/gpu_resources.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/renderers.h"
+#include "engine/render/shaders.h"
 #include "window_fixture.h"
 
 using namespace engine;
@@ -187,7 +190,8 @@ TEST_F(BakedLight, AChangedLightOrAMovedSurfaceIsBakedAgain) {
 
 // Every program, the baked variants among them, builds and draws in both kinds of context:
 // OpenGL ES 3 (where the precision qualifiers count) and desktop GL 3.3 core, which takes
-// them as written and ignores them; the two draw the same table.
+// them as written and ignores them; the two draw the same table. The mediump texts a GPU
+// is given build in both as well.
 TEST(BakedLightContexts, EveryProgramBuildsAndDrawsOnGlesAndDesktopGl) {
   Frame frames[2];
   for (bool gles : {true, false}) {
@@ -200,6 +204,22 @@ TEST(BakedLightContexts, EveryProgramBuildsAndDrawsOnGlesAndDesktopGl) {
     EXPECT_EQ(s.backend->gles(), gles);
     frames[gles ? 0 : 1] = s.renderFrames(10);
     EXPECT_GE(s.backend->renderer().stats().bakedMeshes, 4);
+    // A software renderer is given highp colour; a GPU's mediump texts must build too.
+    const std::string preamble = shaders::preamble(gles, /*mediumColour=*/true);
+    for (const char* defines : {"", "#define BAIZE_CLOTH 1\n", "#define BAIZE_COAT 1\n",
+                                "#define BAIZE_CLOTH 1\n#define BAIZE_COAT 1\n", "#define BAIZE_BAKED 1\n",
+                                "#define BAIZE_BAKED 1\n#define BAIZE_CLOTH 1\n#define BAIZE_SHINE 1\n"}) {
+      GpuProgram mesh;
+      EXPECT_TRUE(mesh.build((preamble + defines).c_str(), shaders::kMeshVs, shaders::kMeshFs)) << defines;
+    }
+    const std::pair<const char*, const char*> others[] = {
+        {shaders::kMeshVs, shaders::kShadowFs},     {shaders::kParticleVs, shaders::kParticleFs},
+        {shaders::kUiVs, shaders::kUiFs},           {shaders::kFullscreenVs, shaders::kCopyFs},
+        {shaders::kFullscreenVs, shaders::kBlurFs}, {shaders::kFullscreenVs, shaders::kFxaaFs}};
+    for (auto [vs, fs] : others) {
+      GpuProgram p;
+      EXPECT_TRUE(p.build(preamble.c_str(), vs, fs));
+    }
   }
   FrameDifference d = compare(frames[0], frames[1]);
   EXPECT_LT(d.mean, kMeanTolerance);
