@@ -237,6 +237,9 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
     stop();
     return false;
   }
+  renderer_->forceRenderScale(settings_.renderScale);
+  // Frames drawn on a fixed step are not watched in real time: no frame rate to hold.
+  renderer_->setLiveFrameTimes(!headless_ && !settings_.fixedStep);
   updateSize();
   setIcon(world);
   x11::watchWindow(window_);
@@ -498,6 +501,7 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, 
 }
 
 void SdlBackend::pollEvents(std::vector<InputEvent>& events, bool& quit) {
+  frameBegan_ = SDL_GetPerformanceCounter();
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate(e, events, quit);
   if (x11::windowGone()) quit = true;
@@ -535,7 +539,12 @@ void SdlBackend::render(World& world) {
 }
 
 void SdlBackend::present() {
-  if (window_) SDL_GL_SwapWindow(window_);
+  if (!window_) return;
+  SDL_GL_SwapWindow(window_);
+  // The automatic render scale learns what the frame cost, from its input to its swap.
+  if (frameBegan_)
+    renderer_->frameTime(static_cast<double>(SDL_GetPerformanceCounter() - frameBegan_) /
+                         static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
 bool SdlBackend::screenshot(const std::string& file) {
