@@ -8,6 +8,8 @@
 //                     after the game scene took over
 //   menu_fps, menu_frames_per_cpu_s      the main menu, 3 s
 //   moving_fps, moving_frames_per_cpu_s  frames while balls move after a break (3 breaks)
+//   render_scale_avg  the mean render scale of those frames (with --render-scale=auto|0.5..1;
+//                     without it the game's own setting, automatic on a fresh store)
 //   rss_mb, peak_rss_mb                  resident memory after the breaks, and its peak
 //
 // CPU seconds are the process's user + system time on every thread (the GL driver's too).
@@ -37,6 +39,10 @@
 #if __has_include("engine/render/anti_aliasing.h")
 #include "engine/render/anti_aliasing.h"
 #define BAIZE_BENCH_ANTIALIASING 1
+#endif
+#if __has_include("engine/render/render_scale.h")
+#include "engine/render/render_scale.h"
+#define BAIZE_BENCH_RENDER_SCALE 1
 #endif
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
@@ -104,7 +110,21 @@ int main(int argc, char** argv) {
     }
     settings.antiAliasing = *aa;
   }
-#else
+#endif
+#ifdef BAIZE_BENCH_RENDER_SCALE
+  // --render-scale=auto|0.5..1, as the game takes it.
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--render-scale=", 0) != 0) continue;
+    auto rs = engine::parseRenderScale(arg.substr(15));
+    if (!rs) {
+      std::fprintf(stderr, "window_bench: unknown render scale '%s'\n", arg.c_str() + 15);
+      return 1;
+    }
+    settings.renderScale = *rs;
+  }
+#endif
+#if !defined(BAIZE_BENCH_ANTIALIASING) && !defined(BAIZE_BENCH_RENDER_SCALE)
   (void)argc;
   (void)argv;
 #endif
@@ -174,6 +194,7 @@ int main(int argc, char** argv) {
 #endif
 
   // Frames while `going` holds, for at most `seconds`.
+  double scaleSum = 0;  // the render scale of every frame measured
   auto measure = [&](double seconds, auto&& going) {
     Rate r;
     Clock::time_point t = Clock::now();
@@ -184,11 +205,17 @@ int main(int argc, char** argv) {
       r.wall += std::chrono::duration<double>(Clock::now() - f).count();
       r.cpu += cpuSeconds() - c;
       ++r.frames;
+#ifdef BAIZE_BENCH_RENDER_SCALE
+      scaleSum += static_cast<double>(backend->renderer().stats().renderScale);
+#else
+      scaleSum += 1;
+#endif
     }
     return r;
   };
 
   Rate menu = measure(3.0, [] { return true; });
+  scaleSum = 0;
   std::printf("menu_fps=%.1f menu_frames_per_cpu_s=%.2f\n", menu.fps(), menu.perCpu());
 
   // Breaks: rack an 8 ball frame, aim at the rack, strike at full power, count the frames
@@ -215,8 +242,8 @@ int main(int argc, char** argv) {
     moving.wall += r.wall;
     moving.cpu += r.cpu;
   }
-  std::printf("moving_fps=%.1f moving_frames_per_cpu_s=%.2f moving_frames=%ld\n", moving.fps(), moving.perCpu(),
-              moving.frames);
+  std::printf("moving_fps=%.1f moving_frames_per_cpu_s=%.2f moving_frames=%ld render_scale_avg=%.3f\n", moving.fps(),
+              moving.perCpu(), moving.frames, moving.frames ? scaleSum / static_cast<double>(moving.frames) : 1.0);
   std::printf("rss_mb=%.1f peak_rss_mb=%.1f\n", statusMiB("VmRSS:"), statusMiB("VmHWM:"));
   app->shutdown();
   app.reset();
