@@ -119,6 +119,11 @@ TEST(RenderScaleControl, FollowsTheFrameTimesItIsFed) {
        [](double t, float) { return std::fmod(t, 2.0) < 0.01 ? 0.8 : 0.008; }, 1, 1, 0, 0},
       {"FourLongFramesInARowAreIgnored", false, 60, 30,
        [](double t, float) { return std::fmod(t, 3.0) < 0.4 ? 0.12 : 0.008; }, 1, 1, 0, 0},
+      {"FiveHitchesInARowAreIgnored", false, 60, 30,
+       [](double t, float) { return std::fmod(t, 5.0) < 1.4 ? 0.3 : 0.008; }, 1, 1, 0, 0},
+      // Slow frames with a quick one now and then are still a slow rate.
+      {"MostlySlowFramesWithQuickOnesBetween", false, 60, 3,
+       [n = 0](double, float) mutable { return ++n % 4 == 0 ? 0.008 : 0.04; }, 1, 0.9f, 2, 2},
       // Too slow: down a step at a time to where the frames fit, then it stays.
       {"PixelBoundSettlesWhereItFits", false, 60, 40, pixelBound(kBudget60 * 1.6), 1, 0.8f, 4, 4},
       // Never below half, however slow.
