@@ -229,6 +229,7 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
   if (settings_.vsync && SDL_GL_SetSwapInterval(1) != 0) log::info("vsync not available");
   if (!settings_.vsync) SDL_GL_SetSwapInterval(0);
   fullscreen_ = options.fullscreen;
+  offscreen_ = std::string_view(videoDriver()) == "offscreen";
   log::debug(std::string("window: ") + videoDriver() + ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   renderer_ = std::make_unique<GlRenderer>();
@@ -540,6 +541,10 @@ void SdlBackend::render(World& world) {
 
 void SdlBackend::present() {
   if (!window_) return;
+  // A swap of the offscreen driver's pbuffer does nothing at all, not even hand the frame's
+  // commands to the driver: a software renderer then keeps every frame's work queued, and a
+  // game left running offscreen grew by tens of megabytes a second and slowed to a crawl.
+  if (offscreen_) glFlush();
   SDL_GL_SwapWindow(window_);
   // The automatic render scale learns what the frame cost, from its input to its swap.
   if (frameBegan_)
