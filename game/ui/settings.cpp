@@ -136,7 +136,8 @@ void GameManager::applyRenderScale() {
       automatic ? engine::RenderScaleSetting::autoScale() : engine::RenderScaleSetting::fixed(renderScaleChoice);
   if (settingsRenderScaleText)
     settingsRenderScaleText->setText(
-        automatic ? std::string("AUTO") : std::to_string(std::lround(renderScaleChoice * 100)) + "%");
+        automatic ? std::string("AUTO")
+                  : std::to_string(std::lround(engine::quantiseRenderScale(renderScaleChoice) * 100)) + "%");
 }
 
 // ---- controls and hands

@@ -208,11 +208,12 @@ TEST_F(Settings, TheRenderScaleStepsThroughItsChoicesAndIsStoredWhenTheScreenIsL
   pressKey(engine::Key::Escape);
   ASSERT_TRUE(framesUntil([] { return GM::curScreen == "MainMenu" && !GM::bAnimateGui; }, 600));
   EXPECT_FLOAT_EQ(world().prefs().getFloat("renderScale", -1), 0.85f);
-  // A scale no button lists (stored by hand) is shown as it is and steps to the next below.
+  // A scale no button lists (stored by hand) shows the twentieth it is drawn at and steps to
+  // the next choice below.
   world().prefs().setFloat("renderScale", 0.77f);
   gm->loadSavedData();
   gm->settingsInit();
-  EXPECT_EQ(textOf(button + "/Text"), "77%");
+  EXPECT_EQ(textOf(button + "/Text"), "75%");
   EXPECT_EQ(world().render().renderScale, engine::RenderScaleSetting::fixed(0.77f));
   gm->onClickRenderScaleSelection();
   EXPECT_EQ(world().render().renderScale, engine::RenderScaleSetting::fixed(0.7f));
