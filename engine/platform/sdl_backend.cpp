@@ -176,8 +176,9 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
   // Game controllers are welcome but not needed: without the subsystem the game plays as before.
   controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!controllersStarted_) log::info(std::string("no game controller support: ") + SDL_GetError());
+  offscreen_ = std::string_view(videoDriver()) == "offscreen";
   // A game meant to be seen that is not says so, once.
-  if (!options.headless && std::string_view(videoDriver()) == "offscreen") {
+  if (!options.headless && offscreen_) {
     const char* display = std::getenv("DISPLAY");
     if (noDisplay.empty())
       noDisplay = driverChosen ? std::string("SDL_VIDEODRIVER chose it")
@@ -535,7 +536,13 @@ void SdlBackend::render(World& world) {
 }
 
 void SdlBackend::present() {
-  if (window_) SDL_GL_SwapWindow(window_);
+  if (!window_) return;
+  SDL_GL_SwapWindow(window_);
+  // A pixel buffer's swap does not end the frame for the driver, and a software renderer
+  // then keeps every frame's drawing queued (about a megabyte a frame, gigabytes over a test
+  // that visits every screen) until something reads the frame back. A flush alone still let
+  // a tenth of that pile up: wait for the frame, as a swap would.
+  if (offscreen_) glFinish();
 }
 
 bool SdlBackend::screenshot(const std::string& file) {

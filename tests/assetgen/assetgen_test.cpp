@@ -53,15 +53,15 @@ std::vector<PictureSpec> expectedPictures() {
   for (int i = 0; i <= 7; ++i) p.push_back({num("TableTextures/", i), 512, 512, kTexture});
   for (int i = 1; i <= 10; ++i) p.push_back({num("TablePatterns/", i), 512, 512, kTexture});
   for (int i = 1; i <= 15; ++i) {
-    p.push_back({num("BallFaces/pool/", i), 512, 256, kDesign});
-    p.push_back({num("BallFaces/uk/", i), 512, 256, i == 8 ? kDesign : kGrain});
+    p.push_back({num("BallFaces/pool/", i), 256, 128, kDesign});
+    p.push_back({num("BallFaces/uk/", i), 256, 128, i == 8 ? kDesign : kGrain});
   }
-  for (int i = 1; i <= 21; ++i) p.push_back({num("BallFaces/snooker/", i), 512, 256, kGrain});
-  for (int i = 1; i <= 21; ++i) p.push_back({num("BallFaces/snookerValue/", i), 512, 256, kDesign});
-  for (int i = 9; i <= 15; ++i) p.push_back({num("BallFaces/ukBanded/", i), 512, 256, kDesign});
-  p.push_back({"BallFaces/cue/0", 512, 256, kGrain});
-  p.push_back({"BallFaces/cue/1", 512, 256, kGrain});
-  for (int i = 0; i <= 5; ++i) p.push_back({num("Cues/", i), 128, 1024, kDesign});
+  for (int i = 1; i <= 21; ++i) p.push_back({num("BallFaces/snooker/", i), 256, 128, kGrain});
+  for (int i = 1; i <= 21; ++i) p.push_back({num("BallFaces/snookerValue/", i), 256, 128, kDesign});
+  for (int i = 9; i <= 15; ++i) p.push_back({num("BallFaces/ukBanded/", i), 256, 128, kDesign});
+  p.push_back({"BallFaces/cue/0", 256, 128, kGrain});
+  p.push_back({"BallFaces/cue/1", 256, 128, kGrain});
+  for (int i = 0; i <= 5; ++i) p.push_back({num("Cues/", i), 64, 1024, kDesign});
   for (auto [name, w, h] : std::vector<std::tuple<const char*, int, int>>{{"wood", 512, 512},
                                                                           {"rail", 512, 128},
                                                                           {"diamond", 64, 64},
