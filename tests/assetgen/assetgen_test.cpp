@@ -348,25 +348,25 @@ TEST_F(AssetgenTest, SnookerInterfaceBallsFollowTheirValues) {
 }
 
 TEST_F(AssetgenTest, BallFacesPutTheNumberCircleOnPlusZ) {
-  // u = 0.5 is the +z side, u = 0.25 the +x side, v = 0 the top.
+  // u = 0.5 is the +z side, u = 0.25 the +x side, v = 0 the top; a face is 256 x 128.
   auto luma = [](const std::uint8_t* p) { return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2]; };
   for (int n = 1; n <= 15; ++n) {
     SCOPED_TRACE(n);
     Picture face = picture("BallFaces/pool/" + std::to_string(n));
     // Inside the circle, just above the digits: ivory on every ball.
-    EXPECT_GT(luma(face.at(256, 98)), 200);
+    EXPECT_GT(luma(face.at(128, 49)), 200);
     // The pole is white on stripes and coloured on solids.
     if (n > 8) {
-      EXPECT_GT(luma(face.at(128, 4)), 200);
+      EXPECT_GT(luma(face.at(64, 2)), 200);
     } else {
-      EXPECT_LT(luma(face.at(128, 4)), 200);
+      EXPECT_LT(luma(face.at(64, 2)), 200);
     }
     // On the +x side at the equator there is only the ball's colour.
-    EXPECT_LT(luma(face.at(128, 128)), 200);
+    EXPECT_LT(luma(face.at(64, 64)), 200);
   }
   Picture plain = picture("BallFaces/uk/3");
-  EXPECT_TRUE(looksLike(meanColour(plain, 0, 0, 512, 256), Hue::Red));
-  EXPECT_TRUE(looksLike(meanColour(picture("BallFaces/uk/12"), 0, 0, 512, 256), Hue::Yellow));
+  EXPECT_TRUE(looksLike(meanColour(plain, 0, 0, 256, 128), Hue::Red));
+  EXPECT_TRUE(looksLike(meanColour(picture("BallFaces/uk/12"), 0, 0, 256, 128), Hue::Yellow));
 }
 
 TEST_F(AssetgenTest, PatternsAreLightEnoughToMultiplyOverTheCloth) {
