@@ -176,9 +176,8 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
   // Game controllers are welcome but not needed: without the subsystem the game plays as before.
   controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!controllersStarted_) log::info(std::string("no game controller support: ") + SDL_GetError());
-  offscreen_ = std::string_view(videoDriver()) == "offscreen";
   // A game meant to be seen that is not says so, once.
-  if (!options.headless && offscreen_) {
+  if (!options.headless && std::string_view(videoDriver()) == "offscreen") {
     const char* display = std::getenv("DISPLAY");
     if (noDisplay.empty())
       noDisplay = driverChosen ? std::string("SDL_VIDEODRIVER chose it")
@@ -230,6 +229,7 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
   if (settings_.vsync && SDL_GL_SetSwapInterval(1) != 0) log::info("vsync not available");
   if (!settings_.vsync) SDL_GL_SetSwapInterval(0);
   fullscreen_ = options.fullscreen;
+  offscreen_ = std::string_view(videoDriver()) == "offscreen";
   log::debug(std::string("window: ") + videoDriver() + ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
             ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   renderer_ = std::make_unique<GlRenderer>();
@@ -537,12 +537,12 @@ void SdlBackend::render(World& world) {
 
 void SdlBackend::present() {
   if (!window_) return;
-  SDL_GL_SwapWindow(window_);
-  // A pixel buffer's swap does not end the frame for the driver, and a software renderer
-  // then keeps every frame's drawing queued (about a megabyte a frame, gigabytes over a test
-  // that visits every screen) until something reads the frame back. A flush alone still let
-  // a tenth of that pile up: wait for the frame, as a swap would.
+  // A swap of the offscreen driver's pbuffer does nothing at all, not even hand the frame's
+  // commands to the driver: a software renderer then keeps every frame's work queued (about
+  // a megabyte a frame, gigabytes over a test that visits every screen). A flush alone still
+  // let a tenth of that pile up, frame after frame: wait for the frame, as a swap would.
   if (offscreen_) glFinish();
+  SDL_GL_SwapWindow(window_);
 }
 
 bool SdlBackend::screenshot(const std::string& file) {

@@ -97,8 +97,8 @@ class SdlBackend : public Backend {
   bool gles_ = true;
   bool headless_ = false;
   bool fullscreen_ = false;
+  bool offscreen_ = false;  // SDL's offscreen driver: no window system, a pbuffer
   bool videoStarted_ = false;
-  bool offscreen_ = false;  // SDL's offscreen driver: an EGL pixel buffer, whose swap does nothing
   int width_ = 0, height_ = 0;
   int windowWidth_ = 0, windowHeight_ = 0;
   int windowedWidth_ = 0, windowedHeight_ = 0;  // window size before fullscreen
