@@ -542,9 +542,10 @@ void SdlBackend::render(World& world) {
 void SdlBackend::present() {
   if (!window_) return;
   // A swap of the offscreen driver's pbuffer does nothing at all, not even hand the frame's
-  // commands to the driver: a software renderer then keeps every frame's work queued, and a
-  // game left running offscreen grew by tens of megabytes a second and slowed to a crawl.
-  if (offscreen_) glFlush();
+  // commands to the driver: a software renderer then keeps every frame's work queued (about
+  // a megabyte a frame, gigabytes over a test that visits every screen). A flush alone still
+  // let a tenth of that pile up, frame after frame: wait for the frame, as a swap would.
+  if (offscreen_) glFinish();
   SDL_GL_SwapWindow(window_);
   // The automatic render scale learns what the frame cost, from its input to its swap.
   if (frameBegan_)
