@@ -9,6 +9,11 @@
 //   menu_fps, menu_frames_per_cpu_s      the main menu, 3 s
 //   moving_fps, moving_frames_per_cpu_s  frames while balls move after a break (3 breaks)
 //   rss_mb, peak_rss_mb                  resident memory after the breaks, and its peak
+//   capped_fps, capped_cores             5 s of breaks at the frame cap (--max-fps=N, default
+//                                        60): frames a second, and the cores the game used
+//                                        (CPU seconds per wall second; the battery figure). A
+//                                        tree without the cap runs this phase uncapped and
+//                                        says capped_max_fps=none.
 //
 // CPU seconds are the process's user + system time on every thread (the GL driver's too).
 // It needs an X server: with no DISPLAY it starts its own Xvfb. Vsync is off, so a frame
@@ -37,6 +42,9 @@
 #if __has_include("engine/render/anti_aliasing.h")
 #include "engine/render/anti_aliasing.h"
 #define BAIZE_BENCH_ANTIALIASING 1
+#endif
+#if __has_include("engine/platform/frame_pacer.h")
+#define BAIZE_BENCH_FRAME_CAP 1
 #endif
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
@@ -92,6 +100,18 @@ int main(int argc, char** argv) {
   engine::SdlSettings settings;
   settings.vsync = false;
   settings.sound = false;
+  // --max-fps=N: the cap of the last phase (the other phases run uncapped).
+  int maxFps = 60;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--max-fps=", 0) != 0) continue;
+    maxFps = std::atoi(arg.c_str() + 10);
+    if (maxFps < 0 || std::to_string(maxFps) != arg.substr(10)) {
+      std::fprintf(stderr, "window_bench: --max-fps wants a whole number of frames a second, not '%s'\n",
+                   arg.c_str() + 10);
+      return 1;
+    }
+  }
 #ifdef BAIZE_BENCH_ANTIALIASING
   // --antialias=auto|off|fxaa|msaa, as the game takes it.
   for (int i = 1; i < argc; ++i) {
@@ -104,9 +124,6 @@ int main(int argc, char** argv) {
     }
     settings.antiAliasing = *aa;
   }
-#else
-  (void)argc;
-  (void)argv;
 #endif
   auto app = std::make_unique<engine::App>(options, game::registerGameTypes);
   auto owned = std::make_unique<engine::SdlBackend>(settings);
@@ -193,8 +210,7 @@ int main(int argc, char** argv) {
 
   // Breaks: rack an 8 ball frame, aim at the rack, strike at full power, count the frames
   // until every ball stands.
-  Rate moving;
-  for (int shot = 0; shot < 3; ++shot) {
+  auto strike = [&] {
     gm->gameMode = GameManager::GAME_MODE::EIGHT_BALL;
     gm->activateBalls(true);
     gm->applyBallAppearance();
@@ -210,6 +226,10 @@ int main(int argc, char** argv) {
     gm->inputToRotValue.x = gm->inputToRotTarget.x = cue->eulerAngles().y;
     app->frame();
     gm->hitTheBall(1.0f);
+  };
+  Rate moving;
+  for (int shot = 0; shot < 3; ++shot) {
+    strike();
     Rate r = measure(20.0, [&] { return !gm->ballIsStanding; });
     moving.frames += r.frames;
     moving.wall += r.wall;
@@ -218,6 +238,29 @@ int main(int argc, char** argv) {
   std::printf("moving_fps=%.1f moving_frames_per_cpu_s=%.2f moving_frames=%ld\n", moving.fps(), moving.perCpu(),
               moving.frames);
   std::printf("rss_mb=%.1f peak_rss_mb=%.1f\n", statusMiB("VmRSS:"), statusMiB("VmHWM:"));
+
+  // At the cap: breaks one after another for 5 s, the racking frames included.
+#ifdef BAIZE_BENCH_FRAME_CAP
+  app->setMaxFps(maxFps);
+  std::printf("capped_max_fps=%d (the loop's %d) ", maxFps, app->targetFps());
+#else
+  (void)maxFps;
+  std::printf("capped_max_fps=none ");
+#endif
+  {
+    Rate capped;
+    const Clock::time_point t = Clock::now();
+    const double cpu0 = cpuSeconds();
+    const long frames0 = app->framesRun();
+    while (msSince(t) < 5000.0) {
+      if (gm->ballIsStanding) strike();
+      else if (!app->frame()) break;
+    }
+    capped.frames = app->framesRun() - frames0;
+    capped.wall = msSince(t) / 1000.0;
+    capped.cpu = cpuSeconds() - cpu0;
+    std::printf("capped_fps=%.1f capped_cores=%.2f\n", capped.fps(), capped.cpu / capped.wall);
+  }
   app->shutdown();
   app.reset();
   std::filesystem::remove_all(dataDir);

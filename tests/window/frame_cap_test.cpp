@@ -4,6 +4,7 @@
 // frames, never more), a check that the cap holds, not a measure of speed.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -31,7 +32,7 @@ class FrameCap : public ::testing::Test {
     xvfb_ = std::make_unique<Xvfb>(640, 480);
     ASSERT_TRUE(xvfb_->running());
     unsetenv("SDL_VIDEODRIVER");
-    assets_ = std::filesystem::path(::testing::TempDir()) / "baize-frame-cap";
+    assets_ = std::filesystem::path(::testing::TempDir()) / ("baize-frame-cap-" + std::to_string(::getpid()));
     std::filesystem::create_directories(assets_ / "scenes");
     std::ofstream(assets_ / "scenes/loading.json") << R"({"objects": [{"name": "still"}]})";
   }
