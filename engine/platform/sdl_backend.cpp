@@ -236,6 +236,7 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
   }
   setVsync(settings_.vsync);
   fullscreen_ = options.fullscreen;
+  offscreen_ = std::string_view(videoDriver()) == "offscreen";
   log::debug(std::string("window: ") + videoDriver() + (onX11 ? std::string(" through ") + glPresentName(present_) : "") +
              ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + rendererName);
   renderer_ = std::make_unique<GlRenderer>();
@@ -611,7 +612,12 @@ void SdlBackend::render(World& world) {
 }
 
 void SdlBackend::present() {
-  if (window_) SDL_GL_SwapWindow(window_);
+  if (!window_) return;
+  // A swap of the offscreen driver's pbuffer does nothing at all, not even hand the frame's
+  // commands to the driver: a software renderer then keeps every frame's work queued, and a
+  // game left running offscreen grew by tens of megabytes a second and slowed to a crawl.
+  if (offscreen_) glFlush();
+  SDL_GL_SwapWindow(window_);
 }
 
 bool SdlBackend::screenshot(const std::string& file) {

@@ -130,6 +130,7 @@ class SdlBackend : public Backend {
   bool vsync_ = false;
   bool headless_ = false;
   bool fullscreen_ = false;
+  bool offscreen_ = false;  // SDL's offscreen driver: no window system, a pbuffer
   bool videoStarted_ = false;
   int width_ = 0, height_ = 0;
   int windowWidth_ = 0, windowHeight_ = 0;
