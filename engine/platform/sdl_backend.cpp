@@ -221,10 +221,17 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
     // its video starts, so that starts again too).
     const auto t0 = std::chrono::steady_clock::now();
     destroyWindow();
+    // The same driver again: left to choose, SDL may settle on the offscreen one.
+    const std::string driver = videoDriver();
+    const char* hinted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string driverHint = hinted ? hinted : "";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    const bool again = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, hinted ? driverHint.c_str() : nullptr);
     present_ = wanted;
     lastError.clear();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !createWindow(options, lastError)) {
+    if (!again || !createWindow(options, lastError)) {
       log::error("no OpenGL ES 3 or OpenGL 3.3 context through " + std::string(glPresentName(wanted)) + ": " +
                  (lastError.empty() ? std::string(SDL_GetError()) : lastError));
       stop();
