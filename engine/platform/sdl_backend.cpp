@@ -612,14 +612,16 @@ double SdlBackend::frameStep() {
 }
 
 void SdlBackend::render(World& world) {
-  if (!context_) return;
+  // A window another program destroyed is not drawn into again: a software renderer's GLX,
+  // asked for the size of a drawable that is gone, draws into nothing and crashes.
+  if (!context_ || x11::windowGone()) return;
   updateSize();
   world.ui().buildDrawList(ui_);
   renderer_->render(world.render(), world.resources().uploadQueue(), &ui_, width_, height_);
 }
 
 void SdlBackend::present() {
-  if (!window_) return;
+  if (!window_ || x11::windowGone()) return;
   // A swap of the offscreen driver's pbuffer does nothing at all, not even hand the frame's
   // commands to the driver: a software renderer then keeps every frame's work queued, and a
   // game left running offscreen grew by tens of megabytes a second and slowed to a crawl.
