@@ -42,7 +42,8 @@ const char* const kUsage =
     "                     shot (headless; takes only --seed and --assets; see docs/scenario.md)\n"
     "  --autoplay         the computer plays both sides of a match from the menus to its result,\n"
     "                     printing a JSON line per stroke (windowed, or with --headless;\n"
-    "                     takes --seed, --assets, --width, --height, --fullscreen, --antialias)\n"
+    "                     takes --seed, --assets, --width, --height, --fullscreen, --antialias,\n"
+    "                     --render-scale)\n"
     "  --mode NAME        autoplay's mode: EIGHT_BALL (default), NINE_BALL, UK_EIGHT_BALL,\n"
     "                     SNOOKER (3 reds), TIME_TRIAL, MATRIX or PRACTICE\n"
     "  --level L          autoplay's computer: EASY, MEDIUM (default) or HARD\n"
@@ -55,6 +56,9 @@ const char* const kUsage =
     "                     none on a software renderer), off, fxaa or msaa\n"
     "  --max-fps N        at most N frames a second in a window, 10 to 1000, or 0 for no cap\n"
     "                     (default: the display's refresh rate, 60 when it is not known)\n"
+    "  --render-scale S   draw the 3D scene at S times the window's size (0.5 to 1, in steps\n"
+    "                     of 0.05) under a sharp interface, or auto: as large as the frame\n"
+    "                     rate allows; for this run, whatever the settings screen says\n"
     "  --verbose          also print the debug messages\n"
     "  --help             this text\n";
 
@@ -217,6 +221,14 @@ int main(int argc, char** argv) {
         return fail("--max-fps wants 0 (no cap) or 10 to 1000 frames a second, not '" + std::string(value) + "'");
       options.maxFps = *n;
       otherThanScenario = true;
+    } else if (takesValue("--render-scale")) {
+      if (int refused = need()) return refused;
+#if BAIZE_HAS_WINDOW
+      auto rs = engine::parseRenderScale(value);
+      if (!rs) return fail("--render-scale wants auto or a number from 0.5 to 1, not '" + std::string(value) + "'");
+      window.renderScale = *rs;
+#endif
+      otherThanScenario = true;
     } else if (arg == "--autoplay" && !hasValue) {
       autoplay.on = true;
     } else if (takesValue("--mode")) {
@@ -251,8 +263,8 @@ int main(int argc, char** argv) {
     if (!scenario.empty()) return fail("--autoplay and --scenario are two ways to play: choose one");
     if (autoplay.otherOption)
       return fail(
-          "--autoplay takes only --headless, --seed, --assets, --width, --height, --fullscreen, --antialias and "
-          "its own options");
+          "--autoplay takes only --headless, --seed, --assets, --width, --height, --fullscreen, --antialias, "
+          "--render-scale and its own options");
     if (!verbose) engine::log::setMinLevel(engine::log::Level::Warning);
     std::function<std::unique_ptr<engine::Backend>()> makeWindow;
 #if BAIZE_HAS_WINDOW

@@ -221,6 +221,7 @@ struct TableBench {
 struct EffectRun {
   const char* name;
   RenderEffects effects;
+  float renderScale = 1;  // the 3D scene's size against the window's
 };
 
 // Each effect on its own off, then all of them off: the difference from the first row is
@@ -242,6 +243,9 @@ std::vector<EffectRun> effectRuns(const RenderEffects& defaults) {
   toggled(defaults.anisotropy ? "without anisotropic filtering" : "with anisotropic filtering",
           &RenderEffects::anisotropy);
   runs.push_back({"every effect off", RenderEffects{false, false, false, false, false, false}});
+  runs.push_back({"at render scale 0.85", defaults, 0.85f});
+  runs.push_back({"at render scale 0.7", defaults, 0.7f});
+  runs.push_back({"at render scale 0.5", defaults, 0.5f});
   return runs;
 }
 
@@ -274,6 +278,7 @@ bool tableRuns(bool framesOnly) {
   for (int round = 0; round < rounds; ++round)
     for (std::size_t r = 0; r < runs.size(); ++r) {
       renderer.setEffects(runs[r].effects);
+      renderer.forceRenderScale(RenderScaleSetting::fixed(runs[r].renderScale));
       for (int i = 0; i < 10; ++i) bench.step();
       double cpu0 = cpuSeconds();
       auto start = std::chrono::steady_clock::now();
@@ -297,6 +302,7 @@ bool tableRuns(bool framesOnly) {
     std::printf("\n");
   }
   renderer.setEffects(defaults);
+  renderer.forceRenderScale(std::nullopt);
   bench.backend.stop();
   return allocations == 0 && renderer.hasReflection();
 }

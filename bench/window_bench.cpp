@@ -8,17 +8,26 @@
 //                     after the game scene took over
 //   menu_fps, menu_frames_per_cpu_s      the main menu, 3 s
 //   moving_fps, moving_frames_per_cpu_s  frames while balls move after a break (3 breaks)
+//   render_scale_avg  the mean render scale of those frames (with --render-scale=auto|0.5..1;
+//                     without it the game's own setting, automatic on a fresh store)
 //   rss_mb, peak_rss_mb                  resident memory after the breaks, and its peak
 //   capped_fps, capped_cores             5 s of breaks at the frame cap (--max-fps=N, default
 //                                        60): frames a second, and the cores the game used
 //                                        (CPU seconds per wall second; the battery figure). A
 //                                        tree without the cap runs this phase uncapped and
 //                                        says capped_max_fps=none.
+//   mem_*_mb                             where the resident memory is (/proc/self/smaps):
+//                                        file-backed (code, llvmpipe's LLVM), the heap
+//                                        (the main arena's brk and the unnamed maps, which
+//                                        hold the other arenas, big blocks, stacks and JIT),
+//                                        and malloc's own count (mallinfo2: taken from the
+//                                        system, in use)
 //
 // CPU seconds are the process's user + system time on every thread (the GL driver's too).
 // It needs an X server: with no DISPLAY it starts its own Xvfb. Vsync is off, so a frame
 // takes what drawing it costs. The program keeps to interfaces the commit that issue 18
 // started from has too, so scripts/bench builds this same file there to compare.
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -46,6 +55,10 @@
 #if __has_include("engine/platform/frame_pacer.h")
 #define BAIZE_BENCH_FRAME_CAP 1
 #endif
+#if __has_include("engine/render/render_scale.h")
+#include "engine/render/render_scale.h"
+#define BAIZE_BENCH_RENDER_SCALE 1
+#endif
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
 #include "game/register.h"
@@ -72,6 +85,48 @@ double statusMiB(const char* key) {
   while (std::getline(in, line))
     if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + std::string(key).size() + 1) / 1024.0;
   return 0;
+}
+
+// Resident memory by kind of mapping, in MiB, from /proc/self/smaps.
+struct Resident {
+  double file = 0;     // mapped from a file: code and data of the program and its libraries
+  double llvm = 0;     // of which libLLVM (llvmpipe's compiler)
+  double brk = 0;      // [heap]: the main malloc arena
+  double unnamed = 0;  // anonymous maps: the threads' arenas, big blocks, stacks, JIT code
+  double other = 0;    // [stack], [vdso], shared memory
+};
+
+Resident residentByKind() {
+  Resident r;
+  std::ifstream in("/proc/self/smaps");
+  std::string line, name;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    const std::size_t colon = line.find(':');
+    const bool header = colon == std::string::npos || line.find(' ') < colon;
+    if (header) {
+      // "start-end perms offset dev inode   path": the path is the sixth field.
+      std::size_t pos = 0;
+      for (int field = 0; field < 5 && pos != std::string::npos; ++field)
+        pos = line.find(' ', line.find_first_not_of(' ', pos));
+      const std::size_t path = pos == std::string::npos ? pos : line.find_first_not_of(' ', pos);
+      name = path == std::string::npos ? "" : line.substr(path);
+      continue;
+    }
+    if (line.rfind("Rss:", 0) != 0) continue;
+    const double mib = std::atof(line.c_str() + 4) / 1024.0;
+    if (name.empty()) {
+      r.unnamed += mib;
+    } else if (name == "[heap]") {
+      r.brk += mib;
+    } else if (name[0] == '/') {
+      r.file += mib;
+      if (name.find("libLLVM") != std::string::npos) r.llvm += mib;
+    } else {
+      r.other += mib;
+    }
+  }
+  return r;
 }
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
@@ -124,6 +179,23 @@ int main(int argc, char** argv) {
     }
     settings.antiAliasing = *aa;
   }
+#endif
+#ifdef BAIZE_BENCH_RENDER_SCALE
+  // --render-scale=auto|0.5..1, as the game takes it.
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--render-scale=", 0) != 0) continue;
+    auto rs = engine::parseRenderScale(arg.substr(15));
+    if (!rs) {
+      std::fprintf(stderr, "window_bench: unknown render scale '%s'\n", arg.c_str() + 15);
+      return 1;
+    }
+    settings.renderScale = *rs;
+  }
+#endif
+#if !defined(BAIZE_BENCH_ANTIALIASING) && !defined(BAIZE_BENCH_RENDER_SCALE)
+  (void)argc;
+  (void)argv;
 #endif
   auto app = std::make_unique<engine::App>(options, game::registerGameTypes);
   auto owned = std::make_unique<engine::SdlBackend>(settings);
@@ -191,6 +263,7 @@ int main(int argc, char** argv) {
 #endif
 
   // Frames while `going` holds, for at most `seconds`.
+  double scaleSum = 0;  // the render scale of every frame measured
   auto measure = [&](double seconds, auto&& going) {
     Rate r;
     Clock::time_point t = Clock::now();
@@ -201,11 +274,17 @@ int main(int argc, char** argv) {
       r.wall += std::chrono::duration<double>(Clock::now() - f).count();
       r.cpu += cpuSeconds() - c;
       ++r.frames;
+#ifdef BAIZE_BENCH_RENDER_SCALE
+      scaleSum += static_cast<double>(backend->renderer().stats().renderScale);
+#else
+      scaleSum += 1;
+#endif
     }
     return r;
   };
 
   Rate menu = measure(3.0, [] { return true; });
+  scaleSum = 0;
   std::printf("menu_fps=%.1f menu_frames_per_cpu_s=%.2f\n", menu.fps(), menu.perCpu());
 
   // Breaks: rack an 8 ball frame, aim at the rack, strike at full power, count the frames
@@ -235,9 +314,17 @@ int main(int argc, char** argv) {
     moving.wall += r.wall;
     moving.cpu += r.cpu;
   }
-  std::printf("moving_fps=%.1f moving_frames_per_cpu_s=%.2f moving_frames=%ld\n", moving.fps(), moving.perCpu(),
-              moving.frames);
+  std::printf("moving_fps=%.1f moving_frames_per_cpu_s=%.2f moving_frames=%ld render_scale_avg=%.3f\n", moving.fps(),
+              moving.perCpu(), moving.frames, moving.frames ? scaleSum / static_cast<double>(moving.frames) : 1.0);
   std::printf("rss_mb=%.1f peak_rss_mb=%.1f\n", statusMiB("VmRSS:"), statusMiB("VmHWM:"));
+  const Resident res = residentByKind();
+  const struct mallinfo2 mi = mallinfo2();
+  std::printf(
+      "mem_file_mb=%.1f (libLLVM %.1f) mem_heap_mb=%.1f (brk %.1f, unnamed maps %.1f) mem_other_mb=%.1f "
+      "malloc_system_mb=%.1f malloc_in_use_mb=%.1f malloc_big_blocks_mb=%.1f\n",
+      res.file, res.llvm, res.brk + res.unnamed, res.brk, res.unnamed, res.other,
+      static_cast<double>(mi.arena + mi.hblkhd) / 1048576.0, static_cast<double>(mi.uordblks + mi.hblkhd) / 1048576.0,
+      static_cast<double>(mi.hblkhd) / 1048576.0);
 
   // At the cap: breaks one after another for 5 s, the racking frames included.
 #ifdef BAIZE_BENCH_FRAME_CAP

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-// A picture: RGBA, 8 bits a channel, rows from the top. Its pixels are a CPU copy: a
+// A picture: RGBA, 8 bits a channel, rows from the top (or one channel: see kCoverage). Its
+// pixels are a CPU copy: a
 // picture read from a file lets the renderer free them once they are on the GPU, and a
 // headless run never decodes them (size and handle are all the game reads). Pictures built
 // in code (the glyph atlas, camera views) keep theirs.
@@ -20,13 +21,20 @@ class Texture {
   // mipmaps is 85 MB in memory; the game's largest is 1024 wide.
   static constexpr int kMaxSide = 4096;
 
-  Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name = {})
-      : width_(width), height_(height), pixels_(std::move(rgba)), name_(std::move(name)) {}
+  // Bytes a pixel: RGBA, or one coverage byte that is drawn as that value in all four
+  // channels (the glyph atlas: a quarter of the memory, on the CPU and on the GPU).
+  static constexpr int kRgba = 4, kCoverage = 1;
+
+  Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name = {}, int channels = kRgba)
+      : width_(width), height_(height), channels_(channels), pixels_(std::move(rgba)), name_(std::move(name)) {}
   int width() const { return width_; }
   int height() const { return height_; }
+  int channels() const { return channels_; }
   // Empty for a picture without pixels (not decoded, or freed after the upload).
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-  bool hasPixels() const { return pixels_.size() >= static_cast<std::size_t>(width_) * height_ * 4 && width_ > 0; }
+  bool hasPixels() const {
+    return pixels_.size() >= static_cast<std::size_t>(width_) * height_ * channels_ && width_ > 0;
+  }
   const std::string& name() const { return name_; }
 
   // Whether the renderer frees the pixels once it has uploaded them.
@@ -77,6 +85,7 @@ class Texture {
 
  private:
   int width_, height_;
+  int channels_;
   mutable std::vector<std::uint8_t> pixels_;
   mutable std::vector<std::uint8_t> mipChain_;
   std::string name_;

@@ -81,6 +81,7 @@ std::shared_ptr<Texture> Resources::loadTexture(std::string_view path) {
 }
 
 std::shared_ptr<Texture> Resources::loadTextureOrSayWhy(std::string_view path, std::string& why) {
+  if (!sinceSceneStart_.contains(path)) sinceSceneStart_.emplace(path);
   auto it = textures_.find(path);
   if (it != textures_.end()) {
     if (!it->second)
@@ -120,6 +121,7 @@ bool Resources::measuredOnly(std::string_view path) const {
 void Resources::adopt(std::vector<std::pair<std::string, std::shared_ptr<Texture>>> pictures,
                       std::vector<std::pair<std::string, std::string>> misses) {
   for (auto& [path, texture] : pictures) {
+    sinceSceneStart_.insert(path);
     if (!texture || textures_.count(path)) continue;
     if (texture->hasPixels()) uploadQueue_.push_back(texture);
     textures_.emplace(std::move(path), std::move(texture));
@@ -129,6 +131,24 @@ void Resources::adopt(std::vector<std::pair<std::string, std::shared_ptr<Texture
     textures_.emplace(path, nullptr);
     textureMisses_.emplace(std::move(path), std::move(why));
   }
+}
+
+std::size_t Resources::releaseUnused() {
+  std::size_t released = 0;
+  auto drop = [&](auto& cache) {
+    for (auto it = cache.begin(); it != cache.end();) {
+      // A miss (an empty handle) stays, so a missing file still warns once.
+      if (it->second && it->second.use_count() == 1 && !sinceSceneStart_.contains(it->first)) {
+        it = cache.erase(it);
+        ++released;
+      } else {
+        ++it;
+      }
+    }
+  };
+  drop(textures_);
+  drop(clips_);
+  return released;
 }
 
 std::vector<std::string> Resources::picturesIn(std::string_view folder) const {
@@ -148,6 +168,7 @@ bool Resources::hasPicture(std::string_view path) const {
 }
 
 std::shared_ptr<AudioClip> Resources::loadClip(std::string_view path) {
+  if (!sinceSceneStart_.contains(path)) sinceSceneStart_.emplace(path);
   auto it = clips_.find(path);
   if (it != clips_.end()) return it->second;
   std::shared_ptr<AudioClip> c;

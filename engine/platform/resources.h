@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,14 @@ class Resources {
   // path and why), which are not tried again.
   void adopt(std::vector<std::pair<std::string, std::shared_ptr<Texture>>> pictures,
              std::vector<std::pair<std::string, std::string>> misses = {});
+  // A scene load begins: what is loaded, adopted or asked for from now on is the coming
+  // scene's, and releaseUnused() keeps it (a preloaded folder waits for the code that asks).
+  void markSceneStart() { sinceSceneStart_.clear(); }
+  // Forgets the pictures and clips of earlier scenes that nothing but this cache holds any
+  // more (the loading screen's, once the game scene has taken over): they are freed, the
+  // renderer gives their GPU copies back, and a later load reads them from their files
+  // again. Returns how many went.
+  std::size_t releaseUnused();
   // Adopted pictures not uploaded yet, oldest first; the renderer pops them.
   std::deque<std::weak_ptr<const Texture>>& uploadQueue() { return uploadQueue_; }
   // Every picture file under a folder of the asset folder ("GuiBalls"), as resource paths
@@ -62,6 +71,7 @@ class Resources {
   std::map<std::string, std::string, std::less<>> textureMisses_;  // why each miss in textures_ failed
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
   std::deque<std::weak_ptr<const Texture>> uploadQueue_;
+  std::set<std::string, std::less<>> sinceSceneStart_;  // paths loaded or asked for since markSceneStart
 };
 
 // Where the program's assets are when no --assets is given: the installed folder beside the

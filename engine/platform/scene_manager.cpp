@@ -124,6 +124,7 @@ struct SceneManager::Impl {
   int active = -1;
   std::shared_ptr<BackgroundLoad> pending;
   bool waitForBackgroundLoads = false;
+  bool releaseAfterChange = false;  // a scene was replaced: let go of what only it used, once freed
 
   bool validIndex(int index) const { return index >= 0 && index < static_cast<int>(list.size()); }
 
@@ -146,6 +147,7 @@ struct SceneManager::Impl {
     }
     world.clock().markLevelLoaded();
     active = index;
+    releaseAfterChange = true;
     // For --verbose: the frame of the hand-over and how long the main thread spent building.
     log::debug("scene " + list[static_cast<std::size_t>(index)] + " active after frame " +
                std::to_string(world.clock().frameCount()) + " (built in " +
@@ -168,6 +170,7 @@ bool SceneManager::loadScene(int index) {
     return false;
   }
   const std::string& file = impl_->list[static_cast<std::size_t>(index)];
+  impl_->world.resources().markSceneStart();
   // A scene that cannot be read or does not parse leaves the current one standing.
   std::vector<std::string> errors;
   auto parsed = parseSceneFile(impl_->world.resources(), file, errors);
@@ -183,6 +186,7 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
   if (impl_->pending) impl_->pending->join();  // a newer request replaces an unfinished one
   auto load = std::make_shared<BackgroundLoad>(index, impl_->validIndex(index) ? impl_->list[index] : "");
   impl_->pending = load;
+  impl_->world.resources().markSceneStart();
   if (!impl_->validIndex(index)) {
     log::error("loadSceneAsync: no scene with build index " + std::to_string(index));
     load->faults.push_back("no scene with build index " + std::to_string(index));
@@ -208,6 +212,11 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
 void SceneManager::setWaitForBackgroundLoads(bool wait) { impl_->waitForBackgroundLoads = wait; }
 
 void SceneManager::update() {
+  if (impl_->releaseAfterChange) {
+    // The old scene's objects were freed at this frame's end: what only they used goes.
+    impl_->releaseAfterChange = false;
+    impl_->world.resources().releaseUnused();
+  }
   auto load = impl_->pending;
   if (!load) return;
   auto adopt = [&] {

@@ -252,6 +252,9 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
     stop();
     return false;
   }
+  renderer_->forceRenderScale(settings_.renderScale);
+  // Frames drawn on a fixed step are not watched in real time: no frame rate to hold.
+  renderer_->setLiveFrameTimes(!headless_ && !settings_.fixedStep);
   updateSize();
   setIcon(world);
   x11::watchWindow(window_);
@@ -328,7 +331,11 @@ int SdlBackend::displayFrameRate() {
 }
 
 // Vsync gives the cap only when the cap is the display's rate; any other cap is the loop's.
-bool SdlBackend::useFrameCap(int fps) { return setVsync(settings_.vsync && fps > 0 && fps == displayFrameRate()); }
+// The automatic render scale holds the same rate (60 when there is no cap).
+bool SdlBackend::useFrameCap(int fps) {
+  if (renderer_) renderer_->setTargetFps(fps);
+  return setVsync(settings_.vsync && fps > 0 && fps == displayFrameRate());
+}
 
 // The window's icon is the generated picture "UI/icon"; an asset folder without it (a test's
 // own) keeps the window manager's default.
@@ -582,6 +589,7 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& events, 
 }
 
 void SdlBackend::pollEvents(std::vector<InputEvent>& events, bool& quit) {
+  frameBegan_ = SDL_GetPerformanceCounter();
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate(e, events, quit);
   if (x11::windowGone()) quit = true;
@@ -623,10 +631,15 @@ void SdlBackend::render(World& world) {
 void SdlBackend::present() {
   if (!window_ || x11::windowGone()) return;
   // A swap of the offscreen driver's pbuffer does nothing at all, not even hand the frame's
-  // commands to the driver: a software renderer then keeps every frame's work queued, and a
-  // game left running offscreen grew by tens of megabytes a second and slowed to a crawl.
-  if (offscreen_) glFlush();
+  // commands to the driver: a software renderer then keeps every frame's work queued (about
+  // a megabyte a frame, gigabytes over a test that visits every screen). A flush alone still
+  // let a tenth of that pile up, frame after frame: wait for the frame, as a swap would.
+  if (offscreen_) glFinish();
   SDL_GL_SwapWindow(window_);
+  // The automatic render scale learns what the frame cost, from its input to its swap.
+  if (frameBegan_)
+    renderer_->frameTime(static_cast<double>(SDL_GetPerformanceCounter() - frameBegan_) /
+                         static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
 bool SdlBackend::screenshot(const std::string& file) {

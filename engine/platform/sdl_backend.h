@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,8 @@ struct SdlSettings {
   bool allowGles = true;  // false goes straight to desktop GL 3.3 core (the fallback path)
   bool fixedStep = false;  // every frame advances the options' frame step, whatever the clock
                            // says (tests in a window run on game time, like headless ones)
+  // The render scale for the whole run, whatever the game's setting (--render-scale).
+  std::optional<RenderScaleSetting> renderScale = std::nullopt;
 };
 
 class SdlBackend : public Backend {
@@ -137,6 +140,7 @@ class SdlBackend : public Backend {
   int windowedWidth_ = 0, windowedHeight_ = 0;  // window size before fullscreen
   double fixedStep_ = 1.0 / 60.0;
   std::uint64_t lastCounter_ = 0;
+  std::uint64_t frameBegan_ = 0;  // when this frame's events were polled
   std::unique_ptr<GlRenderer> renderer_;
   UiDrawList ui_;
 

@@ -62,8 +62,10 @@ GlRenderer::~GlRenderer() {
   if (probe_.fbo) glDeleteFramebuffers(1, &probe_.fbo);
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &dynVao_);
-  glDeleteBuffers(1, &dynVbo_);
-  glDeleteBuffers(1, &dynIbo_);
+  for (StreamBuffers& b : stream_) {
+    glDeleteBuffers(1, &b.vbo);
+    glDeleteBuffers(1, &b.ibo);
+  }
 }
 
 bool GlRenderer::init(bool gles, int samples, AntiAliasing antiAliasing) {
@@ -142,11 +144,16 @@ bool GlRenderer::init(bool gles, int samples, AntiAliasing antiAliasing) {
   }
   gpu_.init();
 
-  // One dynamic buffer pair for the interface and the particles: 2D and 3D vertices share
-  // it with different attribute layouts set before each use.
+  // The stream buffers for the interface and the particles: 2D and 3D vertices share them
+  // with different attribute layouts set before each use.
   glGenVertexArrays(1, &dynVao_);
-  glGenBuffers(1, &dynVbo_);
-  glGenBuffers(1, &dynIbo_);
+  for (StreamBuffers& b : stream_) {
+    glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.ibo);
+  }
+  // glInvalidateFramebuffer is GLES 3.0's and GL 4.3's; a GL 3.3 context may lack it.
+  canInvalidate_ = gles || epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
+  autoScale_ = RenderScaleControl(software_);
 
   shadowQuad_ = std::make_shared<const Mesh>(Mesh::quad(2, 2));
   transparent_.reserve(256);
@@ -226,6 +233,26 @@ void GlRenderer::ensureMultisampled(int width, int height) {
   }
 }
 
+void GlRenderer::invalidate(unsigned fbo, std::initializer_list<unsigned> attachments) {
+  if (!canInvalidate_) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glInvalidateFramebuffer(GL_FRAMEBUFFER, static_cast<GLsizei>(attachments.size()), attachments.begin());
+}
+
+// ---- the render scale ------------------------------------------------------------------------
+
+float GlRenderer::renderScaleFor(const RenderScene& scene) const {
+  const RenderScaleSetting s = forcedScale_ ? *forcedScale_ : scene.renderScale;
+  if (!s.automatic) return quantiseRenderScale(s.scale);
+  return liveFrameTimes_ ? autoScale_.scale() : kMaxRenderScale;
+}
+
+void GlRenderer::frameTime(double seconds) {
+  // Only an automatic scale learns from the frames; a fixed one leaves it where it was.
+  const bool automatic = forcedScale_ ? forcedScale_->automatic : sceneScaleAutomatic_;
+  if (automatic && liveFrameTimes_) autoScale_.frame(seconds);
+}
+
 // ---- the frame -----------------------------------------------------------------------------
 
 void GlRenderer::render(RenderScene& scene, UploadQueue& uploads, const UiDrawList* ui, int width, int height) {
@@ -233,6 +260,9 @@ void GlRenderer::render(RenderScene& scene, UploadQueue& uploads, const UiDrawLi
   stats_ = RenderStats{};
   gpu_.beginFrame();
   gpu_.uploadQueued(uploads);
+  streamSlot_ = (streamSlot_ + 1) % kStreamRing;
+  stream_[streamSlot_].vboUsed = stream_[streamSlot_].iboUsed = 0;
+  sceneScaleAutomatic_ = scene.renderScale.automatic;
 
   Camera* camera = scene.mainCamera();
   updateProbe(scene);
@@ -243,21 +273,29 @@ void GlRenderer::render(RenderScene& scene, UploadQueue& uploads, const UiDrawLi
   // The blur smooths more than any edge filter would.
   const bool fxaa = antiAliasing_ == AntiAliasing::Fxaa && !blur;
 
+  // The scene's size: the window's, or the render scale's share of it.
+  const float scale = renderScaleFor(scene);
+  const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  const bool scaled = sceneWidth < width || sceneHeight < height;
+  stats_.renderScale = scaled ? scale : 1.0f;
+
   // The frame is finished in the window's own buffer, or, for screenshots, in a kept
   // picture copied to the window at the end.
   if (keepFrame_) ensureTarget(frame_, width, height, /*depth=*/true);
   const unsigned out = keepFrame_ ? frame_.fbo : 0;
-  // The scene needs a picture of its own when a pass reads it, or when the window has no
-  // depth buffer to draw it in.
-  const bool scenePicture = blur || fxaa || (!samples_ && out == 0 && !windowDepth_);
-  if (scenePicture) ensureTarget(scene_, width, height, /*depth=*/!samples_);
-  if (samples_) ensureMultisampled(width, height);
+  // The scene needs a picture of its own when a pass reads it, when it is drawn smaller
+  // and stretched over the frame, or when the window has no depth buffer to draw it in.
+  const bool scenePicture = scaled || blur || fxaa || (!samples_ && out == 0 && !windowDepth_);
+  const int sw = scaled ? sceneWidth : width, sh = scaled ? sceneHeight : height;
+  if (scenePicture) ensureTarget(scene_, sw, sh, /*depth=*/!samples_);
+  if (samples_) ensureMultisampled(sw, sh);
 
   // 3D scene, multisampled and then resolved once, into the picture a pass reads or
   // straight into the frame.
   const unsigned sceneTarget = samples_ ? msaa_.fbo : scenePicture ? scene_.fbo : out;
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, sw, sh);
   Color bg = camera ? camera->backgroundColor : Color::black();
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glDepthMask(GL_TRUE);
@@ -266,28 +304,36 @@ void GlRenderer::render(RenderScene& scene, UploadQueue& uploads, const UiDrawLi
     drawScene(scene, viewOf(*camera));
   else if (!warmedUp_ && uploads.empty() && gpu_.textureCount() > 8)
     warmUp();
+  // Nothing reads the scene's depth again, nor the multisampled colour once resolved.
   if (samples_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scenePicture ? scene_.fbo : out);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    invalidate(msaa_.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT});
+  } else if (sceneTarget != 0) {
+    invalidate(sceneTarget, {GL_DEPTH_STENCIL_ATTACHMENT});
+  } else {
+    invalidate(0, {GL_DEPTH, GL_STENCIL});
   }
 
   // The camera's blur, or the edge filter, from the scene's picture into the frame.
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
+  // A smaller scene is stretched over the frame by the same pass, with linear filtering.
   if (blur) {
     applyBlur(blur->downsample, blur->blurSize, blur->iterations, width, height, out);
   } else if (fxaa) {
     glBindFramebuffer(GL_FRAMEBUFFER, out);
     glViewport(0, 0, width, height);
     glUseProgram(fxaa_->id);
-    glUniform2f(fxaa_->step, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    // The filter's taps are the scene picture's own pixels, at whatever size it was drawn.
+    glUniform2f(fxaa_->step, 1.0f / static_cast<float>(sw), 1.0f / static_cast<float>(sh));
     fullscreen(*fxaa_, scene_.color);
   } else if (scenePicture) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
   }
 
   // The interface over the scene.
@@ -301,6 +347,8 @@ void GlRenderer::render(RenderScene& scene, UploadQueue& uploads, const UiDrawLi
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The kept frame's colour stays for readFrame; the window's depth was never drawn in.
+    invalidate(0, {GL_DEPTH, GL_STENCIL});
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   lastWidth_ = width;

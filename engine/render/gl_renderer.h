@@ -9,6 +9,17 @@
 // edge filter) gives it a picture of its own. With the kept frame on (screenshots, tests)
 // the frame is finished in a picture of its own, copied to the window and readable after
 // the swap.
+//
+// At a render scale below 1 (render_scale.h) the 3D scene, its blur or edge filter included,
+// is drawn into a picture of scale × the window's size and stretched over the frame with
+// linear filtering; the interface, screen-space particles and the overlay are drawn after it
+// at the window's own resolution, so text stays sharp. At 1 nothing is added to the frame.
+//
+// What a tile-based GPU (a phone's) rewards, which a desktop or software renderer does not
+// show: depth and multisampled colour are invalidated once nothing reads them any more, so
+// the GPU does not write them back from its tile memory; and the interface's and particles'
+// vertices go into a ring of buffers, one per frame in flight, so a frame never rewrites a
+// buffer an earlier frame's draws may still be reading.
 // Needs a current GL context; the render loop makes no heap allocations once warm.
 // This file and gl_renderer.cpp hold the set-up and the order of the passes; the passes are
 // in passes.cpp, the GPU copies of meshes and pictures in gpu_resources.*, the shader text in
@@ -16,13 +27,16 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/anti_aliasing.h"
 #include "engine/render/gpu_resources.h"
 #include "engine/render/particles.h"
+#include "engine/render/render_scale.h"
 
 namespace engine {
 
@@ -39,6 +53,7 @@ struct RenderStats {
   int particles = 0;
   int uiBatches = 0;
   int probeFaces = 0;  // faces of the reflection cube map drawn this frame
+  float renderScale = 1;  // the scale the 3D scene was drawn at (render_scale.h)
 };
 
 // The looks of the scene that cost something, each on by default; render_bench switches
@@ -74,6 +89,18 @@ class GlRenderer {
   // Finish every frame in a picture of its own, so readFrame works after the swap too.
   void setKeepFrame(bool keep) { keepFrame_ = keep; }
   bool keepFrame() const { return keepFrame_; }
+  // The render scale: the scene's own (RenderScene::renderScale, the game's setting) unless
+  // `forced` holds one, which then wins for the whole run (the command line's).
+  void forceRenderScale(std::optional<RenderScaleSetting> forced) { forcedScale_ = forced; }
+  // Whether the automatic scale is fed real frame times (frameTime). A run on a fixed frame
+  // step shows no frame rate to hold: there an automatic scale draws at 1.
+  void setLiveFrameTimes(bool live) { liveFrameTimes_ = live; }
+  // The frame-rate target the automatic scale holds (0 = no cap: 60).
+  void setTargetFps(int fps) { autoScale_.setTargetFps(fps); }
+  // The time the frame just shown took to make, without any wait for the frame cap.
+  void frameTime(double seconds);
+  // What the automatic scale has come to (drawn only while the scale is automatic).
+  const RenderScaleControl& autoRenderScale() const { return autoScale_; }
   // The last frame as RGBA rows from the top; false before the first frame. Without the
   // kept frame it is read from the window's buffer, so only until the frame is presented.
   bool readFrame(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
@@ -138,6 +165,15 @@ class GlRenderer {
   void applyBlur(int downsample, float blurSize, int iterations, int width, int height, unsigned out);
   void drawUi(const UiDrawList& list, int width, int height);
   void fullscreen(GpuProgram& p, unsigned texture);
+  // The scale this frame's scene is drawn at: the forced one, else the scene's setting.
+  float renderScaleFor(const RenderScene& scene) const;
+  // Tells the GPU that the attachments of `fbo` need not be kept (GLES 3 and GL 4.3; nothing
+  // where the call is missing).
+  void invalidate(unsigned fbo, std::initializer_list<unsigned> attachments);
+  // Copies vertices and indices into this frame's stream buffers, binds them and gives the
+  // byte offsets they start at.
+  void stream(const void* vertices, std::size_t vbytes, const void* indices, std::size_t ibytes,
+              std::size_t& vertexOffset, std::size_t& indexOffset);
 
   bool ready_ = false;
   bool gles_ = true;
@@ -165,8 +201,22 @@ class GlRenderer {
   Vec4 frustum_[6];  // planes of the view being drawn, normals inwards, in world units
   unsigned emptyVao_ = 0;
   unsigned uiSampler_ = 0;  // clamped sampling for interface pictures
-  unsigned dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
-  std::size_t dynVboSize_ = 0, dynIboSize_ = 0;
+  // The interface's and particles' vertices: a ring of buffer pairs, one per frame in flight,
+  // each filled from its start by the frame that uses it.
+  struct StreamBuffers {
+    unsigned vbo = 0, ibo = 0;
+    std::size_t vboSize = 0, iboSize = 0;  // bytes allocated
+    std::size_t vboUsed = 0, iboUsed = 0;  // bytes written this frame
+  };
+  static constexpr int kStreamRing = 3;
+  StreamBuffers stream_[kStreamRing];
+  int streamSlot_ = 0;
+  unsigned dynVao_ = 0;
+  bool canInvalidate_ = false;
+  std::optional<RenderScaleSetting> forcedScale_;
+  bool liveFrameTimes_ = false;
+  bool sceneScaleAutomatic_ = false;  // the last frame's scene asked for the automatic scale
+  RenderScaleControl autoScale_;
   GpuResources gpu_;
   std::shared_ptr<const Mesh> shadowQuad_;
   bool haveFrame_ = false;

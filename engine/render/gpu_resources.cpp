@@ -148,7 +148,8 @@ unsigned GpuResources::textureFor(const std::shared_ptr<const Texture>& texture,
       glPixelStorei(GL_UNPACK_ROW_LENGTH, texture->width());
       glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x0);
       glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y0);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, GL_RGBA, GL_UNSIGNED_BYTE,
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0,
+                      texture->channels() == Texture::kCoverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
                       texture->pixels().data());
       glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
       glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
@@ -179,13 +180,24 @@ unsigned GpuResources::textureFor(const std::shared_ptr<const Texture>& texture,
   e.lastUsed = frames_;
   glBindTexture(GL_TEXTURE_2D, e.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const bool coverage = texture->channels() == Texture::kCoverage;
+  if (coverage) {
+    // One byte a texel, read as that value in every channel.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  }
   if (texture->changesInPlace()) {
     // One level: such a picture is drawn at its own size. Later changes go up in place.
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, texture->width(), texture->height());
+    glTexStorage2D(GL_TEXTURE_2D, 1, coverage ? GL_R8 : GL_RGBA8, texture->width(), texture->height());
     e.immutable = true;
     texture->takeChanged();
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->width(), texture->height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                    texture->pixels().data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->width(), texture->height(), coverage ? GL_RED : GL_RGBA,
+                    GL_UNSIGNED_BYTE, texture->pixels().data());
+  } else if (coverage) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture->width(), texture->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
   } else if (texture->hasMipChain()) {
     // Made with the decoding: the whole chain's storage at once, then each level uploaded.
     int w = texture->width(), h = texture->height(), levels = 1;
@@ -277,6 +289,7 @@ const GpuMesh& GpuResources::meshFor(const std::shared_ptr<const Mesh>& mesh) {
 }
 
 void GpuResources::sweepDeadResources() {
+  bool freed = false;
   for (auto it = textures_.begin(); it != textures_.end();) {
     // A picture that can be read again and has not been drawn for a while (a cloth the
     // player moved on from, the ball set of another mode) gives its memory back.
@@ -286,6 +299,7 @@ void GpuResources::sweepDeadResources() {
     if (!owner || idle) {
       glDeleteTextures(1, &it->second.id);
       it = textures_.erase(it);
+      freed = true;
     } else {
       ++it;
     }
@@ -309,6 +323,12 @@ void GpuResources::sweepDeadResources() {
       ++it;
     }
   }
+#ifdef __GLIBC__
+  // A software renderer's copies lie in the heap: hand their pages back (see uploadQueued).
+  if (freed) malloc_trim(0);
+#else
+  (void)freed;
+#endif
 }
 
 unsigned GpuResources::viewTarget(const Camera& camera) {

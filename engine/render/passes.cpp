@@ -505,34 +505,48 @@ void GlRenderer::drawParticles(RenderScene& scene, bool screenSpace, int width, 
     setMat4(particle_->viewProj, Mat4::ortho(0, float(width), 0, float(height), -1, 1));
   else
     setMat4(particle_->viewProj, viewProj_);
-  glBindVertexArray(dynVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-  std::size_t vbytes = particleVertices_.size() * sizeof(float), ibytes = particleIndices_.size() * 4;
-  if (vbytes > dynVboSize_) {
-    dynVboSize_ = std::max(vbytes, dynVboSize_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynVboSize_), nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), particleVertices_.data());
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynIbo_);
-  if (ibytes > dynIboSize_) {
-    dynIboSize_ = std::max(ibytes, dynIboSize_ * 2);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynIboSize_), nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), particleIndices_.data());
+  std::size_t v0 = 0, i0 = 0;
+  stream(particleVertices_.data(), particleVertices_.size() * sizeof(float), particleIndices_.data(),
+         particleIndices_.size() * 4, v0, i0);
+  auto at = [&](std::size_t floats) { return reinterpret_cast<void*>(v0 + floats * sizeof(float)); };
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), at(0));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float), at(3));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(5 * sizeof(float)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float), at(5));
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);  // additive glow
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(particleIndices_.size()), GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(particleIndices_.size()), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(i0));
   glDepthMask(GL_TRUE);
   ++stats_.drawCalls;
   stats_.particles += static_cast<int>(particles_.size());
+}
+
+// This frame's slot of the ring: each draw's data goes after the last one's, so nothing a
+// draw of this frame or the two before reads is written over. A slot outgrown takes new
+// storage (the draws already made keep the old), twice as large, so growing is rare.
+void GlRenderer::stream(const void* vertices, std::size_t vbytes, const void* indices, std::size_t ibytes,
+                        std::size_t& vertexOffset, std::size_t& indexOffset) {
+  StreamBuffers& b = stream_[streamSlot_];
+  auto place = [](GLenum target, unsigned buffer, std::size_t& size, std::size_t& used, const void* data,
+                  std::size_t bytes) {
+    glBindBuffer(target, buffer);
+    const std::size_t at = (used + 15) & ~std::size_t{15};
+    if (at + bytes > size) {
+      size = std::max(at + bytes, size * 2);
+      glBufferData(target, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(target, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), data);
+    used = at + bytes;
+    return at;
+  };
+  glBindVertexArray(dynVao_);
+  vertexOffset = place(GL_ARRAY_BUFFER, b.vbo, b.vboSize, b.vboUsed, vertices, vbytes);
+  indexOffset = place(GL_ELEMENT_ARRAY_BUFFER, b.ibo, b.iboSize, b.iboUsed, indices, ibytes);
 }
 
 void GlRenderer::fullscreen(GpuProgram& p, unsigned texture) {
@@ -590,27 +604,16 @@ void GlRenderer::drawUi(const UiDrawList& list, int width, int height) {
   if (list.batches.empty() || list.vertices.empty()) return;
   glUseProgram(ui_->id);
   glUniform2f(ui_->screen, static_cast<float>(width), static_cast<float>(height));
-  glBindVertexArray(dynVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-  std::size_t vbytes = list.vertices.size() * sizeof(UiVertex), ibytes = list.indices.size() * 4;
-  if (vbytes > dynVboSize_) {
-    dynVboSize_ = std::max(vbytes, dynVboSize_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynVboSize_), nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), list.vertices.data());
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynIbo_);
-  if (ibytes > dynIboSize_) {
-    dynIboSize_ = std::max(ibytes, dynIboSize_ * 2);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynIboSize_), nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.indices.data());
+  std::size_t v0 = 0, i0 = 0;
+  stream(list.vertices.data(), list.vertices.size() * sizeof(UiVertex), list.indices.data(), list.indices.size() * 4,
+         v0, i0);
+  auto at = [&](std::size_t offset) { return reinterpret_cast<void*>(v0 + offset); };
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                        reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, color)));
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
@@ -621,7 +624,7 @@ void GlRenderer::drawUi(const UiDrawList& list, int width, int height) {
     if (b.indexCount == 0) continue;
     glBindTexture(GL_TEXTURE_2D, b.texture ? gpu_.textureFor(b.texture, b.version) : gpu_.white());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstIndex) * 4));
+                   reinterpret_cast<void*>(i0 + static_cast<std::uintptr_t>(b.firstIndex) * 4));
     ++stats_.drawCalls;
     ++stats_.uiBatches;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/render_scale.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace engine {
@@ -37,6 +38,9 @@ class RenderScene {
   // How much of that colour lights the scene: a room lit by its own lamps takes less of it
   // (the scene file's "environment" section: {"ambientScale": 0.5}).
   float ambientScale = 1.0f;
+  // The size the 3D scene is drawn at against the window's (the game's setting; the window
+  // backend's renderer may be told to draw at another for a whole run).
+  RenderScaleSetting renderScale;
 
   // ---- live components, in the order they became live
   const std::vector<Camera*>& cameras() const { return cameras_; }

@@ -248,14 +248,14 @@ TextLayout layoutText(const Font& font, const std::vector<TextRun>& runs, float 
 // ---- glyph atlas ------------------------------------------------------------------------
 
 GlyphAtlas::GlyphAtlas()
-    : texture_(std::make_shared<Texture>(kSize, kSize, std::vector<std::uint8_t>(std::size_t{kSize} * kSize * 4, 0),
-                                         "GlyphAtlas")) {
+    : texture_(std::make_shared<Texture>(kSize, kSize, std::vector<std::uint8_t>(std::size_t{kSize} * kSize, 0),
+                                         "GlyphAtlas", Texture::kCoverage)) {
   texture_->setChangesInPlace(true);
 }
 
 void GlyphAtlas::clear() {
   std::uint8_t* px = texture_->editPixels();
-  std::fill(px, px + std::size_t{kSize} * kSize * 4, 0);
+  std::fill(px, px + std::size_t{kSize} * kSize, 0);
   texture_->markChanged(0, 0, kSize, kSize);
   entries_.clear();
   shelfX_ = shelfY_ = shelfHeight_ = 0;
@@ -279,8 +279,7 @@ const GlyphAtlas::Entry* GlyphAtlas::find(const Font& font, bool bold, char32_t 
   std::uint8_t* px = texture_->editPixels();
   for (int y = 0; y < b.height; ++y) {
     const std::uint8_t* src = &b.coverage[static_cast<std::size_t>(y) * b.width];
-    std::uint8_t* dst = &px[(static_cast<std::size_t>(shelfY_ + y) * kSize + shelfX_) * 4];
-    for (int x = 0; x < b.width; ++x) std::fill_n(dst + x * 4, 4, src[x]);
+    std::copy_n(src, b.width, &px[static_cast<std::size_t>(shelfY_ + y) * kSize + shelfX_]);
   }
   const float inv = 1.0f / kSize;
   Entry e{shelfX_ * inv, shelfY_ * inv, (shelfX_ + b.width) * inv, (shelfY_ + b.height) * inv, b.width, b.height,

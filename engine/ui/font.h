@@ -107,7 +107,8 @@ TextLayout layoutText(const Font& font, const std::vector<TextRun>& runs, float 
 
 // ---- glyph atlas ----------------------------------------------------------------------
 
-// One picture holding every glyph drawn so far, alpha in every channel. The picture is one
+// One picture holding every glyph drawn so far, one coverage byte a pixel (drawn as alpha in
+// every channel: Texture::kCoverage). The picture is one
 // object for the atlas's life and changes in place: a new glyph marks only its own rectangle,
 // which is all the renderer uploads again.
 class GlyphAtlas {

@@ -293,6 +293,7 @@ class GameManager : public engine::Behaviour,
   void onRedGuideEnabledToggle(bool val);
   void onTapToAimToggle(bool val);
   void onColourBlindHelpToggle(bool val);
+  void onClickRenderScaleSelection();
   void showClothRedsNote();  // the note by the cloth when snooker's reds hide on it
   void onMusicSliderValueChange(float val);
   void onMusicSliderInGameValueChange(float val);
@@ -380,6 +381,7 @@ class GameManager : public engine::Behaviour,
   void setRedGuideEnabled(bool on);
   void setTapToAimEnabled(bool on);
   void setColourBlindHelp(bool on);
+  void nextRenderScale();
 
   // ---- helpers shared by every folder
   int ballNumberOf(const engine::GameObject& ball) const;  // 0 when the name is not a ball number
@@ -518,6 +520,8 @@ class GameManager : public engine::Behaviour,
   void placeMarker(engine::Transform* marker, const std::string& underPath);
   void showSettingsControl(int player);
   void showSettingsGuide();
+  // The render scale's button shows the choice, and the renderer draws at it.
+  void applyRenderScale();
   void showNameError(engine::GameObject* mark, const std::string& text);
   void showAvatar(engine::Image* image, int avatar);
   bool screenChangePending() const;

@@ -79,4 +79,17 @@ void GameManager::setRedGuideEnabled(bool on) { redGuideEnabled = on; }
 void GameManager::setTapToAimEnabled(bool on) { tapToAimEnabled = on; }
 void GameManager::setColourBlindHelp(bool on) { colourBlindHelp = on; }
 
+// Automatic goes to full scale; a scale to the largest choice below it (a stored 0.77 to
+// 0.7), and the smallest back to automatic.
+void GameManager::nextRenderScale() {
+  if (renderScaleChoice == RENDER_SCALE_AUTO) {
+    renderScaleChoice = RENDER_SCALE_MAX;
+    return;
+  }
+  float next = RENDER_SCALE_AUTO;
+  for (float c : renderScaleChoices)
+    if (c != RENDER_SCALE_AUTO && c < renderScaleChoice - 0.001f && c > next) next = c;
+  renderScaleChoice = next;
+}
+
 }  // namespace game

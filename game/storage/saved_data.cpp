@@ -84,6 +84,15 @@ void GameManager::loadSavedData() {
       static_cast<GUIDE_TYPE>(storedChoice(prefs, "guideType", static_cast<int>(GUIDE_TYPE::FULL), guideNames.size()));
   selectedTable = storedChoice(prefs, "selectedTable", selectedTable, tableNames.size());
   selectedPattern = storedChoice(prefs, "selectedPattern", selectedPattern, totalPatternsCount);
+  // The render scale: automatic, or a scale the renderer can draw at.
+  const float scale = prefs.getFloat("renderScale", renderScaleChoice);
+  if (scale == RENDER_SCALE_AUTO || (std::isfinite(scale) && scale >= RENDER_SCALE_MIN && scale <= RENDER_SCALE_MAX)) {
+    renderScaleChoice = scale;
+  } else {
+    engine::log::warn("stored preference \"renderScale\" is " + std::to_string(scale) +
+                      ", not automatic (0) nor 0.5 to 1; drawing at the automatic scale");
+    renderScaleChoice = RENDER_SCALE_AUTO;
+  }
 
   // 6. The on/off options.
   redGuideEnabled = storedFlag(prefs, "redGuideEnabled", redGuideEnabled);
@@ -125,6 +134,7 @@ void GameManager::saveSettings() {
   prefs.setInt("selectedTable", selectedTable);
   prefs.setInt("selectedPattern", selectedPattern);
   prefs.setInt("guideType", static_cast<int>(guideType));
+  prefs.setFloat("renderScale", renderScaleChoice);
   writeFlag(prefs, "redGuideEnabled", redGuideEnabled);
   writeFlag(prefs, "pinchZoomEnabled", pinchZoomEnabled);
   writeFlag(prefs, "dontGoToTopBallInHand", dontGoToTopBallInHand);

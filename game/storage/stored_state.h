@@ -44,6 +44,12 @@ struct StoredState {
   std::array<std::string, 4> guideNames{"NO GUIDE", "HARD", "MEDIUM", "EASY"};
   std::array<std::string, 8> tableNames{"GREEN", "RED", "BLUE", "BROWN", "GRAY", "PEACOCK BLUE", "PURPLE", "YELLOW"};
   std::array<std::string, 2> controlNames{"SET POWER", "HIT WITH CUE"};
+  // The size the table is drawn at (key "renderScale"): automatic, or a share of the window's
+  // from 0.5 to 1. The settings button steps through the choices in this order.
+  static constexpr float RENDER_SCALE_AUTO = 0;
+  static constexpr float RENDER_SCALE_MIN = 0.5f, RENDER_SCALE_MAX = 1;
+  float renderScaleChoice = RENDER_SCALE_AUTO;
+  std::array<float, 5> renderScaleChoices{RENDER_SCALE_AUTO, 1, 0.85f, 0.7f, 0.5f};
 
   // ---- statistics
   BAIZE_CLASS_FIELD(GameManager, startupCounter, 0);

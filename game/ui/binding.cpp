@@ -116,6 +116,7 @@ void GameManager::bindMenuScreens() {
   settingsClothRedsNote = bindObject(st + "Group0/ClothRedsNote");
   settingsGuideImg = bindComponent<engine::Image>(st + "Group0/GuideBtn/Image");
   settingsGuideText = bindComponent<engine::Text>(st + "Group0/GuideBtn/Text");
+  settingsRenderScaleText = bindComponent<engine::Text>(st + "Group3/RenderScaleBtn/Text");
   settingsSensitivitySlider = bindComponent<engine::Slider>(st + "Group1/SensitivitySlider");
   settingsSelectedTabArrowTrans = bindTransform(st + "TabGroup/TabBtn0/SelectedArrow");
   for (int k = 0; k < 4; ++k) {

@@ -2,11 +2,13 @@
 // control scheme and hand, the aiming sensitivity, sound and the on/off options; and the
 // page tabs it shares with the rules screen. Changes act at once and are stored when the
 // screen is left with the back key, except sound, which is stored at once.
+#include <cmath>
 #include <string>
 
 #include "engine/platform/resources.h"
 #include "engine/platform/world.h"
 #include "engine/render/material.h"
+#include "engine/render/render_scene.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -50,6 +52,7 @@ void GameManager::settingsInit() {
   showSettingsControl(0);
   showSettingsControl(1);
   if (settingsSensitivitySlider) settingsSensitivitySlider->setValueWithoutNotify(sensitivityValue);
+  applyRenderScale();
   switchSettingsGroup(0);
 }
 
@@ -118,6 +121,23 @@ void GameManager::showSettingsGuide() {
   if (g < 0 || at(g) >= guideNames.size()) return;
   if (settingsGuideImg && at(g) < guideSelectionTex.size()) settingsGuideImg->texture = guideSelectionTex[at(g)];
   if (settingsGuideText) settingsGuideText->setText(guideNames[at(g)]);
+}
+
+// ---- the render scale
+
+void GameManager::onClickRenderScaleSelection() {
+  nextRenderScale();
+  applyRenderScale();
+}
+
+void GameManager::applyRenderScale() {
+  const bool automatic = renderScaleChoice == RENDER_SCALE_AUTO;
+  world().render().renderScale =
+      automatic ? engine::RenderScaleSetting::autoScale() : engine::RenderScaleSetting::fixed(renderScaleChoice);
+  if (settingsRenderScaleText)
+    settingsRenderScaleText->setText(
+        automatic ? std::string("AUTO")
+                  : std::to_string(std::lround(engine::quantiseRenderScale(renderScaleChoice) * 100)) + "%");
 }
 
 // ---- controls and hands
@@ -205,6 +225,7 @@ void registerSettingsNames(GameManagerNames& names) {
       .op("onRedGuideEnabledToggle", &GameManager::onRedGuideEnabledToggle)
       .op("onTapToAimToggle", &GameManager::onTapToAimToggle)
       .op("onColourBlindHelpToggle", &GameManager::onColourBlindHelpToggle)
+      .op("onClickRenderScaleSelection", &GameManager::onClickRenderScaleSelection)
       .op("onMusicSliderValueChange", &GameManager::onMusicSliderValueChange)
       .op("onMusicSliderInGameValueChange", &GameManager::onMusicSliderInGameValueChange)
       .op("setMusicVol", &GameManager::setMusicVol)

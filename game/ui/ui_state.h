@@ -77,6 +77,7 @@ struct UiState {
   engine::Text* settingsTablePatternText = nullptr;
   engine::Image* settingsGuideImg = nullptr;
   engine::Text* settingsGuideText = nullptr;
+  engine::Text* settingsRenderScaleText = nullptr;
   engine::Slider* settingsSensitivitySlider = nullptr;
   engine::GameObject* settingsClothRedsNote = nullptr;  // by the cloth: snooker's reds hide on it
   engine::Transform* settingsSelectedTabArrowTrans = nullptr;

@@ -53,15 +53,15 @@ std::vector<PictureSpec> expectedPictures() {
   for (int i = 0; i <= 7; ++i) p.push_back({num("TableTextures/", i), 512, 512, kTexture});
   for (int i = 1; i <= 10; ++i) p.push_back({num("TablePatterns/", i), 512, 512, kTexture});
   for (int i = 1; i <= 15; ++i) {
-    p.push_back({num("BallFaces/pool/", i), 512, 256, kDesign});
-    p.push_back({num("BallFaces/uk/", i), 512, 256, i == 8 ? kDesign : kGrain});
+    p.push_back({num("BallFaces/pool/", i), 256, 128, kDesign});
+    p.push_back({num("BallFaces/uk/", i), 256, 128, i == 8 ? kDesign : kGrain});
   }
-  for (int i = 1; i <= 21; ++i) p.push_back({num("BallFaces/snooker/", i), 512, 256, kGrain});
-  for (int i = 1; i <= 21; ++i) p.push_back({num("BallFaces/snookerValue/", i), 512, 256, kDesign});
-  for (int i = 9; i <= 15; ++i) p.push_back({num("BallFaces/ukBanded/", i), 512, 256, kDesign});
-  p.push_back({"BallFaces/cue/0", 512, 256, kGrain});
-  p.push_back({"BallFaces/cue/1", 512, 256, kGrain});
-  for (int i = 0; i <= 5; ++i) p.push_back({num("Cues/", i), 128, 1024, kDesign});
+  for (int i = 1; i <= 21; ++i) p.push_back({num("BallFaces/snooker/", i), 256, 128, kGrain});
+  for (int i = 1; i <= 21; ++i) p.push_back({num("BallFaces/snookerValue/", i), 256, 128, kDesign});
+  for (int i = 9; i <= 15; ++i) p.push_back({num("BallFaces/ukBanded/", i), 256, 128, kDesign});
+  p.push_back({"BallFaces/cue/0", 256, 128, kGrain});
+  p.push_back({"BallFaces/cue/1", 256, 128, kGrain});
+  for (int i = 0; i <= 5; ++i) p.push_back({num("Cues/", i), 64, 1024, kDesign});
   for (auto [name, w, h] : std::vector<std::tuple<const char*, int, int>>{{"wood", 512, 512},
                                                                           {"rail", 512, 128},
                                                                           {"diamond", 64, 64},
@@ -348,25 +348,25 @@ TEST_F(AssetgenTest, SnookerInterfaceBallsFollowTheirValues) {
 }
 
 TEST_F(AssetgenTest, BallFacesPutTheNumberCircleOnPlusZ) {
-  // u = 0.5 is the +z side, u = 0.25 the +x side, v = 0 the top.
+  // u = 0.5 is the +z side, u = 0.25 the +x side, v = 0 the top; a face is 256 x 128.
   auto luma = [](const std::uint8_t* p) { return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2]; };
   for (int n = 1; n <= 15; ++n) {
     SCOPED_TRACE(n);
     Picture face = picture("BallFaces/pool/" + std::to_string(n));
     // Inside the circle, just above the digits: ivory on every ball.
-    EXPECT_GT(luma(face.at(256, 98)), 200);
+    EXPECT_GT(luma(face.at(128, 49)), 200);
     // The pole is white on stripes and coloured on solids.
     if (n > 8) {
-      EXPECT_GT(luma(face.at(128, 4)), 200);
+      EXPECT_GT(luma(face.at(64, 2)), 200);
     } else {
-      EXPECT_LT(luma(face.at(128, 4)), 200);
+      EXPECT_LT(luma(face.at(64, 2)), 200);
     }
     // On the +x side at the equator there is only the ball's colour.
-    EXPECT_LT(luma(face.at(128, 128)), 200);
+    EXPECT_LT(luma(face.at(64, 64)), 200);
   }
   Picture plain = picture("BallFaces/uk/3");
-  EXPECT_TRUE(looksLike(meanColour(plain, 0, 0, 512, 256), Hue::Red));
-  EXPECT_TRUE(looksLike(meanColour(picture("BallFaces/uk/12"), 0, 0, 512, 256), Hue::Yellow));
+  EXPECT_TRUE(looksLike(meanColour(plain, 0, 0, 256, 128), Hue::Red));
+  EXPECT_TRUE(looksLike(meanColour(picture("BallFaces/uk/12"), 0, 0, 256, 128), Hue::Yellow));
 }
 
 TEST_F(AssetgenTest, PatternsAreLightEnoughToMultiplyOverTheCloth) {

@@ -92,6 +92,13 @@ TEST_F(CommandLineTest, StartUpFaultsExitNonZeroWithAMessage) {
       {"MissingValue", "{}", {"--data-dir"}, {"--data-dir needs a value"}},
       {"BadWidth", "{}", {"--width", "0"}, {"--width wants a size in pixels"}},
       {"BadAntialias", "{}", {"--antialias", "8x"}, {"--antialias wants auto, off, fxaa or msaa, not '8x'"}},
+      {"RenderScaleBelowHalf", "{}", {"--render-scale", "0.4"},
+       {"--render-scale wants auto or a number from 0.5 to 1, not '0.4'"}},
+      {"RenderScaleAboveOne", "{}", {"--render-scale=1.5"}, {"--render-scale wants auto or a number from 0.5 to 1"}},
+      {"RenderScaleAWord", "{}", {"--render-scale", "fast"}, {"--render-scale wants auto or a number from 0.5 to 1"}},
+      {"RenderScaleNotANumber", "{}", {"--render-scale", "nan"}, {"--render-scale wants auto or a number"}},
+      {"RenderScaleTrailing", "{}", {"--render-scale", "0.7x"}, {"--render-scale wants auto or a number"}},
+      {"RenderScaleMissing", "{}", {"--render-scale"}, {"--render-scale needs a value"}},
       {"ScenarioWithWindowOptions",
        "{}",
        {"--scenario", "s.json"},
@@ -151,6 +158,18 @@ TEST_F(CommandLineTest, MaxFpsTakesZeroOrTenToAThousandFramesASecond) {
   EXPECT_NE(missing.out.find("--max-fps needs a value"), std::string::npos) << missing.out;
   ProcessResult help = runBaize({"--help"});
   EXPECT_NE(help.out.find("--max-fps N"), std::string::npos) << help.out;
+}
+
+// The render scale's good spellings start the game (the bad ones are refused above).
+TEST_F(CommandLineTest, RenderScaleTakesAutoOrAScaleFromHalfToOne) {
+  for (const char* value : {"auto", "0.5", "0.85", "1", "1.0"}) {
+    SCOPED_TRACE(value);
+    auto args = base();
+    args.insert(args.end(), {"--frames", "3", "--render-scale", value});
+    ProcessResult r = runBaize(args);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+  }
+  EXPECT_NE(runBaize({"--help"}).out.find("--render-scale S"), std::string::npos);
 }
 
 // An empty value names nothing: "--scenario ''" would start the game, "--data-dir ''" fall

@@ -924,6 +924,42 @@ TEST_F(SceneFileTest, ABackgroundLoadDecodesItsPicturesOnTheWorkerAndHandsThemOv
   EXPECT_EQ(world_->find("p")->getComponent<Probe>()->picture, dot);
 }
 
+// Once the game scene has taken over, the pictures only the loading screen used are let go
+// (their GPU copies with them); the new scene's, its preloaded folders' among them, stay.
+TEST_F(SceneFileTest, PicturesOnlyTheOldSceneUsedAreLetGoAfterTheHandOver) {
+  std::filesystem::create_directories(dir_ / "Icons");
+  writePng(dir_ / "Icons/a.png");
+  writePng(dir_ / "Icons/b.png");
+  write("scenes/loading.json",
+        R"({"objects": [{"name": "loader", "components": [{"type": "Probe", "picture": "Pics/dot"}]}]})");
+  write("scenes/game.json", R"({"preload": ["Icons"],
+      "objects": [{"name": "p", "components": [{"type": "Probe", "picture": "Icons/a"}]}]})");
+  SceneManager& scenes = world_->scenes();
+  scenes.setSceneList({"scenes/loading.json", "scenes/game.json"});
+  ASSERT_TRUE(scenes.loadScene(0));
+  std::weak_ptr<const Texture> loadingPicture = world_->find("loader")->getComponent<Probe>()->picture;
+  ASSERT_FALSE(loadingPicture.expired());
+
+  auto load = scenes.loadSceneAsync(1);
+  for (int i = 0; i < 500 && load->progress() < 0.9f; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  scenes.update();
+  ASSERT_TRUE(load->isDone());
+  ASSERT_FALSE(load->failed());
+  std::weak_ptr<const Texture> preloaded;  // asked for by no object yet
+  for (auto& w : world_->resources().uploadQueue())
+    if (auto t = w.lock(); t && t->name() == "Icons/b") preloaded = t;
+  ASSERT_FALSE(preloaded.expired());
+
+  world_->endFrame();  // the loading scene's objects are freed
+  scenes.update();
+  EXPECT_TRUE(loadingPicture.expired());
+  EXPECT_FALSE(preloaded.expired());
+  EXPECT_EQ(world_->resources().loadTexture("Icons/b"), preloaded.lock());
+  EXPECT_EQ(world_->find("p")->getComponent<Probe>()->picture, world_->resources().loadTexture("Icons/a"));
+  // Asked for again, it is read from its file again.
+  EXPECT_NE(world_->resources().loadTexture("Pics/dot"), nullptr);
+}
+
 // Pictures of the "onDemand" folders are only measured by a background load, and wait for
 // no upload; each can still be read from its file when something draws it.
 TEST_F(SceneFileTest, OnDemandPicturesAreMeasuredAtLoadAndReadWhenWanted) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/platform/resources.h"
@@ -266,14 +267,10 @@ TEST_F(UiTextTest, GlyphsAreRasterisedAtTheirOnScreenSize) {
   ASSERT_EQ(list.batches[0].indexCount, 6u);
   ASSERT_TRUE(list.batches[0].texture);
   const Texture& atlas = *list.batches[0].texture;
-  // Alpha in every channel.
-  bool covered = false;
-  for (std::size_t i = 0; i < atlas.pixels().size(); i += 4) {
-    const auto* p = &atlas.pixels()[i];
-    ASSERT_TRUE(p[0] == p[3] && p[1] == p[3] && p[2] == p[3]);
-    covered |= p[3] == 255;
-  }
-  EXPECT_TRUE(covered);
+  // One coverage byte a pixel, drawn as alpha in every channel.
+  ASSERT_EQ(atlas.channels(), Texture::kCoverage);
+  ASSERT_EQ(atlas.pixels().size(), static_cast<std::size_t>(atlas.width()) * atlas.height());
+  EXPECT_NE(std::find(atlas.pixels().begin(), atlas.pixels().end(), 255), atlas.pixels().end());
 
   auto height = [&] {
     float y0 = 1e9f, y1 = -1e9f;
@@ -315,8 +312,8 @@ TEST_F(UiTextTest, AtlasGrowsInPlaceAndMarksOnlyTheNewGlyphs) {
   int changedInside = 0;
   for (int y = 0; y < atlas->height(); ++y)
     for (int x = 0; x < atlas->width(); ++x) {
-      std::size_t i = (static_cast<std::size_t>(y) * atlas->width() + x) * 4;
-      if (atlas->pixels()[i + 3] == before[i + 3]) continue;
+      std::size_t i = static_cast<std::size_t>(y) * atlas->width() + x;
+      if (atlas->pixels()[i] == before[i]) continue;
       ASSERT_TRUE(x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) << x << "," << y;
       ++changedInside;
     }
@@ -324,7 +321,7 @@ TEST_F(UiTextTest, AtlasGrowsInPlaceAndMarksOnlyTheNewGlyphs) {
   // The "H" already there is not marked again.
   for (int y = r.y0; y < r.y1; ++y)
     for (int x = r.x0; x < r.x1; ++x)
-      EXPECT_EQ(before[(static_cast<std::size_t>(y) * atlas->width() + x) * 4 + 3], 0) << x << "," << y;
+      EXPECT_EQ(before[static_cast<std::size_t>(y) * atlas->width() + x], 0) << x << "," << y;
 
   world_.ui().buildDrawList(list);  // nothing new: nothing marked, the same version
   EXPECT_TRUE(atlas->takeChanged().empty());

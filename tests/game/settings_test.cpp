@@ -8,6 +8,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
 #include "engine/render/material.h"
+#include "engine/render/render_scene.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
@@ -178,6 +179,44 @@ TEST_F(Settings, TheSoundButtonFlipsTheSoundAndStoresItAtOnce) {
   EXPECT_TRUE(GM::soundEnabled);
   EXPECT_EQ(image->texture, gm->soundOnImage);
   EXPECT_EQ(world().prefs().getInt("soundEnabled", -1), 1);
+}
+
+// Automatic at first; the button steps 100 %, 85 %, 70 %, 50 % and back, the renderer's
+// setting following at once, and the choice is stored when the screen is left.
+TEST_F(Settings, TheRenderScaleStepsThroughItsChoicesAndIsStoredWhenTheScreenIsLeft) {
+  tab(3);
+  const std::string button = "Group3/RenderScaleBtn";
+  EXPECT_EQ(textOf(button + "/Text"), "AUTO");
+  EXPECT_EQ(world().render().renderScale, engine::RenderScaleSetting::autoScale());
+  struct Step {
+    const char* shown;
+    engine::RenderScaleSetting drawn;
+  };
+  const Step steps[] = {{"100%", engine::RenderScaleSetting::fixed(1)},
+                        {"85%", engine::RenderScaleSetting::fixed(0.85f)},
+                        {"70%", engine::RenderScaleSetting::fixed(0.7f)},
+                        {"50%", engine::RenderScaleSetting::fixed(0.5f)},
+                        {"AUTO", engine::RenderScaleSetting::autoScale()},
+                        {"100%", engine::RenderScaleSetting::fixed(1)},
+                        {"85%", engine::RenderScaleSetting::fixed(0.85f)}};
+  for (const Step& s : steps) {
+    press(button);
+    EXPECT_EQ(textOf(button + "/Text"), s.shown);
+    EXPECT_EQ(world().render().renderScale, s.drawn) << s.shown;
+  }
+  EXPECT_FALSE(world().prefs().hasKey("renderScale")) << "stored with the others, when the screen is left";
+  pressKey(engine::Key::Escape);
+  ASSERT_TRUE(framesUntil([] { return GM::curScreen == "MainMenu" && !GM::bAnimateGui; }, 600));
+  EXPECT_FLOAT_EQ(world().prefs().getFloat("renderScale", -1), 0.85f);
+  // A scale no button lists (stored by hand) shows the twentieth it is drawn at and steps to
+  // the next choice below.
+  world().prefs().setFloat("renderScale", 0.77f);
+  gm->loadSavedData();
+  gm->settingsInit();
+  EXPECT_EQ(textOf(button + "/Text"), "75%");
+  EXPECT_EQ(world().render().renderScale, engine::RenderScaleSetting::fixed(0.77f));
+  gm->onClickRenderScaleSelection();
+  EXPECT_EQ(world().render().renderScale, engine::RenderScaleSetting::fixed(0.7f));
 }
 
 TEST_F(Settings, ColourBlindHelpIsOffUntilChosenAndIsStoredWhenTheScreenIsLeft) {

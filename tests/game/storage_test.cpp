@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/world.h"
+#include "engine/render/render_scene.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "game/core/game_manager.h"
@@ -286,6 +287,36 @@ TEST_F(Storage, AStoredSensitivityOutsideTheSlidersRangeTakesTheDefault) {
     seed([&](engine::Prefs& p) { p.setFloat("sensitivityValue", c.stored); });
     EXPECT_EQ(start().sensitivityValue, c.expected);
   }
+}
+
+// A stored render scale the renderer cannot draw at (written by hand, or by a later build)
+// draws at the automatic scale; one it can is drawn at, whether the button lists it or not.
+TEST_F(Storage, AStoredRenderScaleOutsideHalfToOneTakesTheAutomaticScale) {
+  struct Case {
+    float stored;
+    engine::RenderScaleSetting expected;
+  };
+  const Case cases[] = {
+      {0.0f, engine::RenderScaleSetting::autoScale()},
+      {1.0f, engine::RenderScaleSetting::fixed(1)},
+      {0.5f, engine::RenderScaleSetting::fixed(0.5f)},
+      {0.77f, engine::RenderScaleSetting::fixed(0.77f)},
+      {0.49f, engine::RenderScaleSetting::autoScale()},
+      {1.2f, engine::RenderScaleSetting::autoScale()},
+      {-1.0f, engine::RenderScaleSetting::autoScale()},
+      {std::numeric_limits<float>::infinity(), engine::RenderScaleSetting::autoScale()},
+      {std::numeric_limits<float>::quiet_NaN(), engine::RenderScaleSetting::autoScale()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    seed([&](engine::Prefs& p) { p.setFloat("renderScale", c.stored); });
+    start();
+    EXPECT_EQ(game_->world().render().renderScale, c.expected);
+  }
+  // Stored as another type than a number: the default, automatic.
+  seed([&](engine::Prefs& p) { p.setString("renderScale", "0.7"); });
+  start();
+  EXPECT_EQ(game_->world().render().renderScale, engine::RenderScaleSetting::autoScale());
 }
 
 // The settings slider's range is what a stored sensitivity is checked against.

@@ -159,7 +159,9 @@ class DesktopWindow : public ::testing::Test {
     o.height = kHeight;
     o.plugin = [] { return std::make_unique<game::DesktopPlugin>(); };
     app = std::make_unique<App>(o, game::registerGameTypes);
-    auto b = std::make_unique<SdlBackend>(SdlSettings{.vsync = false, .samples = 4, .sound = false});
+    // Real frame times, but the pictures at full scale whatever the machine's load.
+    auto b = std::make_unique<SdlBackend>(
+        SdlSettings{.vsync = false, .samples = 4, .sound = false, .renderScale = engine::RenderScaleSetting::fixed(1)});
     backend = b.get();
     ASSERT_TRUE(app->start(std::move(b)));
     // The loading scene first; the game scene once the bar is full.

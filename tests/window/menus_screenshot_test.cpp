@@ -120,7 +120,9 @@ class MenusShot : public ::testing::Test {
     o.height = height;
     GameManager::resetClassState();
     app = std::make_unique<App>(o, game::registerGameTypes);
-    auto b = std::make_unique<SdlBackend>(SdlSettings{.vsync = false, .samples = 4, .sound = false});
+    // Real frame times, but the pictures at full scale whatever the machine's load.
+    auto b = std::make_unique<SdlBackend>(
+        SdlSettings{.vsync = false, .samples = 4, .sound = false, .renderScale = engine::RenderScaleSetting::fixed(1)});
     backend = b.get();
     ASSERT_TRUE(app->start(std::move(b)));
     app->frame();

@@ -86,8 +86,9 @@ class WindowSession {
   Frame readFrame() const;
 
   // Set before open(). What the backend starts with: no vsync and no sound unless a test
-  // asks for them; every frame kept, so it can be read back after it was presented.
-  engine::SdlSettings settings{.vsync = false, .keepFrame = true, .sound = false};
+  // asks for them; every frame kept, so it can be read back after it was presented; on game
+  // time, so an automatic render scale draws at full size.
+  engine::SdlSettings settings{.vsync = false, .keepFrame = true, .sound = false, .fixedStep = true};
   // The X server's screen when it is to be other than the window's size; 0 takes the window's.
   int screenWidth = 0, screenHeight = 0;
 

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engine/platform/resources.h"
 #include "engine/platform/scene_file.h"
@@ -510,4 +512,24 @@ TEST_F(DemoRender, PicturesReadWhenFirstDrawnAndDroppedWhenLongUnused) {
   Frame again = drawnWith(onDemand);
   EXPECT_NE(onDemand->gpuHandle, 0u);
   EXPECT_EQ(again.rgba, reference.rgba);
+}
+
+// Drawn offscreen (an EGL pixel buffer, whose swap does nothing), the frames must still be
+// handed to the driver as they end: a software renderer that is never told kept every
+// frame's commands queued, and a test that visited every screen held gigabytes.
+TEST_F(DemoRender, FramesDrawnOffscreenDoNotPileUpInTheDriver) {
+  settings.keepFrame = false;  // as the game draws: straight into the pixel buffer
+  open(Display::Offscreen, 16, 320, 180);
+  ASSERT_TRUE(ready);
+  auto residentMiB = [] {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0.0;
+  };
+  renderFrames(60);  // programs built, pictures up, the driver's pools grown
+  const double before = residentMiB();
+  renderFrames(600);
+  EXPECT_LT(residentMiB() - before, 32.0) << "MiB more after 600 frames";
 }

@@ -190,7 +190,12 @@ Image guiEmptyRing() {
 
 // ---- Surface maps ----------------------------------------------------------------
 
-constexpr int kFaceW = 512, kFaceH = 256;
+// Drawn at 512 × 256 and kept at 256 × 128, the size a ball is seen at: the cue ball in the
+// player's view, the camera at its nearest, is 34 pixels across at 1280 × 720 (51 at
+// 1920 × 1080), and a ball rolling nearer still stays under 80; at 80 pixels a ball shows 40
+// pixels a radian at its centre, where 256 texels round it give 41. The larger face was
+// only ever seen through its smaller mipmaps.
+constexpr int kFaceW = 512, kFaceH = 256, kFaceShrink = 2;
 
 // Equirectangular: u = 0.5 faces +z, v = 0 is the top (+y), and u grows towards -x, so
 // that the map reads the right way round both as a file and on the ball seen from
@@ -226,7 +231,7 @@ Image ballFace(const BallDesign& b, const Fonts& fonts, std::uint32_t seed) {
       img.set(x, y, c);
     }
   }
-  return img;
+  return img.shrunk(kFaceShrink, kFaceShrink);
 }
 
 }  // namespace

@@ -53,6 +53,21 @@ std::vector<std::uint8_t> Image::toRgba8() const {
   return out;
 }
 
+Image Image::shrunk(int fx, int fy) const {
+  Image out(width_ / fx, height_ / fy);
+  const float inv = 1.0f / static_cast<float>(fx * fy);
+  for (int y = 0; y < out.height_; ++y)
+    for (int x = 0; x < out.width_; ++x) {
+      float* o = &out.px_[(static_cast<size_t>(y) * out.width_ + x) * 4];
+      for (int dy = 0; dy < fy; ++dy)
+        for (int dx = 0; dx < fx; ++dx) {
+          const float* p = &px_[(static_cast<size_t>(y * fy + dy) * width_ + (x * fx + dx)) * 4];
+          for (int c = 0; c < 4; ++c) o[c] += p[c] * inv;
+        }
+    }
+  return out;
+}
+
 bool writePng(const Image& image, const std::string& file) {
   std::vector<std::uint8_t> rgba = image.toRgba8();
   return stbi_write_png(file.c_str(), image.width(), image.height(), 4, rgba.data(), image.width() * 4) != 0;

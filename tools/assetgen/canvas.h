@@ -60,6 +60,11 @@ class Image {
   void blend(int x, int y, Color c, float coverage);
   // 8-bit straight RGBA, the layout PNG wants.
   std::vector<std::uint8_t> toRgba8() const;
+  // The picture made `fx` times narrower and `fy` times lower, each pixel the average of
+  // the fx × fy it stands for (premultiplied, so a transparent pixel adds no colour). A
+  // picture is drawn large where its shapes are given in pixels and shrunk to the size it
+  // is seen at, which keeps its look and smooths its edges.
+  Image shrunk(int fx, int fy) const;
 
  private:
   int width_, height_;

@@ -7,7 +7,11 @@
 namespace assetgen {
 namespace {
 
-constexpr int kAround = 128, kAlong = 1024;
+// Drawn 128 texels round and kept at 64: the cue is at most about 40 pixels wide on a
+// 1920 × 1080 screen (its tile on the cue screen; at the table it is thinner), and shows
+// half its round at once. Along it, 1024 stay: the tile shows the whole length over 760
+// pixels, and at the table the butt is close to the camera.
+constexpr int kAround = 128, kAlong = 1024, kAroundShrink = 2;
 
 // Where each section ends, as a fraction of the length from the tip.
 constexpr float kTipEnd = 0.006f, kFerruleEnd = 0.03f, kShaftEnd = 0.50f, kJointEnd = 0.52f, kForearmEnd = 0.72f,
@@ -179,7 +183,7 @@ Image cue(int index) {
     }
     return c;
   });
-  return img;
+  return img.shrunk(kAroundShrink, 1);
 }
 
 }  // namespace
