@@ -54,6 +54,8 @@ const char* const kUsage =
     "  --fullscreen       start in fullscreen\n"
     "  --antialias MODE   smoothing of the table's edges: auto (default: multisampling on a GPU,\n"
     "                     none on a software renderer), off, fxaa or msaa\n"
+    "  --max-fps N        at most N frames a second in a window, 10 to 1000, or 0 for no cap\n"
+    "                     (default: the display's refresh rate, 60 when it is not known)\n"
     "  --render-scale S   draw the 3D scene at S times the window's size (0.5 to 1, in steps\n"
     "                     of 0.05) under a sharp interface, or auto: as large as the frame\n"
     "                     rate allows; for this run, whatever the settings screen says\n"
@@ -211,6 +213,13 @@ int main(int argc, char** argv) {
       if (!aa) return fail("--antialias wants auto, off, fxaa or msaa, not '" + std::string(value) + "'");
       window.antiAliasing = *aa;
 #endif
+      otherThanScenario = true;
+    } else if (takesValue("--max-fps")) {
+      if (int refused = need()) return refused;
+      auto n = number<int>(value);
+      if (!n || (*n != 0 && (*n < 10 || *n > 1000)))
+        return fail("--max-fps wants 0 (no cap) or 10 to 1000 frames a second, not '" + std::string(value) + "'");
+      options.maxFps = *n;
       otherThanScenario = true;
     } else if (takesValue("--render-scale")) {
       if (int refused = need()) return refused;

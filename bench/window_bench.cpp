@@ -11,6 +11,11 @@
 //   render_scale_avg  the mean render scale of those frames (with --render-scale=auto|0.5..1;
 //                     without it the game's own setting, automatic on a fresh store)
 //   rss_mb, peak_rss_mb                  resident memory after the breaks, and its peak
+//   capped_fps, capped_cores             5 s of breaks at the frame cap (--max-fps=N, default
+//                                        60): frames a second, and the cores the game used
+//                                        (CPU seconds per wall second; the battery figure). A
+//                                        tree without the cap runs this phase uncapped and
+//                                        says capped_max_fps=none.
 //   mem_*_mb                             where the resident memory is (/proc/self/smaps):
 //                                        file-backed (code, llvmpipe's LLVM), the heap
 //                                        (the main arena's brk and the unnamed maps, which
@@ -46,6 +51,9 @@
 #if __has_include("engine/render/anti_aliasing.h")
 #include "engine/render/anti_aliasing.h"
 #define BAIZE_BENCH_ANTIALIASING 1
+#endif
+#if __has_include("engine/platform/frame_pacer.h")
+#define BAIZE_BENCH_FRAME_CAP 1
 #endif
 #if __has_include("engine/render/render_scale.h")
 #include "engine/render/render_scale.h"
@@ -147,6 +155,18 @@ int main(int argc, char** argv) {
   engine::SdlSettings settings;
   settings.vsync = false;
   settings.sound = false;
+  // --max-fps=N: the cap of the last phase (the other phases run uncapped).
+  int maxFps = 60;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--max-fps=", 0) != 0) continue;
+    maxFps = std::atoi(arg.c_str() + 10);
+    if (maxFps < 0 || std::to_string(maxFps) != arg.substr(10)) {
+      std::fprintf(stderr, "window_bench: --max-fps wants a whole number of frames a second, not '%s'\n",
+                   arg.c_str() + 10);
+      return 1;
+    }
+  }
 #ifdef BAIZE_BENCH_ANTIALIASING
   // --antialias=auto|off|fxaa|msaa, as the game takes it.
   for (int i = 1; i < argc; ++i) {
@@ -269,8 +289,7 @@ int main(int argc, char** argv) {
 
   // Breaks: rack an 8 ball frame, aim at the rack, strike at full power, count the frames
   // until every ball stands.
-  Rate moving;
-  for (int shot = 0; shot < 3; ++shot) {
+  auto strike = [&] {
     gm->gameMode = GameManager::GAME_MODE::EIGHT_BALL;
     gm->activateBalls(true);
     gm->applyBallAppearance();
@@ -286,6 +305,10 @@ int main(int argc, char** argv) {
     gm->inputToRotValue.x = gm->inputToRotTarget.x = cue->eulerAngles().y;
     app->frame();
     gm->hitTheBall(1.0f);
+  };
+  Rate moving;
+  for (int shot = 0; shot < 3; ++shot) {
+    strike();
     Rate r = measure(20.0, [&] { return !gm->ballIsStanding; });
     moving.frames += r.frames;
     moving.wall += r.wall;
@@ -302,6 +325,29 @@ int main(int argc, char** argv) {
       res.file, res.llvm, res.brk + res.unnamed, res.brk, res.unnamed, res.other,
       static_cast<double>(mi.arena + mi.hblkhd) / 1048576.0, static_cast<double>(mi.uordblks + mi.hblkhd) / 1048576.0,
       static_cast<double>(mi.hblkhd) / 1048576.0);
+
+  // At the cap: breaks one after another for 5 s, the racking frames included.
+#ifdef BAIZE_BENCH_FRAME_CAP
+  app->setMaxFps(maxFps);
+  std::printf("capped_max_fps=%d (the loop's %d) ", maxFps, app->targetFps());
+#else
+  (void)maxFps;
+  std::printf("capped_max_fps=none ");
+#endif
+  {
+    Rate capped;
+    const Clock::time_point t = Clock::now();
+    const double cpu0 = cpuSeconds();
+    const long frames0 = app->framesRun();
+    while (msSince(t) < 5000.0) {
+      if (gm->ballIsStanding) strike();
+      else if (!app->frame()) break;
+    }
+    capped.frames = app->framesRun() - frames0;
+    capped.wall = msSince(t) / 1000.0;
+    capped.cpu = cpuSeconds() - cpu0;
+    std::printf("capped_fps=%.1f capped_cores=%.2f\n", capped.fps(), capped.cpu / capped.wall);
+  }
   app->shutdown();
   app.reset();
   std::filesystem::remove_all(dataDir);

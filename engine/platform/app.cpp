@@ -79,6 +79,7 @@ bool App::start(std::unique_ptr<Backend> backend) {
   }
   running_ = true;
   world_->screen().interactive = !options_.headless;
+  setMaxFps(options_.maxFps);
 
   // Preferences: a folder that cannot be written is not fatal; the game runs with them in
   // memory (the store has already said why).
@@ -165,7 +166,21 @@ bool App::frame() {
   ++framesRun_;
   if (quit || w.quitRequested()) return false;
   if (options_.frames >= 0 && framesRun_ >= options_.frames) return false;
+
+  // 7. The frame cap: what is left of this frame's share of a second is waited out here, unless
+  // the swap already waited for the display.
+  pacer_.endFrame();
   return true;
+}
+
+void App::setMaxFps(int fps) {
+  options_.maxFps = fps;
+  int cap = 0;
+  if (backend_ && backend_->pacesFrames()) cap = fps == AppOptions::kDisplayRate ? backend_->displayFrameRate() : fps;
+  const bool vsync = backend_ && backend_->useFrameCap(cap);
+  pacer_.setTarget(cap, vsync);
+  log::debug(cap ? "frame cap " + std::to_string(cap) + " frames a second" + (vsync ? ", by vsync where it holds" : "")
+                 : std::string("no frame cap"));
 }
 
 int App::run(std::unique_ptr<Backend> backend) {

@@ -9,6 +9,11 @@
 // Behaviours hear a loss or gain of the window's focus after the input is polled
 // (onApplicationPause; the store is saved after a loss) and the close in shutdown()
 // (onApplicationQuit, then the store is saved).
+//
+// The frame cap: a window's loop draws at most AppOptions::maxFps frames a second, by default
+// the display's refresh rate, through vsync where the platform honours it and by waiting out
+// each frame's share where it does not (frame_pacer.h). Headless runs and runs on a fixed frame
+// step are never held back.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/platform/frame_pacer.h"
 
 namespace engine {
 
@@ -36,6 +42,8 @@ struct AppOptions {
   int height = 720;
   bool fullscreen = false;
   double frameStep = 1.0 / 60.0;  // headless frame step in seconds
+  int maxFps = kDisplayRate;      // frames a second at most (--max-fps): a rate, 0 = no cap
+  static constexpr int kDisplayRate = -1;  // maxFps: the display's refresh rate
   std::vector<std::string> scenes = {"scenes/loading.json", "scenes/game.json"};
   int firstScene = 0;
   // Makes the platform plug-in, installed before the first scene loads; empty = the
@@ -59,6 +67,18 @@ class Backend {
   // nothing to write or the file cannot be written.
   virtual bool screenshot(const std::string& file) = 0;
   virtual void stop() {}
+
+  // False where frames are never held back: headless, and runs on a fixed frame step.
+  virtual bool pacesFrames() const { return false; }
+  // The cap when none is asked for: the display's refresh rate (60 when it is not known), or 0
+  // for none (a window whose vsync was switched off, as the benchmarks do).
+  virtual int displayFrameRate() { return 0; }
+  // The loop's cap, once chosen (0 = none): the backend asks the swap to wait for the display
+  // where that gives the cap, and says whether it asked. The loop still checks that it waits.
+  virtual bool useFrameCap(int fps) {
+    (void)fps;
+    return false;
+  }
 };
 
 // No screen, no speaker: the fixed frame step makes a run reproducible.
@@ -97,6 +117,10 @@ class App {
   long framesRun() const { return framesRun_; }
   Backend& backend() { return *backend_; }
   const AppOptions& options() const { return options_; }
+  // Frames a second the loop holds to (0 = as fast as frames come); known once started.
+  int targetFps() const { return pacer_.target(); }
+  // Changes the cap of a running loop (AppOptions::maxFps's values).
+  void setMaxFps(int fps);
 
  private:
   AppOptions options_;
@@ -104,6 +128,7 @@ class App {
   std::unique_ptr<World> world_;
   std::unique_ptr<Backend> backend_;
   std::vector<InputEvent> events_;
+  FramePacer pacer_;
   bool running_ = false;
   long framesRun_ = 0;
   double lastPrefsFlush_ = 0;  // real time of the last save tried by the loop

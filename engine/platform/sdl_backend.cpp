@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "engine/core/texture.h"
 #include "engine/platform/resources.h"
 #include "engine/platform/world.h"
+#include "engine/platform/x11_display.h"
 #include "engine/platform/x11_window_watch.h"
 #include "engine/ui/ui_system.h"
 
@@ -32,6 +34,10 @@ constexpr int kPinchB = 102;
 constexpr float kPinchStartHalf = 120.0f;  // pixels from the centre to each pinch finger
 constexpr float kWheelPinchStep = 15.0f;   // pixels of spread per wheel notch
 constexpr double kWheelPinchEnd = 0.25;    // seconds without wheel movement end a wheel pinch
+constexpr int kUnknownRefreshRate = 60;    // frames a second when the display does not say
+// What Mesa calls the software renderer a server without direct rendering gets: the guess
+// made before there is a context to ask.
+constexpr const char* kNoDirectRenderer = "swrast";
 
 Key keyOf(SDL_Keycode k) {
   switch (k) {
@@ -110,6 +116,16 @@ InputEvent pointerEvent(InputEvent::Kind kind, int id, Vec2 at, PointerSource so
 
 }  // namespace
 
+const char* glPresentName(GlPresent present) { return present == GlPresent::Glx ? "glx" : "egl"; }
+
+GlPresent choosePresent(std::string_view videoDriver, std::string_view glRenderer, std::string_view override) {
+  // Only X11 has a choice: Wayland and the offscreen driver have EGL alone.
+  if (videoDriver != "x11") return GlPresent::Egl;
+  if (override == "glx") return GlPresent::Glx;
+  if (override == "egl") return GlPresent::Egl;
+  return isSoftwareRenderer(glRenderer) ? GlPresent::Glx : GlPresent::Egl;
+}
+
 bool writePng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgba) {
   return stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }
@@ -153,7 +169,6 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
     noDisplay = "no display (DISPLAY is not set)";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   }
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   bool started;
   std::string why;
@@ -185,53 +200,52 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
     log::warn(noDisplay + ": drawing offscreen, no window is shown");
   }
 
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  flags |= options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  struct Attempt {
-    bool gles;
-    int major, minor, profile;
-  };
-  const Attempt attempts[] = {{true, 3, 0, SDL_GL_CONTEXT_PROFILE_ES}, {false, 3, 3, SDL_GL_CONTEXT_PROFILE_CORE}};
+  // Presenting: guessed from the X server before the context, checked against its renderer after.
+  const char* overrideEnv = std::getenv("BAIZE_GL_PRESENT");
+  const std::string_view override = overrideEnv ? overrideEnv : "";
+  if (!override.empty() && override != "glx" && override != "egl")
+    log::warn("BAIZE_GL_PRESENT wants glx or egl, not '" + std::string(override) + "': chosen by the renderer");
+  const bool onX11 = std::string_view(videoDriver()) == "x11";
+  const bool softwareOnly = onX11 && (std::getenv("LIBGL_ALWAYS_SOFTWARE") || x11::softwareRenderingOnly());
+  present_ = choosePresent(videoDriver(), softwareOnly ? kNoDirectRenderer : "", override);
   std::string lastError;
-  for (const Attempt& a : attempts) {
-    if (a.gles && !settings_.allowGles) continue;
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // the scene is drawn straight into the window
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                               flags);
-    if (!window_) {
-      lastError = SDL_GetError();
-      continue;
-    }
-    context_ = SDL_GL_CreateContext(window_);
-    if (context_) {
-      gles_ = a.gles;
-      break;
-    }
-    lastError = SDL_GetError();
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
-  }
-  if (!context_) {
+  if (!createWindow(options, lastError)) {
     log::error("no OpenGL ES 3 or OpenGL 3.3 context: " + lastError);
     stop();
     return false;
   }
-  SDL_GL_MakeCurrent(window_, context_);
-  if (settings_.vsync && SDL_GL_SetSwapInterval(1) != 0) log::info("vsync not available");
-  if (!settings_.vsync) SDL_GL_SetSwapInterval(0);
+  const char* rendererText = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string rendererName = rendererText ? rendererText : "";
+  if (GlPresent wanted = choosePresent(videoDriver(), rendererName, override); wanted != present_) {
+    // The guess was wrong: the window once more through the other API (SDL settles on one as
+    // its video starts, so that starts again too).
+    const auto t0 = std::chrono::steady_clock::now();
+    destroyWindow();
+    // The same driver again: left to choose, SDL may settle on the offscreen one.
+    const std::string driver = videoDriver();
+    const char* hinted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string driverHint = hinted ? hinted : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    const bool again = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, hinted ? driverHint.c_str() : nullptr);
+    present_ = wanted;
+    lastError.clear();
+    if (!again || !createWindow(options, lastError)) {
+      log::error("no OpenGL ES 3 or OpenGL 3.3 context through " + std::string(glPresentName(wanted)) + ": " +
+                 (lastError.empty() ? std::string(SDL_GetError()) : lastError));
+      stop();
+      return false;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    log::debug("window made again to present through " + std::string(glPresentName(wanted)) + " for " + rendererName +
+               ": " + std::to_string(ms) + " ms");
+  }
+  setVsync(settings_.vsync);
   fullscreen_ = options.fullscreen;
   offscreen_ = std::string_view(videoDriver()) == "offscreen";
-  log::debug(std::string("window: ") + videoDriver() + ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-            ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  log::debug(std::string("window: ") + videoDriver() + (onX11 ? std::string(" through ") + glPresentName(present_) : "") +
+             ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + rendererName);
   renderer_ = std::make_unique<GlRenderer>();
   renderer_->setKeepFrame(settings_.keepFrame || !options.screenshot.empty());
   if (!renderer_->init(gles_, settings_.samples, settings_.antiAliasing)) {
@@ -248,6 +262,79 @@ bool SdlBackend::start(World& world, const AppOptions& options) {
   if (settings_.sound && !options.headless) world.audio().openDevice();
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
+}
+
+// The window and its context: OpenGL ES 3 first, desktop GL 3.3 core when ES is not offered,
+// presented as present_ says (under X11).
+bool SdlBackend::createWindow(const AppOptions& options, std::string& error) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, present_ == GlPresent::Egl ? "1" : "0", SDL_HINT_OVERRIDE);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  struct Attempt {
+    bool gles;
+    int major, minor, profile;
+  };
+  const Attempt attempts[] = {{true, 3, 0, SDL_GL_CONTEXT_PROFILE_ES}, {false, 3, 3, SDL_GL_CONTEXT_PROFILE_CORE}};
+  for (const Attempt& a : attempts) {
+    if (a.gles && !settings_.allowGles) continue;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // the scene is drawn straight into the window
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                               flags);
+    if (!window_) {
+      error = SDL_GetError();
+      continue;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_) {
+      gles_ = a.gles;
+      SDL_GL_MakeCurrent(window_, context_);
+      return true;
+    }
+    error = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  return false;
+}
+
+void SdlBackend::destroyWindow() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+// Adaptive vsync (a late frame is shown at once rather than a whole refresh later) where the
+// driver has it, else plain vsync.
+bool SdlBackend::setVsync(bool on) {
+  if (!context_) return false;
+  vsync_ = on && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+  if (on && !vsync_) log::debug("vsync not available: the loop waits to its cap itself");
+  if (!on) SDL_GL_SetSwapInterval(0);
+  return vsync_;
+}
+
+int SdlBackend::displayFrameRate() {
+  if (!settings_.vsync) return 0;
+  SDL_DisplayMode mode{};
+  if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return kUnknownRefreshRate;
+}
+
+// Vsync gives the cap only when the cap is the display's rate; any other cap is the loop's.
+// The automatic render scale holds the same rate (60 when there is no cap).
+bool SdlBackend::useFrameCap(int fps) {
+  if (renderer_) renderer_->setTargetFps(fps);
+  return setVsync(settings_.vsync && fps > 0 && fps == displayFrameRate());
 }
 
 // The window's icon is the generated picture "UI/icon"; an asset folder without it (a test's
@@ -533,14 +620,16 @@ double SdlBackend::frameStep() {
 }
 
 void SdlBackend::render(World& world) {
-  if (!context_) return;
+  // A window another program destroyed is not drawn into again: a software renderer's GLX,
+  // asked for the size of a drawable that is gone, draws into nothing and crashes.
+  if (!context_ || x11::windowGone()) return;
   updateSize();
   world.ui().buildDrawList(ui_);
   renderer_->render(world.render(), world.resources().uploadQueue(), &ui_, width_, height_);
 }
 
 void SdlBackend::present() {
-  if (!window_) return;
+  if (!window_ || x11::windowGone()) return;
   // A swap of the offscreen driver's pbuffer does nothing at all, not even hand the frame's
   // commands to the driver: a software renderer then keeps every frame's work queued (about
   // a megabyte a frame, gigabytes over a test that visits every screen). A flush alone still

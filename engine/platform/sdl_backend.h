@@ -18,12 +18,23 @@
 //
 // The window is titled "Baize" and carries the generated icon (kIconPicture). A window
 // destroyed by another program closes the game as the close button does (x11_window_watch.h).
+//
+// Presenting: under X11 the frame reaches the window through GLX or EGL (choosePresent). A
+// software renderer's GLX puts the frame with the X server's shared memory (MIT-SHM), where its
+// EGL sends every pixel down the socket; a GPU, Wayland and the offscreen driver take EGL. The
+// renderer is guessed before the context is made (an X server without DRI means Mesa's
+// software renderer) and read from the context after; a wrong guess makes the window once more.
+// BAIZE_GL_PRESENT=glx|egl chooses (tests, benchmarks).
+//
+// The frame cap: vsync (adaptive where offered) when the loop's cap is the display's refresh
+// rate; the loop checks that the swap waits and waits itself where it does not (app.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/app.h"
@@ -36,8 +47,18 @@ struct _SDL_GameController;
 
 namespace engine {
 
+// How a frame reaches the window.
+enum class GlPresent { Egl, Glx };
+const char* glPresentName(GlPresent present);  // "egl", "glx"
+
+// GLX for a software renderer under SDL's x11 driver, EGL for anything else (a GPU, Wayland,
+// offscreen, a renderer not known yet). `override`, BAIZE_GL_PRESENT, chooses under X11 when it
+// is "glx" or "egl"; anything else is not a choice. `glRenderer` is GL_RENDERER.
+GlPresent choosePresent(std::string_view videoDriver, std::string_view glRenderer, std::string_view override);
+
 struct SdlSettings {
-  bool vsync = true;   // wait for the display's refresh (off for benchmarks)
+  bool vsync = true;   // wait for the display's refresh, and cap at its rate (off for benchmarks:
+                       // no cap unless the loop is given one)
   int samples = 4;     // sample count when the scene is multisampled; 0 = never multisample
   AntiAliasing antiAliasing = AntiAliasing::Auto;  // how the scene's edges are smoothed
   bool keepFrame = false;  // keep each frame readable after the swap (tests); --screenshot sets it
@@ -68,6 +89,9 @@ class SdlBackend : public Backend {
   void present() override;
   bool screenshot(const std::string& file) override;
   void stop() override;
+  bool pacesFrames() const override { return !headless_ && !settings_.fixedStep; }
+  int displayFrameRate() override;
+  bool useFrameCap(int fps) override;
 
   void setFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
@@ -75,6 +99,10 @@ class SdlBackend : public Backend {
   int width() const { return width_; }
   int height() const { return height_; }
   bool gles() const { return gles_; }
+  // How frames reach the window (meaningful under X11; EGL elsewhere).
+  GlPresent glPresent() const { return present_; }
+  // The swap waits for the display's refresh (asked for; whether it does, the loop measures).
+  bool vsyncAsked() const { return vsync_; }
   const char* videoDriver() const;
   // Valid between start() and stop().
   GlRenderer& renderer() { return *renderer_; }
@@ -86,6 +114,9 @@ class SdlBackend : public Backend {
   void translate(const SDL_Event& e, std::vector<InputEvent>& events, bool& quit);
 
  private:
+  bool createWindow(const AppOptions& options, std::string& error);
+  void destroyWindow();
+  bool setVsync(bool on);
   void updateSize();
   void setIcon(World& world);
   Vec2 fromWindow(int x, int y) const;
@@ -98,6 +129,8 @@ class SdlBackend : public Backend {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool gles_ = true;
+  GlPresent present_ = GlPresent::Egl;
+  bool vsync_ = false;
   bool headless_ = false;
   bool fullscreen_ = false;
   bool offscreen_ = false;  // SDL's offscreen driver: no window system, a pbuffer

@@ -269,7 +269,15 @@ void GlRenderer::drawScene(RenderScene& scene, const View& view) {
   // Near to far by each mesh's farthest reach: the balls and the table's top go before the
   // room's floor and walls behind them, so a software renderer's depth test spares the
   // shading of the floor under the table (about a seventh of the frame's CPU on llvmpipe).
-  std::stable_sort(opaque_.begin(), opaque_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // An insertion sort, stable as the order of equals must be (two pieces of rail in one plane
+  // would otherwise swap which one shows): std::stable_sort takes a buffer from the heap every
+  // frame, and the list is a few hundred meshes at most.
+  for (std::size_t i = 1; i < opaque_.size(); ++i) {
+    const auto item = opaque_[i];
+    std::size_t j = i;
+    for (; j > 0 && item.first < opaque_[j - 1].first; --j) opaque_[j] = opaque_[j - 1];
+    opaque_[j] = item;
+  }
   for (auto& [d, r] : opaque_) drawMesh(*r, view);
 
   if (!view.probe) drawShadows(scene);

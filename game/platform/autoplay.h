@@ -65,6 +65,9 @@ class ScriptedBackend : public engine::Backend {
   void present() override { inner_->present(); }
   bool screenshot(const std::string& file) override { return inner_->screenshot(file); }
   void stop() override { inner_->stop(); }
+  bool pacesFrames() const override { return inner_->pacesFrames(); }
+  int displayFrameRate() override { return inner_->displayFrameRate(); }
+  bool useFrameCap(int fps) override { return inner_->useFrameCap(fps); }
   std::vector<engine::InputEvent> pending;  // handed out after the backend's own events
 
  private:

@@ -118,6 +118,48 @@ TEST_F(CommandLineTest, StartUpFaultsExitNonZeroWithAMessage) {
   }
 }
 
+// --max-fps: 0 for no cap, or a whole number of frames a second from 10 to 1000.
+TEST_F(CommandLineTest, MaxFpsTakesZeroOrTenToAThousandFramesASecond) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* refusal;  // nullptr: taken
+  };
+  const Case cases[] = {
+      {{"--max-fps", "0"}, nullptr},
+      {{"--max-fps", "10"}, nullptr},
+      {{"--max-fps=144"}, nullptr},
+      {{"--max-fps", "1000"}, nullptr},
+      {{"--max-fps", "9"}, "not '9'"},
+      {{"--max-fps", "1001"}, "not '1001'"},
+      {{"--max-fps", "-1"}, "not '-1'"},
+      {{"--max-fps", "60.5"}, "not '60.5'"},
+      {{"--max-fps=60fps"}, "not '60fps'"},
+      {{"--max-fps", "sixty"}, "not 'sixty'"},
+      {{"--max-fps", "+60"}, "not '+60'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    auto args = base();
+    args.insert(args.end(), {"--frames", "3"});
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProcessResult r = runBaize(args);
+    if (!c.refusal) {
+      EXPECT_EQ(r.exitCode, 0) << r.out;
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find(std::string("--max-fps wants 0 (no cap) or 10 to 1000 frames a second, ") + c.refusal),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("usage: baize"), std::string::npos) << r.out;
+  }
+  ProcessResult missing = runBaize({"--headless", "--max-fps"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.out.find("--max-fps needs a value"), std::string::npos) << missing.out;
+  ProcessResult help = runBaize({"--help"});
+  EXPECT_NE(help.out.find("--max-fps N"), std::string::npos) << help.out;
+}
+
 // The render scale's good spellings start the game (the bad ones are refused above).
 TEST_F(CommandLineTest, RenderScaleTakesAutoOrAScaleFromHalfToOne) {
   for (const char* value : {"auto", "0.5", "0.85", "1", "1.0"}) {

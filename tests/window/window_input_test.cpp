@@ -5,7 +5,10 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "engine/input/input.h"
@@ -419,14 +422,31 @@ TEST_F(WindowInput, WindowResizesTogglesFullscreenAndKeepsTheScreenSizeInStep) {
   EXPECT_FALSE(backend->fullscreen());
 }
 
+// Through EGL, Mesa takes a swap interval on Xvfb (and then waits for nothing); its software
+// GLX has none to take, and the backend says it got no vsync, so the loop waits itself.
 TEST_F(WindowInput, VsyncIsAskedForUnlessTurnedOff) {
-  open();
-  EXPECT_NE(SDL_GL_GetSwapInterval(), 0);
-  TearDown();
-  SdlSettings off;
-  off.vsync = false;
-  open(off);
-  EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
+  const char* before = std::getenv("BAIZE_GL_PRESENT");
+  const std::string kept = before ? before : "";
+  for (const char* present : {"egl", "glx"}) {
+    SCOPED_TRACE(present);
+    setenv("BAIZE_GL_PRESENT", present, 1);
+    open();
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(backend->vsyncAsked(), SDL_GL_GetSwapInterval() != 0);
+    if (std::string_view(present) == "egl") {
+      EXPECT_TRUE(backend->vsyncAsked());
+    }
+    TearDown();
+    SdlSettings off;
+    off.vsync = false;
+    open(off);
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
+    EXPECT_FALSE(backend->vsyncAsked());
+    TearDown();
+  }
+  if (before) setenv("BAIZE_GL_PRESENT", kept.c_str(), 1);
+  else unsetenv("BAIZE_GL_PRESENT");
 }
 
 // Both kinds of context draw the same scene: OpenGL ES 3 first, desktop GL 3.3 core when ES
