@@ -43,7 +43,7 @@ const char* const kUsage =
     "  --autoplay         the computer plays both sides of a match from the menus to its result,\n"
     "                     printing a JSON line per stroke (windowed, or with --headless;\n"
     "                     takes --seed, --assets, --width, --height, --fullscreen, --antialias,\n"
-    "                     --render-scale)\n"
+    "                     --render-scale, --max-fps)\n"
     "  --mode NAME        autoplay's mode: EIGHT_BALL (default), NINE_BALL, UK_EIGHT_BALL,\n"
     "                     SNOOKER (3 reds), TIME_TRIAL, MATRIX or PRACTICE\n"
     "  --level L          autoplay's computer: EASY, MEDIUM (default) or HARD\n"
@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
     if (autoplay.otherOption)
       return fail(
           "--autoplay takes only --headless, --seed, --assets, --width, --height, --fullscreen, --antialias, "
-          "--render-scale and its own options");
+          "--render-scale, --max-fps and its own options");
     if (!verbose) engine::log::setMinLevel(engine::log::Level::Warning);
     std::function<std::unique_ptr<engine::Backend>()> makeWindow;
 #if BAIZE_HAS_WINDOW
