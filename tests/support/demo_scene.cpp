@@ -80,6 +80,15 @@ std::shared_ptr<Texture> makeWoodTexture(int size) {
   });
 }
 
+void addQuad(UiDrawList& list, Rect r, Color c) {
+  auto base = static_cast<std::uint32_t>(list.vertices.size());
+  list.vertices.push_back({{r.x, r.yMax()}, {0, 0}, c});
+  list.vertices.push_back({{r.xMax(), r.yMax()}, {1, 0}, c});
+  list.vertices.push_back({{r.xMax(), r.y}, {1, 1}, c});
+  list.vertices.push_back({{r.x, r.y}, {0, 1}, c});
+  list.indices.insert(list.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
 void drawDemoOverlay(World& world, DemoGlyphAtlas& atlas, DemoScene& scene) {
   UiDrawList& list = world.render().overlay;
   list.clear();
@@ -89,14 +98,7 @@ void drawDemoOverlay(World& world, DemoGlyphAtlas& atlas, DemoScene& scene) {
   // Button: a rounded-looking plate (two quads) with its label.
   Rect b{w - 190 * scale, 20 * scale, 170 * scale, 48 * scale};
   scene.buttonRect = b;
-  auto quad = [&](Rect r, Color c) {
-    auto base = static_cast<std::uint32_t>(list.vertices.size());
-    list.vertices.push_back({{r.x, r.yMax()}, {0, 0}, c});
-    list.vertices.push_back({{r.xMax(), r.yMax()}, {1, 0}, c});
-    list.vertices.push_back({{r.xMax(), r.y}, {1, 1}, c});
-    list.vertices.push_back({{r.x, r.y}, {0, 1}, c});
-    list.indices.insert(list.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  };
+  auto quad = [&](Rect r, Color c) { addQuad(list, r, c); };
   std::uint32_t first = 0;
   quad(b, Color{0.1f, 0.3f, 0.65f, 0.9f});
   quad(Rect{b.x + 3 * scale, b.y + b.height * 0.5f, b.width - 6 * scale, b.height * 0.5f - 3 * scale},

@@ -46,6 +46,12 @@ std::shared_ptr<Texture> makeBallTexture(Color color, bool stripe, int size = 25
 std::shared_ptr<Texture> makeClothTexture(Color color, int size = 256);
 std::shared_ptr<Texture> makeWoodTexture(int size = 256);
 
+struct UiDrawList;
+
+// Appends an untextured rectangle of `color` (two triangles, corners from the top left) to
+// `list`; the caller adds the batch that draws it.
+void addQuad(UiDrawList& list, Rect r, Color color);
+
 // Redraws the demo's title and button into the world's render overlay for the current
 // screen size (call after a resize).
 void drawDemoOverlay(World& world, DemoGlyphAtlas& atlas, DemoScene& scene);

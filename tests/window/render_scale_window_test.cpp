@@ -23,14 +23,7 @@ const Rect kBar{140, 230, 60, 40};
 constexpr int kBarX = 140;
 
 void addPlate(UiDrawList& list) {
-  auto quad = [&](Rect r, Color c) {
-    auto base = static_cast<std::uint32_t>(list.vertices.size());
-    list.vertices.push_back({{r.x, r.yMax()}, {0, 0}, c});
-    list.vertices.push_back({{r.xMax(), r.yMax()}, {1, 0}, c});
-    list.vertices.push_back({{r.xMax(), r.y}, {1, 1}, c});
-    list.vertices.push_back({{r.x, r.y}, {0, 1}, c});
-    list.indices.insert(list.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  };
+  auto quad = [&](Rect r, Color c) { addQuad(list, r, c); };
   const auto first = static_cast<std::uint32_t>(list.indices.size());
   quad(kPlate, Color{0.05f, 0.05f, 0.05f, 1});
   quad(kBar, Color::white());
