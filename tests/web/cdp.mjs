@@ -72,9 +72,15 @@ export async function launch({ width = 1280, height = 720, args = [] } = {}) {
     },
     async close() {
       try { await Promise.race([send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]); } catch { /* gone */ }
+      // Its helper processes write the profile as they go: given a moment to end first.
+      await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
       child.kill('SIGKILL');
       await exited;
-      rmSync(profile, { recursive: true, force: true });
+      try {
+        rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      } catch (e) {
+        console.log(`(the browser's profile ${profile} stays: ${e.message})`);
+      }
     },
     stderr: () => stderr,
   };
@@ -110,13 +116,17 @@ async function makePage(browser, sessionId, targetId, width, height) {
       if (r.exceptionDetails) throw new Error(`evaluate ${expression}: ${r.exceptionDetails.exception?.description ?? r.exceptionDetails.text}`);
       return r.result.value;
     },
-    // Polls `expression` until it is truthy, or fails after `timeout` ms with `what`.
-    async waitFor(expression, { timeout = 60000, what = expression } = {}) {
+    // Polls `expression` every `every` ms until it is truthy (and returns its value), or fails
+    // after `timeout` ms with `what`.
+    async waitFor(expression, { timeout = 60000, what = expression, every = 100 } = {}) {
       const until = Date.now() + timeout;
       for (;;) {
-        try { if (await page.evaluate(expression)) return; } catch { /* the page is between documents */ }
+        try {
+          const value = await page.evaluate(expression);
+          if (value) return value;
+        } catch { /* the page is between documents */ }
         if (Date.now() > until) throw new Error(`waited ${timeout} ms in vain for ${what}`);
-        await new Promise((r) => setTimeout(r, 100));
+        await new Promise((r) => setTimeout(r, every));
       }
     },
     async waitForConsole(pattern, { timeout = 60000, from = 0 } = {}) {
