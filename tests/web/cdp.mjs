@@ -20,11 +20,14 @@ export function findChromium() {
   return '';
 }
 
-export async function launch({ width = 1280, height = 720, args = [] } = {}) {
+// gpuProcess: 'off' (Chromium's --disable-gpu: WebGL on SwiftShader, each frame read back for
+// the software compositor) or 'software' (the GPU process draws and composites on SwiftShader:
+// no readback, faster).
+export async function launch({ width = 1280, height = 720, args = [], gpuProcess = 'off' } = {}) {
   const chromium = findChromium();
   if (!chromium) throw new Error('no Chromium found (set BAIZE_CHROMIUM or put chromium on PATH)');
   const profile = mkdtempSync(join(tmpdir(), 'baize-chromium-'));
-  const flags = ['--headless=new', '--remote-debugging-pipe', '--disable-gpu', '--use-angle=swiftshader',
+  const flags = ['--headless=new', '--remote-debugging-pipe', ...(gpuProcess === 'off' ? ['--disable-gpu'] : []), '--use-angle=swiftshader',
     '--enable-unsafe-swiftshader', '--disable-background-networking', '--disable-component-update',
     '--disable-sync', '--no-first-run', '--no-default-browser-check', '--disable-extensions',
     '--autoplay-policy=user-gesture-required', `--window-size=${width},${height}`,
