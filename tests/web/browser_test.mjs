@@ -36,6 +36,7 @@ try {
   assert.equal(stored.playerNames0, 'Ann', 'the name typed in on the set-up screen');
   assert.equal(stored.userSelControlDone, 1, 'the control scheme chosen on the way');
 
+  await game.settle(2500, 20);  // the camera glides into the top view
   const table = await game.picture(dir, 'web-table');
   const cue = places.balls.cue, apex = places.balls['1'];
   // Seen from above: the cloth between the cue ball and the rack, the white cue ball, the rack.
@@ -56,7 +57,7 @@ try {
   assert.ok(turned > 100, `the drag did not turn the aim (${turned} pixels of the cue and the guide changed)`);
   const { handle, top, bottom } = places.slider;
   const power = 0.85;
-  await game.page.drag(handle, [handle[0], top[1] + (bottom[1] - top[1]) * power], { steps: 8, stepMs: 80 });
+  await game.page.drag(handle, [handle[0], bottom[1] - (bottom[1] - top[1]) * power], { steps: 8, stepMs: 80 });
   await game.settle(600, 4);
   const strikeAt = Date.now();
   await game.page.tap(...places.strike, 60);

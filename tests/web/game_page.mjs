@@ -1,7 +1,7 @@
 // The browser game for the tests: a static server on 127.0.0.1, Chromium, and a page of the
 // game driven by the touches the game laid out headless names (web_layout).
 import { execFileSync } from 'node:child_process';
-import { createReadStream, statSync, writeFileSync } from 'node:fs';
+import { createReadStream, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, sep } from 'node:path';
@@ -103,9 +103,37 @@ export class GamePage {
 
   async tap([x, y]) { await this.page.tap(x, y, 60); await this.settle(); }
 
+  // What the game says it shows: { screen, atRest }.
+  ui() { return this.page.evaluate('JSON.parse(UTF8ToString(Module._baize_ui_state()))'); }
+  // Where the game has the interface object at `path` (under the canvas): { shown, x, y, width, height }.
+  rect(path) { return this.page.evaluate(`JSON.parse(UTF8ToString(Module.ccall('baize_ui_rect', 'number', ['string'], [${JSON.stringify(path)}])))`); }
+
+  // Waits until `screen` is shown and no screen change is under way.
+  async restOn(screen, what) {
+    await this.page.waitFor(`(() => { const s = JSON.parse(UTF8ToString(Module._baize_ui_state()));
+      return s.screen === ${JSON.stringify(screen)} && s.atRest; })()`, { timeout: 30000, what: `${screen} at rest (${what})` });
+  }
+
+  // Taps a button where the headless layout put it, once the game shows it there: the game's
+  // own rectangle is checked against the layout before the tap.
+  async press(step) {
+    await this.restOn(step.from, step.tap);
+    const near = ([x, y], r) => r.shown && Math.abs(r.x + r.width / 2 - x) < 2 && Math.abs(r.y + r.height / 2 - y) < 2;
+    const until = Date.now() + 10000;
+    let r;
+    while (!near(step.at, r = await this.rect(step.tap))) {
+      if (Date.now() > until) throw new Error(`${step.tap} is not at ${step.at} in the page but ${JSON.stringify(r)}`);
+      await sleep(100);
+    }
+    await this.page.tap(...step.at, 60);
+    await this.restOn(step.to, `after ${step.tap}`);
+    await this.settle(300, 2);
+  }
+
   // Types into a text input: a tap on it, the old text deleted, the new one keyed in, a tap
   // elsewhere to end the edit.
   async type(step) {
+    await this.restOn(step.into.split('/')[0], `typing into ${step.into}`);
     await this.page.tap(...step.at, 60);
     await this.settle(600, 3);
     for (let i = 0; i < 40; ++i) await this.page.key('Backspace', 'Backspace');
@@ -117,8 +145,19 @@ export class GamePage {
   // Replays the layout's steps (the taps and the typing of the way to the table).
   async replay(steps) {
     for (const step of steps) {
-      if (step.type) await this.type(step);
-      else await this.tap(step.at);
+      if (step.type) {
+        await this.type(step);
+      } else if (step.tap === 'the banner') {
+        // The toss's banner slides in a second after the help has gone.
+        await this.settle(2500, 10);
+        await this.tap(step.at);
+      } else if (step.tap === 'the help') {
+        await this.restOn(step.from, step.tap);
+        await this.page.tap(...step.at, 60);
+        await this.restOn(step.to, 'after the help');
+      } else {
+        await this.press(step);
+      }
     }
   }
 
@@ -137,7 +176,11 @@ export class GamePage {
     })()`);
     const file = join(tmpdir(), `baize-web-store-${process.pid}-${Date.now()}.sqlite`);
     writeFileSync(file, Buffer.from(base64, 'base64'));
-    return JSON.parse(execFileSync(layoutProgram, ['--prefs', file], { encoding: 'utf8' }));
+    try {
+      return JSON.parse(execFileSync(layoutProgram, ['--prefs', file], { encoding: 'utf8' }));
+    } finally {
+      rmSync(file, { force: true });
+    }
   }
 
   errors() { return this.page.errors; }

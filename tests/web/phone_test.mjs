@@ -18,7 +18,7 @@ const browser = await startBrowser(W, H);
 const started = Date.now();
 let game;
 try {
-  game = await openGame(browser, server.url + '?arg=--verbose', { mobile: true, width: W, height: H });
+  game = await openGame(browser, server.url + '?arg=--verbose&arg=--render-scale=1', { mobile: true, width: W, height: H });
   assert.deepEqual(await game.page.evaluate('[innerWidth, innerHeight, matchMedia("(pointer: coarse)").matches]'),
                    [W, H, true], 'the page is not a phone-sized touch screen');
   // To the table, but in the view that follows the cue ball (the last step is the camera's

@@ -91,7 +91,7 @@ class Layout {
     Vec2 at = centre(path);
     driver_.type(path, text);
     step("{\"type\": " + quoted(text) + ", \"into\": " + quoted(path) + ", \"at\": " + page(at) +
-         ", \"away\": " + page({2, 2}) + "}");
+         ", \"away\": " + page({driver_.controller().screenWidth * 0.5f, driver_.controller().screenHeight - 2.0f}) + "}");
   }
 
   // From the main menu to the table, as the browser test goes: 8 ball against the computer
@@ -108,8 +108,10 @@ class Layout {
     press("SelectControl/BG/Group/ControlBtn0");
     press("SelectControl/BG/Group/ContinueBtn");
     if (GameManager::curScreen != "Help") throw game::AutoplayStopped("no help before the first match");
-    driver_.tap({10, 10});
-    step("{\"tap\": \"the help\", \"at\": " + page({10, 10}) + ", \"from\": \"Help\", \"to\": \"InGame\"}");
+    // Any tap closes the help (the page's corners hold its own buttons).
+    const Vec2 middle{gm.screenWidth * 0.5f, gm.screenHeight * 0.5f};
+    driver_.tap(middle);
+    step("{\"tap\": \"the help\", \"at\": " + page(middle) + ", \"from\": \"Help\", \"to\": \"InGame\"}");
     driver_.settle();
     // The toss's banner, tapped away once it is in place.
     driver_.waitFor([&] { return !game::notificationScript::notifText.empty(); }, 600, "the toss");
