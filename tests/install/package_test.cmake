@@ -32,9 +32,13 @@ function(run)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
+find_program(DPKG dpkg REQUIRED)
+run(${DPKG} --print-architecture)
+string(STRIP "${out}" arch)
+
 file(REMOVE_RECURSE ${SCRATCH})
 run(${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${SCRATCH})
-set(deb ${SCRATCH}/baize_${VERSION}-1_amd64.deb)
+set(deb ${SCRATCH}/baize_${VERSION}-1_${arch}.deb)
 if(NOT EXISTS ${deb})
   file(GLOB made ${SCRATCH}/*.deb)
   message(FATAL_ERROR "cpack did not make ${deb}; it made: ${made}")
@@ -42,7 +46,7 @@ endif()
 
 # The control fields, each read on its own.
 foreach(pair "Package=baize" "Version=${VERSION}-1" "Section=games" "Priority=optional"
-             "Architecture=amd64" "Maintainer=Baize maintainers <.+@.+>")
+             "Architecture=${arch}" "Maintainer=Baize maintainers <.+@.+>")
   string(REGEX REPLACE "=.*" "" field "${pair}")
   string(REGEX REPLACE "^[^=]*=" "" wanted "${pair}")
   run(${DPKG_DEB} --field ${deb} ${field})
@@ -115,7 +119,7 @@ endif()
 # Unpacked, the program is stripped of its symbols and debug information (the build keeps
 # them), and it runs from the scratch root on the assets unpacked beside it.
 set(root ${SCRATCH}/root)
-run(${DPKG_DEB} -x ${deb} ${root})
+run(${DPKG} -x ${deb} ${root})
 run(${READELF} -S --wide ${root}/usr/bin/baize)
 if(out MATCHES "\\.symtab|\\.debug_info")
   message(FATAL_ERROR "/usr/bin/baize in the package is not stripped:\n${out}")
