@@ -1,6 +1,4 @@
 // baize: the game. Parses the command line, picks the backend and runs the loop.
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -13,11 +11,16 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
+#include "engine/platform/temp_dir.h"
 #include "game/platform/autoplay.h"
 #include "game/platform/desktop_plugin.h"
 #include "game/platform/headless_game.h"
 #include "game/platform/scenario.h"
 #include "game/register.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #if __has_include("engine/platform/sdl_backend.h")
 #include "engine/platform/sdl_backend.h"
@@ -87,8 +90,11 @@ struct Autoplay {
 int runAutoplay(const engine::AppOptions& app, game::AutoplayOptions options,
                 const std::function<std::unique_ptr<engine::Backend>()>& makeWindow) {
   options.seed = app.seed;
-  auto dir = std::filesystem::temp_directory_path() / ("baize-autoplay-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const std::filesystem::path dir = engine::makeTempDir("baize-autoplay-");
+  if (dir.empty()) {
+    std::fputs("baize: no temporary folder could be made for the autoplay's store\n", stderr);
+    return 1;
+  }
   int code = game::kAutoplayStopped;
   if (app.headless) {
     game::HeadlessGame game;
@@ -125,9 +131,48 @@ int runAutoplay(const engine::AppOptions& app, game::AutoplayOptions options,
   return code;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page owns the loop: each animation frame runs one frame of the game, and
+// the game lives as long as the page does.
+engine::App* browserGame = nullptr;
+
+void browserFrame(void*) {
+  if (browserGame->frame()) return;
+  browserGame->shutdown();
+  emscripten_cancel_main_loop();
+  EM_ASM({
+    if (typeof Module.baizeStopped === 'function') Module.baizeStopped();
+  });
+}
+
+int runInBrowser(const engine::AppOptions& options, std::unique_ptr<engine::Backend> backend) {
+  engine::AppOptions o = options;
+  o.prefsFlushInterval = 0;
+  o.maxFps = 0;  // the browser's animation frames pace the loop
+  browserGame = new engine::App(o, game::registerGameTypes);
+  if (!browserGame->start(std::move(backend))) {
+    browserGame->shutdown();
+    return 1;
+  }
+  emscripten_set_main_loop_arg(browserFrame, nullptr, 0, false);
+  return 0;
+}
+#endif
+
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page calls this when it is hidden or closed: what changed is written at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void baize_page_hidden() {
+  if (browserGame) browserGame->flushStore();
+}
+#endif
+
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+  // The browser's canvas is the one screen there is.
+  setenv("SDL_VIDEODRIVER", "emscripten", 0);
+#endif
   engine::AppOptions options;
 #if BAIZE_HAS_WINDOW
   engine::SdlSettings window;
@@ -303,6 +348,9 @@ int main(int argc, char** argv) {
   if (!backend) backend = std::make_unique<engine::HeadlessBackend>();
 
   options.plugin = [] { return std::make_unique<game::DesktopPlugin>(); };
+#ifdef __EMSCRIPTEN__
+  if (!options.headless) return runInBrowser(options, std::move(backend));
+#endif
   engine::App app(options, game::registerGameTypes);
   return app.run(std::move(backend));
 }

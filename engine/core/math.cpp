@@ -1,12 +1,14 @@
 #include "engine/core/math.h"
 
+#include "engine/core/stable_math.h"
+
 namespace engine {
 
 float angleBetween(Vec3 from, Vec3 to) {
   if (from.sqrLength() < 1e-15f || to.sqrLength() < 1e-15f) return 0.0f;
   // atan2 of the sine and cosine parts keeps small angles: an acos of the normalised dot
   // product rounds everything under about 0.03 degrees to 0.
-  return std::atan2(cross(from, to).length(), dot(from, to)) * kRad2Deg;
+  return stableAtan2(cross(from, to).length(), dot(from, to)) * kRad2Deg;
 }
 
 Vec3 reflect(Vec3 v, Vec3 n) {
@@ -25,8 +27,8 @@ Vec3 lerp(Vec3 a, Vec3 b, float t) {
 Quat Quat::angleAxis(float degrees, Vec3 axis) {
   Vec3 a = axis.normalized();
   float h = degrees * kDeg2Rad * 0.5f;
-  float s = std::sin(h);
-  return {a.x * s, a.y * s, a.z * s, std::cos(h)};
+  float s = stableSin(h);
+  return {a.x * s, a.y * s, a.z * s, stableCos(h)};
 }
 
 Quat Quat::euler(float pitch, float yaw, float roll) {
@@ -117,15 +119,15 @@ Vec3 Quat::eulerAngles() const {
   float m20 = 2 * (xz - wy), m22 = 1 - 2 * (xx + yy);
   // Pitch from atan2 rather than asin: asin loses most of its precision near +-90 degrees.
   float cp = std::sqrt(m10 * m10 + m11 * m11);  // |cos(pitch)|
-  float pitch = std::atan2(-m12, cp);
+  float pitch = stableAtan2(-m12, cp);
   float yaw, roll;
   if (cp > 5e-4f) {
-    yaw = std::atan2(m02, m22);
-    roll = std::atan2(m10, m11);
+    yaw = stableAtan2(m02, m22);
+    roll = stableAtan2(m10, m11);
   } else {
     // Looking straight up or down (within 0.03 degrees): yaw and roll turn about the same
     // axis; put it all in yaw. The float noise of the matrix would make separate angles wrong.
-    yaw = std::atan2(-m20, m00);
+    yaw = stableAtan2(-m20, m00);
     roll = 0.0f;
   }
   return {wrap360(pitch * kRad2Deg), wrap360(yaw * kRad2Deg), wrap360(roll * kRad2Deg)};
@@ -153,7 +155,7 @@ float angleBetween(Quat a, Quat b) {
   // The angle of the rotation taking a to b; atan2 keeps small angles (see above).
   Quat d = a.normalized().inverse() * b.normalized();
   float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  return 2.0f * std::atan2(s, std::fabs(d.w)) * kRad2Deg;
+  return 2.0f * stableAtan2(s, std::fabs(d.w)) * kRad2Deg;
 }
 
 // ---- matrices -----------------------------------------------------------------------------

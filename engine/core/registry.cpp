@@ -1,7 +1,7 @@
 #include "engine/core/registry.h"
 
-#include <charconv>
 
+#include "engine/core/float_text.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 
@@ -31,11 +31,7 @@ ArgKind argKindOf(const Arg& arg) {
 std::string fieldValueText(const FieldValue& value) {
   switch (value.index()) {
     case 0: return std::to_string(std::get<int>(value));
-    case 1: {
-      char buf[32];
-      auto r = std::to_chars(buf, buf + sizeof buf, std::get<float>(value));
-      return std::string(buf, r.ptr);
-    }
+    case 1: return shortestText(std::get<float>(value));
     case 2: return std::get<bool>(value) ? "True" : "False";
     default: return std::get<std::string>(value);
   }

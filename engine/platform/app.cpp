@@ -18,9 +18,8 @@
 namespace engine {
 
 namespace {
-// Changed preferences are written at most this often (real seconds), and at shutdown.
-constexpr double kPrefsFlushInterval = 1.0;
-// While saves fail (a full disk), the wait before the next try doubles up to this.
+// While saves fail (a full disk), the wait before the next try doubles up to this (real
+// seconds).
 constexpr double kPrefsRetryLongest = 32.0;
 }  // namespace
 
@@ -155,11 +154,12 @@ bool App::frame() {
   w.scenes().update();
   {
     Prefs& prefs = w.prefs();
-    const double wait = prefs.saveFailing() ? std::max(prefsRetryDelay_, kPrefsFlushInterval) : kPrefsFlushInterval;
+    const double interval = options_.prefsFlushInterval;
+    const double wait = prefs.saveFailing() ? std::max(prefsRetryDelay_, interval) : interval;
     if (prefs.dirty() && clock.realTime() - lastPrefsFlush_ >= wait) {
       prefs.save();
       lastPrefsFlush_ = clock.realTime();
-      prefsRetryDelay_ = prefs.saveFailing() ? std::min(2 * wait, kPrefsRetryLongest) : kPrefsFlushInterval;
+      prefsRetryDelay_ = prefs.saveFailing() ? std::min(std::max(2 * wait, 1.0), kPrefsRetryLongest) : interval;
     }
   }
 
@@ -195,6 +195,12 @@ int App::run(std::unique_ptr<Backend> backend) {
   if (!options_.screenshot.empty() && !backend_->screenshot(options_.screenshot)) code = code ? code : 1;
   shutdown();
   return code;
+}
+
+void App::flushStore() {
+  if (!world_ || !running_ || !world_->prefs().dirty()) return;
+  world_->prefs().save();
+  lastPrefsFlush_ = world_->clock().realTime();
 }
 
 void App::shutdown() {

@@ -46,6 +46,9 @@ struct AppOptions {
   static constexpr int kDisplayRate = -1;  // maxFps: the display's refresh rate
   std::vector<std::string> scenes = {"scenes/loading.json", "scenes/game.json"};
   int firstScene = 0;
+  // Changed preferences are written at most this often (seconds); the browser writes them at
+  // once, since a closed tab gives no warning it waits for.
+  double prefsFlushInterval = 1.0;
   // Makes the platform plug-in, installed before the first scene loads; empty = the
   // engine's bridge, which only logs.
   std::function<std::unique_ptr<PluginBridge>()> plugin;
@@ -111,6 +114,8 @@ class App {
   bool frame();
   // start() then frames until done; returns the process exit code.
   int run(std::unique_ptr<Backend> backend);
+  // Writes changed preferences now (the page is being hidden or closed).
+  void flushStore();
   void shutdown();
 
   World& world() { return *world_; }

@@ -4,6 +4,8 @@
 // or the new state of a save on disk, never a mixture.
 #include "engine/platform/prefs.h"
 
+#include "engine/platform/browser.h"
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -487,6 +489,7 @@ bool Prefs::failed(const std::string& warning) {
 
 void Prefs::landed() {
   changed_.clear();
+  browser::storeWritten();
   if (failing_) log::info("preferences " + file_ + ": saved again, nothing lost");
   failing_ = false;
   if (saveWatcher) saveWatcher(*this, true);

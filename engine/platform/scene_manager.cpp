@@ -197,7 +197,7 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
   std::string assetDir = impl_->world.resources().assetDir();
   bool decode = impl_->world.resources().decodePixels();
   BackgroundLoad* raw = load.get();
-  load->worker = std::thread([raw, assetDir, decode] {
+  auto work = [raw, assetDir, decode] {
     // The scene file and every file it includes are read and parsed here, and the
     // pictures they name decoded.
     Resources reader(assetDir);
@@ -205,7 +205,14 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
     raw->scene = parseSceneFile(reader, raw->file, raw->faults);
     if (raw->scene) raw->pictures = loadScenePictures(*raw->scene, reader, raw->pictureMisses);
     raw->parsed_.store(true, std::memory_order_release);
-  });
+  };
+#ifdef __EMSCRIPTEN__
+  // The browser build has no threads: the scene is read in this frame, and the loading
+  // screen shows until the next.
+  work();
+#else
+  load->worker = std::thread(work);
+#endif
   return load;
 }
 

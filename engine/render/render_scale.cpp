@@ -1,9 +1,10 @@
 #include "engine/render/render_scale.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "engine/core/float_text.h"
 
 namespace engine {
 
@@ -15,9 +16,9 @@ float quantiseRenderScale(float scale) {
 
 std::optional<RenderScaleSetting> parseRenderScale(std::string_view text) {
   if (text == "auto") return RenderScaleSetting::autoScale();
-  float v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+  const auto read = readFloat(text);
+  if (!read || !std::isfinite(*read)) return std::nullopt;
+  const float v = *read;
   if (v < kMinRenderScale || v > kMaxRenderScale) return std::nullopt;
   return RenderScaleSetting::fixed(v);
 }

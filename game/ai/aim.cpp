@@ -4,6 +4,7 @@
 // the prediction (control/prediction.cpp) and leaves the cue where it is; the cue turns to the
 // aim found, and the search ends in the stroke (stroke.cpp), or in a plain hit when it finds
 // nothing.
+#include "engine/core/stable_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/world.h"
@@ -30,7 +31,7 @@ constexpr float kStepDelay = 0.1f, kStepPeriod = 0.01f;
 
 float GameManager::aiYawTowards(int index) const {
   Vec3 d = ballsArray[static_cast<std::size_t>(index)]->transform().position() - cueParentObjTransform->position();
-  return std::atan2(d.x, d.z) * engine::kRad2Deg;
+  return engine::stableAtan2(d.x, d.z) * engine::kRad2Deg;
 }
 
 // The cue turns to `yaw`, and the guide shows the aim at once.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/stable_math.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -30,7 +31,7 @@ constexpr float kMouseDegreesPerPixel = 0.1f;  // at sensitivity 1; fine aim tak
 
 // The yaw that looks from `from` to `to` across the table (0 along +z, 90 along +x).
 float yawToward(Vec3 from, Vec3 to) {
-  return std::atan2(to.x - from.x, to.z - from.z) * 57.29578f;
+  return engine::stableAtan2(to.x - from.x, to.z - from.z) * 57.29578f;
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 // stroke plays.
 #include "game/control/prediction.h"
 
+#include "engine/core/stable_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/world.h"
@@ -21,7 +22,7 @@ constexpr float kBallRadius = 0.5f;        // from the point met to the cue ball
 constexpr float kFullTurnCut = 5.0f;       // degrees of cut from which the cue ball turns the full 90
 constexpr float kThrowPerSideSpin = 6.0f;  // degrees the object ball is thrown by full side spin
 
-float yawOf(Vec3 dir) { return std::atan2(dir.x, dir.z) * engine::kRad2Deg; }
+float yawOf(Vec3 dir) { return engine::stableAtan2(dir.x, dir.z) * engine::kRad2Deg; }
 
 // A way kept as a node at the scene's root keeps it: the rotation normalised when set, turned
 // about the vertical through its Euler angles, the way read off its forward axis. The guide's

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "engine/core/stable_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -185,7 +186,10 @@ float PlayerDriver::play() {
   }
   frames(20);  // the power meter slides in
   Shot s = chooseShot();
-  s.yaw += std::uniform_real_distribution<float>(-kHandError, kHandError)(hand_);
+  // The hand's error from the generator's bits by plain arithmetic: the C++ libraries'
+  // distributions are each their own, and the browser build's is not the desktop's.
+  const float u = static_cast<float>(hand_() >> 8) / static_cast<float>(1u << 24);
+  s.yaw += -kHandError + 2.0f * kHandError * u;
   aimAt(s.yaw);
   if (gm.bGameOver) return -1.0f;  // the time trial's clock ran out while the player aimed
   strike(s.power);
@@ -213,12 +217,12 @@ bool PlayerDriver::placeCueBall(Vec3 spot) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     Vec3 cue = gm.thisTransform->position();
     const Vec3 before = cue;
-    if (std::hypot(cue.x - spot.x, cue.z - spot.z) < 0.05f) break;
+    if (engine::stableHypot(cue.x - spot.x, cue.z - spot.z) < 0.05f) break;
     Vec2 at = screenOf(cue);
     pointer(InputEvent::Kind::PointerDown, at);
     for (int i = 0; i < 90; ++i) {
       cue = gm.thisTransform->position();
-      if (std::hypot(cue.x - spot.x, cue.z - spot.z) < 0.05f) break;
+      if (engine::stableHypot(cue.x - spot.x, cue.z - spot.z) < 0.05f) break;
       Vec2 step = screenOf({spot.x, cue.y, spot.z}) - screenOf(cue);
       float len = step.length();
       if (len > 25.0f) step = step * (25.0f / len);
@@ -228,7 +232,7 @@ bool PlayerDriver::placeCueBall(Vec3 spot) {
     release(at);
     // The rules' limit holds the ball short of the spot: it goes down there.
     Vec3 now = gm.thisTransform->position();
-    if (std::hypot(now.x - before.x, now.z - before.z) < 0.01f) break;
+    if (engine::stableHypot(now.x - before.x, now.z - before.z) < 0.01f) break;
   }
   frames(1);  // the frame holds the ball inside the area
   pressButton(kRoot + "InGame/OkBtn/Btn");
@@ -314,7 +318,7 @@ bool PlayerDriver::aimIntoPocket() {
     float d = engine::distance(cue, {p.x, cue.y, p.z});
     if (d < best && clear(cue, {p.x, cue.y, p.z}, 0.49f)) {
       best = d;
-      yaw = std::atan2(p.x - cue.x, p.z - cue.z) * engine::kRad2Deg;
+      yaw = engine::stableAtan2(p.x - cue.x, p.z - cue.z) * engine::kRad2Deg;
     }
   }
   if (best > 1e8f) return false;
@@ -341,7 +345,7 @@ PlayerDriver::Shot PlayerDriver::chooseShot() {
   GameManager& gm = controller();
   auto ballAt = [&](int n) { return gm.ballsArray[static_cast<std::size_t>(n - 1)]->transform().position(); };
   Vec3 cue = gm.thisTransform->position();
-  auto yawTo = [&](Vec3 p) { return std::atan2(p.x - cue.x, p.z - cue.z) * engine::kRad2Deg; };
+  auto yawTo = [&](Vec3 p) { return engine::stableAtan2(p.x - cue.x, p.z - cue.z) * engine::kRad2Deg; };
   const bool snooker = gm.gameMode == GAME_MODE::SNOOKER;
   if (gm.strikeCount == 0) return {yawTo(ballAt(snooker ? 2 : 1)), snooker ? 0.45f : 1.0f};
   std::vector<int> balls = legalBalls();

@@ -1,12 +1,10 @@
 #include "game/platform/headless_game.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 
 #include "engine/platform/plugin_bridge.h"
 #include "engine/platform/scene_manager.h"
+#include "engine/platform/temp_dir.h"
 #include "engine/platform/world.h"
 #include "game/core/ball_behaviours.h"
 #include "game/core/game_manager.h"
@@ -16,10 +14,6 @@
 #include "game/ui/notification.h"
 
 namespace game {
-
-namespace {
-std::atomic<int> gameCounter{0};
-}
 
 HeadlessGame::~HeadlessGame() {
   app_.reset();
@@ -40,10 +34,8 @@ bool HeadlessGame::start(const HeadlessGameOptions& options) {
   o.assetDir = options.assetDir.empty() ? std::string(BAIZE_ASSET_DIR) : options.assetDir;
   o.dataDir = options.dataDir;
   if (o.dataDir.empty()) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("baize-headless-" + std::to_string(::getpid()) + "-" + std::to_string(gameCounter++));
-    std::filesystem::remove_all(dir);
-    tempDataDir_ = dir.string();
+    tempDataDir_ = engine::makeTempDir("baize-headless-");
+    if (tempDataDir_.empty()) return false;
     o.dataDir = tempDataDir_;
   }
   o.seed = options.seed;

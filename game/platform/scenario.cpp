@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/printable.h"
+#include "engine/core/stable_math.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
@@ -248,7 +249,7 @@ class Runner {
       float dx = target.x - cue.x, dz = target.z - cue.z;
       if (std::sqrt(dx * dx + dz * dz) < 1e-3f) refuseShot(number, "aims at the cue ball itself");
       // A yaw of 0 looks along +z, 90 along +x.
-      yaw = std::atan2(dx, dz) * 180.0f / 3.14159265358979f;
+      yaw = engine::stableAtan2(dx, dz) * 180.0f / 3.14159265358979f;
     }
     aimCue(cue, yaw);
     gm_->setSpin(shot.spin);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/stable_math.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/world.h"
 #include "game/core/ball_behaviours.h"
@@ -64,7 +65,7 @@ bool SoakChecks::afterFrame(engine::World& world) {
 void SoakChecks::checkBalls(engine::World& world, GameManager& gm) {
   auto nearPocket = [&](Vec3 p) {
     for (const Vec3& h : gm.holesTriggerPos)
-      if (std::hypot(p.x - h.x, p.z - h.z) < limits_.pocketMouth) return true;
+      if (engine::stableHypot(p.x - h.x, p.z - h.z) < limits_.pocketMouth) return true;
     return false;
   };
   auto check = [&](const std::string& name, engine::GameObject* ball, engine::Rigidbody* body) {

@@ -3,8 +3,8 @@
 // hands the table over; and the displays the rules keep up to date while the balls run (the
 // ball-on picture, the scores, the time trial's run, the matrix sequence). The rules decide
 // and call these; only this file writes the widgets they show.
-#include <charconv>
 
+#include "engine/core/float_text.h"
 #include "engine/render/camera.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
@@ -13,15 +13,6 @@
 #include "game/ui/notification.h"
 
 namespace game {
-
-namespace {
-// The shortest text that reads back as the same float: 1, 1.5, 2.3.
-std::string shortestText(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-}  // namespace
 
 // The displays first, then who is at the table, then the banners in the order the rules gave
 // them; last the table goes to the player: the cue ball to place, and the cue or the
@@ -134,7 +125,7 @@ void GameManager::snookerShowTurnIndicator() {
 }
 
 void GameManager::showTimeTrialMultiplier() {
-  if (guiScoreMultiplierText) guiScoreMultiplierText->setText("x" + shortestText(ttScoreMultiplier));
+  if (guiScoreMultiplierText) guiScoreMultiplierText->setText("x" + engine::shortestText(ttScoreMultiplier));
 }
 
 void GameManager::showTimeTrialRunEmpty() {
