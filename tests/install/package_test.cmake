@@ -2,11 +2,12 @@
 # program already built, nothing compiled again), read back with dpkg-deb and unpacked into
 # a scratch root with dpkg -x (never installed on this machine): its control fields, its
 # dependencies as found from the libraries the program links, its files under /usr, the
-# program stripped, and the unpacked program started headless on the unpacked assets.
+# program stripped, and the unpacked program started headless on the unpacked assets and
+# playing a scenario as the build's program does.
 #
-#   cmake -DBUILD_DIR=<build> -DSCRATCH=<dir> -DCPACK=<cpack> -DREADELF=<readelf>
-#         -DVERSION=<project version> -P package_test.cmake
-foreach(var BUILD_DIR SCRATCH CPACK READELF VERSION)
+#   cmake -DSOURCE_DIR=<source> -DBUILD_DIR=<build> -DSCRATCH=<dir> -DCPACK=<cpack>
+#         -DREADELF=<readelf> -DVERSION=<project version> -P package_test.cmake
+foreach(var SOURCE_DIR BUILD_DIR SCRATCH CPACK READELF VERSION)
   if(NOT ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -142,5 +143,25 @@ endforeach()
 string(REGEX MATCH "baize (warning|error): [^\n]*" complaint "${log}")
 if(complaint)
   message(FATAL_ERROR "the unpacked baize complained: ${complaint}\n${log}")
+endif()
+
+# Stripped, it plays the same game as the build's program, stroke for stroke: its own
+# trigonometry, which the physics library's calls reach through the dynamic symbols that
+# stripping keeps, included.
+set(scenario ${SOURCE_DIR}/tests/scenarios/computer_visit.json)
+foreach(program built unpacked)
+  if(program STREQUAL built)
+    set(exe ${BUILD_DIR}/app/baize)
+  else()
+    set(exe ${root}/usr/bin/baize)
+  endif()
+  execute_process(COMMAND ${exe} --headless --scenario ${scenario}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE ${program}_strokes ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR ${program}_strokes STREQUAL "")
+    message(FATAL_ERROR "the ${program} baize did not play ${scenario} (${rc}):\n${${program}_strokes}${err}")
+  endif()
+endforeach()
+if(NOT built_strokes STREQUAL unpacked_strokes)
+  message(FATAL_ERROR "the unpacked baize played ${scenario} differently:\nbuilt:\n${built_strokes}\nunpacked:\n${unpacked_strokes}")
 endif()
 file(REMOVE_RECURSE ${SCRATCH})
