@@ -20,6 +20,15 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/printable.h"
+#include "engine/platform/world.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/ball_behaviours.h"
+#include "game/core/game_manager.h"
 #endif
 
 #if __has_include("engine/platform/sdl_backend.h")
@@ -165,6 +174,36 @@ int runInBrowser(const engine::AppOptions& options, std::unique_ptr<engine::Back
 // The page calls this when it is hidden or closed: what changed is written at once.
 extern "C" EMSCRIPTEN_KEEPALIVE void baize_page_hidden() {
   if (browserGame) browserGame->flushStore();
+}
+
+// What a player sees, for the browser tests, which tap like one: the screen shown and whether
+// the screens are at rest, as JSON; read only, nothing is done.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* baize_ui_state() {
+  static std::string json;
+  const game::GameManager* gm = browserGame ? game::findController(browserGame->world()) : nullptr;
+  json = "{\"screen\": \"" + (gm ? engine::printable(game::GameManager::curScreen) : std::string()) +
+         "\", \"atRest\": " + (gm && game::screensAtRest(*gm) ? "true" : "false") + "}";
+  return json.c_str();
+}
+
+// Where the interface object at `path` (under the game's canvas, "MainMenu/EightBallBtn") is,
+// in the canvas's pixels from its top left, as JSON; {"shown": false} when it is not shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* baize_ui_rect(const char* path) {
+  static std::string json;
+  json = "{\"shown\": false}";
+  if (!browserGame || !path) return json.c_str();
+  engine::World& world = browserGame->world();
+  engine::GameObject* o = world.find(std::string(game::kUiRoot) + path);
+  if (!o || !o->activeInHierarchy()) return json.c_str();
+  auto* rect = o->getComponent<engine::RectTransform>();
+  if (!rect) return json.c_str();
+  auto c = rect->worldCorners();
+  const float h = static_cast<float>(world.screen().height);
+  json = "{\"shown\": true, \"x\": " + std::to_string(std::min(c[0].x, c[2].x)) +
+         ", \"y\": " + std::to_string(h - std::max(c[0].y, c[2].y)) +
+         ", \"width\": " + std::to_string(std::abs(c[2].x - c[0].x)) +
+         ", \"height\": " + std::to_string(std::abs(c[2].y - c[0].y)) + "}";
+  return json.c_str();
 }
 #endif
 

@@ -11,6 +11,9 @@
 #include <string_view>
 
 #include "engine/core/log.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/browser.h"
+#endif
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_scene.h"
@@ -74,6 +77,10 @@ bool GlRenderer::init(bool gles, int samples, AntiAliasing antiAliasing) {
   using namespace shaders;
   const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   software_ = isSoftwareRenderer(rendererName ? rendererName : "");
+#ifdef __EMSCRIPTEN__
+  // A page's WebGL names itself "WebKit WebGL" whatever draws it.
+  software_ = software_ || isSoftwareRenderer(browser::webglRenderer());
+#endif
   const char* preamble = shaders::preamble(gles, /*mediumColour=*/!software_);
   for (auto& m : meshPrograms_) m = std::make_unique<GpuProgram>();
   shadow_ = std::make_unique<GpuProgram>();

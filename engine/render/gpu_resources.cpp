@@ -15,6 +15,22 @@
 
 namespace engine {
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The rectangle [x0, x1) x [y0, y1) of a one-byte picture, each byte four times.
+std::vector<std::uint8_t> coverageTexels(const Texture& t, int x0, int y0, int x1, int y1) {
+  std::vector<std::uint8_t> texels(static_cast<std::size_t>(x1 - x0) * (y1 - y0) * 4);
+  std::size_t k = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const std::uint8_t c = t.pixels()[static_cast<std::size_t>(y) * t.width() + x];
+      for (int i = 0; i < 4; ++i) texels[k++] = c;
+    }
+  return texels;
+}
+}  // namespace
+#endif
+
 namespace {
 
 GLuint compile(GLenum kind, const char* preamble, const char* body) {
@@ -150,6 +166,14 @@ unsigned GpuResources::textureFor(const std::shared_ptr<const Texture>& texture,
       if (r.empty()) return e.id;
       glBindTexture(GL_TEXTURE_2D, e.id);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+      if (texture->channels() == Texture::kCoverage) {
+        const std::vector<std::uint8_t> texels = coverageTexels(*texture, r.x0, r.y0, r.x1, r.y1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        texels.data());
+        return e.id;
+      }
+#endif
       glPixelStorei(GL_UNPACK_ROW_LENGTH, texture->width());
       glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x0);
       glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y0);
@@ -186,12 +210,31 @@ unsigned GpuResources::textureFor(const std::shared_ptr<const Texture>& texture,
   glBindTexture(GL_TEXTURE_2D, e.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const bool coverage = texture->channels() == Texture::kCoverage;
+#ifdef __EMSCRIPTEN__
+  if (coverage) {
+    // WebGL has no swizzles: a coverage picture goes up with its byte in all four channels.
+    const std::vector<std::uint8_t> texels = coverageTexels(*texture, 0, 0, texture->width(), texture->height());
+    if (texture->changesInPlace()) {
+      // One fixed level, complete whatever filter the sampler asks for.
+      glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, texture->width(), texture->height());
+      e.immutable = true;
+      texture->takeChanged();
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->width(), texture->height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                      texels.data());
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   texels.data());
+      glGenerateMipmap(GL_TEXTURE_2D);
+    }
+  } else
+#else
   if (coverage) {
     // One byte a texel, read as that value in every channel.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
   }
+#endif
   if (texture->changesInPlace()) {
     // One level: such a picture is drawn at its own size. Later changes go up in place.
     glTexStorage2D(GL_TEXTURE_2D, 1, coverage ? GL_R8 : GL_RGBA8, texture->width(), texture->height());

@@ -26,7 +26,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-const std::string kRoot = "Canvas/AllParent/";
+const std::string kRoot = kUiRoot;
 constexpr int kScreenWait = 600;          // frames a screen change may take
 constexpr float kY = 13.95f;              // a ball's centre at rest on the cloth
 constexpr float kTopStrip = 0.93f;        // where on the screen's height the fine aiming drag runs
@@ -103,14 +103,14 @@ void PlayerDriver::type(const std::string& path, const std::string& text) {
   tap({2, 2});  // a tap elsewhere ends the edit
 }
 
+bool screensAtRest(const GameManager& gm) {
+  return !GameManager::bAnimateGui && GameManager::btnAnimValue == gm.btnAnimTarget &&
+         gm.screenToGoAfterMenuAnim == "null" && gm.whatToDoAfterMenuAnim.empty();
+}
+
 std::string PlayerDriver::settle() {
   GameManager& gm = controller();
-  waitFor(
-      [&] {
-        return !GameManager::bAnimateGui && GameManager::btnAnimValue == gm.btnAnimTarget &&
-               gm.screenToGoAfterMenuAnim == "null" && gm.whatToDoAfterMenuAnim.empty();
-      },
-      kScreenWait, "a screen change to end");
+  waitFor([&] { return screensAtRest(gm); }, kScreenWait, "a screen change to end");
   return GameManager::curScreen;
 }
 

@@ -92,6 +92,12 @@ struct AutoplayStopped : std::runtime_error {
   std::string why;
 };
 
+// The interface's root: the screens' objects are found under it ("MainMenu/EightBallBtn").
+inline constexpr const char* kUiRoot = "Canvas/AllParent/";
+
+// No screen is moving in or out and none is waiting to: a tap now lands on what is shown.
+bool screensAtRest(const GameManager& gm);
+
 // Player 1's hands. Every operation steps frames through the host and throws AutoplayStopped
 // when the host closes or a wait runs past its limit.
 class PlayerDriver {

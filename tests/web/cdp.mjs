@@ -24,7 +24,7 @@ export async function launch({ width = 1280, height = 720, args = [] } = {}) {
   const chromium = findChromium();
   if (!chromium) throw new Error('no Chromium found (set BAIZE_CHROMIUM or put chromium on PATH)');
   const profile = mkdtempSync(join(tmpdir(), 'baize-chromium-'));
-  const flags = ['--headless=new', '--remote-debugging-pipe', '--disable-gpu', '--use-angle=swiftshader',
+  const flags = ['--headless=new', '--remote-debugging-pipe', ...(process.env.BAIZE_CHROMIUM_GPU ? [] : ['--disable-gpu']), '--use-angle=swiftshader',
     '--enable-unsafe-swiftshader', '--disable-background-networking', '--disable-component-update',
     '--disable-sync', '--no-first-run', '--no-default-browser-check', '--disable-extensions',
     '--autoplay-policy=user-gesture-required', `--window-size=${width},${height}`,

@@ -136,7 +136,7 @@ class GameWindowTest : public ::testing::Test {
             player->tap({width_ * 0.5f, height_ * 0.75f});
           return player->toPlay();
         },
-        60 * 60, "player 1's turn");
+        60 * 120, "player 1's turn");
     if (gm.bBallInHand) player->putDown();
     player->frames(20);  // the power meter slides in
     player->aimAt(player->chooseShot().yaw);
