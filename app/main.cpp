@@ -349,6 +349,11 @@ int main(int argc, char** argv) {
       return fail(
           "--autoplay takes only --headless, --seed, --assets, --width, --height, --fullscreen, --antialias, "
           "--render-scale, --max-fps and its own options");
+#ifdef __EMSCRIPTEN__
+    // The autoplay drives frame after frame itself; a page only shows a frame once the code
+    // hands control back, so a windowed one would hold the page blank until the match ends.
+    if (!options.headless) return fail("in a browser the autoplay plays headless only: add --headless");
+#endif
     if (!verbose) engine::log::setMinLevel(engine::log::Level::Warning);
     std::function<std::unique_ptr<engine::Backend>()> makeWindow;
 #if BAIZE_HAS_WINDOW

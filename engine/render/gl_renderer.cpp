@@ -4,6 +4,11 @@
 #include "engine/render/gl_renderer.h"
 
 #include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <cstdlib>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +16,6 @@
 #include <string_view>
 
 #include "engine/core/log.h"
-#ifdef __EMSCRIPTEN__
-#include "engine/platform/browser.h"
-#endif
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_scene.h"
@@ -44,6 +46,31 @@ const char* antiAliasingName(AntiAliasing a) {
   }
   return "?";
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// The renderer behind the page's WebGL context ("ANGLE (..., SwiftShader driver)" for a
+// software one), which WebGL's own GL_RENDERER hides behind "WebKit WebGL". The string is
+// the caller's to free; null where the page does not tell.
+EM_JS(char*, unmaskedWebglRenderer, (), {
+  if (typeof GLctx == 'undefined' || !GLctx) return 0;
+  var info = GLctx.getExtension('WEBGL_debug_renderer_info');
+  var name = String(info ? GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL) : GLctx.getParameter(GLctx.RENDERER));
+  var size = lengthBytesUTF8(name) + 1;
+  var text = _malloc(size);
+  stringToUTF8(name, text, size);
+  return text;
+});
+
+std::string webglRenderer() {
+  char* name = unmaskedWebglRenderer();
+  if (!name) return {};
+  std::string text = name;
+  std::free(name);
+  return text;
+}
+}  // namespace
+#endif
 
 bool isSoftwareRenderer(std::string_view glRenderer) {
   for (std::string_view name : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
@@ -79,7 +106,7 @@ bool GlRenderer::init(bool gles, int samples, AntiAliasing antiAliasing) {
   software_ = isSoftwareRenderer(rendererName ? rendererName : "");
 #ifdef __EMSCRIPTEN__
   // A page's WebGL names itself "WebKit WebGL" whatever draws it.
-  software_ = software_ || isSoftwareRenderer(browser::webglRenderer());
+  software_ = software_ || isSoftwareRenderer(webglRenderer());
 #endif
   const char* preamble = shaders::preamble(gles, /*mediumColour=*/!software_);
   for (auto& m : meshPrograms_) m = std::make_unique<GpuProgram>();

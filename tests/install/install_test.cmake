@@ -19,7 +19,7 @@ endif()
 
 foreach(f bin/baize share/applications/baize.desktop share/icons/hicolor/256x256/apps/baize.png
           share/baize/scenes/loading.json share/baize/scenes/game.json share/baize/UI/icon.png
-          share/baize/Sounds/railHit.wav share/baize/GuiBalls/8.png)
+          share/baize/Sounds/railHit.wav share/baize/GuiBalls/8.png share/doc/baize/copyright)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
