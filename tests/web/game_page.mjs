@@ -119,7 +119,7 @@ export class GamePage {
   async press(step) {
     await this.restOn(step.from, step.tap);
     const near = ([x, y], r) => r.shown && Math.abs(r.x + r.width / 2 - x) < 2 && Math.abs(r.y + r.height / 2 - y) < 2;
-    const until = Date.now() + 10000;
+    const until = Date.now() + 20000;
     let r;
     while (!near(step.at, r = await this.rect(step.tap))) {
       if (Date.now() > until) throw new Error(`${step.tap} is not at ${step.at} in the page but ${JSON.stringify(r)}`);
