@@ -636,10 +636,20 @@ void SdlBackend::present() {
   // let a tenth of that pile up, frame after frame: wait for the frame, as a swap would.
   if (offscreen_) glFinish();
   SDL_GL_SwapWindow(window_);
+#ifdef __EMSCRIPTEN__
+  // In a page the swap returns at once and the frame is drawn after the code hands control
+  // back to the browser: what a frame costs shows only as the time from one animation frame to
+  // the next, which the automatic render scale learns from.
+  const std::uint64_t now = SDL_GetPerformanceCounter();
+  if (lastPresent_)
+    renderer_->frameTime(static_cast<double>(now - lastPresent_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  lastPresent_ = now;
+#else
   // The automatic render scale learns what the frame cost, from its input to its swap.
   if (frameBegan_)
     renderer_->frameTime(static_cast<double>(SDL_GetPerformanceCounter() - frameBegan_) /
                          static_cast<double>(SDL_GetPerformanceFrequency()));
+#endif
 }
 
 bool SdlBackend::screenshot(const std::string& file) {

@@ -141,6 +141,7 @@ class SdlBackend : public Backend {
   double fixedStep_ = 1.0 / 60.0;
   std::uint64_t lastCounter_ = 0;
   std::uint64_t frameBegan_ = 0;  // when this frame's events were polled
+  std::uint64_t lastPresent_ = 0;  // the browser: when the last frame was handed over
   std::unique_ptr<GlRenderer> renderer_;
   UiDrawList ui_;
 
