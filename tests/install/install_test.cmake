@@ -4,6 +4,8 @@
 # a scene taken out of the installed copy is missed by it.
 #
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -P install_test.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/started_clean.cmake)
+
 foreach(var BUILD_DIR PREFIX)
   if(NOT ${var})
     message(FATAL_ERROR "${var} is not set")
@@ -44,20 +46,7 @@ function(run_installed result_var)
 endfunction()
 
 run_installed(first)
-if(NOT first_rc EQUAL 0)
-  message(FATAL_ERROR "the installed baize failed (${first_rc}):\n${first_log}")
-endif()
-file(REAL_PATH ${PREFIX}/share/baize installedAssets)
-foreach(said "assets from ${installedAssets}" "scene scenes/game.json active")
-  string(FIND "${first_log}" "${said}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "the installed baize did not say '${said}':\n${first_log}")
-  endif()
-endforeach()
-string(REGEX MATCH "baize (warning|error): [^\n]*" complaint "${first_log}")
-if(complaint)
-  message(FATAL_ERROR "the installed baize complained: ${complaint}\n${first_log}")
-endif()
+expect_started_clean("the installed baize" "${first_rc}" "${first_log}" ${PREFIX}/share/baize)
 
 # Without its installed game scene the program misses it: it reads the installed copy.
 file(REMOVE ${PREFIX}/share/baize/scenes/game.json)

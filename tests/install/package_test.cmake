@@ -7,6 +7,8 @@
 #
 #   cmake -DSOURCE_DIR=<source> -DBUILD_DIR=<build> -DSCRATCH=<dir> -DCPACK=<cpack>
 #         -DREADELF=<readelf> -DVERSION=<project version> -P package_test.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/started_clean.cmake)
+
 foreach(var SOURCE_DIR BUILD_DIR SCRATCH CPACK READELF VERSION)
   if(NOT ${var})
     message(FATAL_ERROR "${var} is not set")
@@ -129,21 +131,7 @@ endif()
 # 200 frames at 1/60 s: past the two seconds of the loading bar, into the game scene.
 execute_process(COMMAND ${root}/usr/bin/baize --headless --frames 200 --verbose --data-dir ${SCRATCH}/data
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-set(log "${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the unpacked baize failed (${rc}):\n${log}")
-endif()
-file(REAL_PATH ${root}/usr/share/baize unpackedAssets)
-foreach(said "assets from ${unpackedAssets}" "scene scenes/game.json active")
-  string(FIND "${log}" "${said}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "the unpacked baize did not say '${said}':\n${log}")
-  endif()
-endforeach()
-string(REGEX MATCH "baize (warning|error): [^\n]*" complaint "${log}")
-if(complaint)
-  message(FATAL_ERROR "the unpacked baize complained: ${complaint}\n${log}")
-endif()
+expect_started_clean("the unpacked baize" "${rc}" "${out}${err}" ${root}/usr/share/baize)
 
 # Stripped, it plays the same game as the build's program, stroke for stroke: its own
 # trigonometry, which the physics library's calls reach through the dynamic symbols that
