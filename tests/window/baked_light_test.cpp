@@ -60,16 +60,8 @@ FrameDifference compare(const Frame& a, const Frame& b) {
   return d;
 }
 
-class BakedLight : public ::testing::Test, protected WindowSession {
+class BakedLight : public GameTableFixture {
  protected:
-  void SetUp() override {
-    camera = openGameTable();
-    if (!ready) return;
-    ASSERT_NE(camera, nullptr);
-  }
-  void TearDown() override { close(); }
-
-  GlRenderer& renderer() { return backend->renderer(); }
   void setBaked(bool on) {
     RenderEffects e = renderer().effects();
     e.bakedLight = on;
@@ -103,7 +95,6 @@ class BakedLight : public ::testing::Test, protected WindowSession {
     dumpFrame(lit, name + "-lit");
   }
 
-  Camera* camera = nullptr;
   int bakedMeshes = 0, litBakedMeshes = 0;
 };
 

@@ -26,17 +26,8 @@ namespace {
 constexpr float kClothY = 13.45f;
 constexpr float kBallY = 13.95f;
 
-class TableLooks : public ::testing::Test, protected WindowSession {
+class TableLooks : public GameTableFixture {
  protected:
-  void SetUp() override {
-    camera = openGameTable();
-    if (!ready) return;
-    ASSERT_NE(camera, nullptr);
-  }
-  void TearDown() override { close(); }
-
-  GlRenderer& renderer() { return backend->renderer(); }
-
   void topView() {
     Transform& p = world->find("cameraTopParent")->transform();
     camera->transform().setPosition(p.position());
@@ -93,7 +84,6 @@ class TableLooks : public ::testing::Test, protected WindowSession {
   }
   Transform& ball(const std::string& path) { return world->find("ballsParent/" + path)->transform(); }
 
-  Camera* camera = nullptr;
 };
 
 TEST_F(TableLooks, TheLampLightsTheMiddleOfTheClothAndTheRoomFallsDark) {

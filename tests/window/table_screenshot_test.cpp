@@ -16,16 +16,8 @@ namespace {
 
 constexpr float kClothY = 13.45f;
 
-class TableScreenshot : public ::testing::Test, protected WindowSession {
+class TableScreenshot : public GameTableFixture {
  protected:
-  void SetUp() override {
-    camera = openGameTable();
-    if (!ready) return;
-    ASSERT_NE(camera, nullptr);
-  }
-
-  void TearDown() override { close(); }
-
   // The camera takes the pose of one of its parents, as it does once it has glided there.
   void viewFrom(const std::string& parent) {
     Transform& p = world->find(parent)->transform();
@@ -91,7 +83,6 @@ class TableScreenshot : public ::testing::Test, protected WindowSession {
     EXPECT_LT(luma(black), 0.3f);
   }
 
-  Camera* camera = nullptr;
 };
 
 TEST_F(TableScreenshot, MenuViewShowsTheClothRailsPocketsAndBalls) {

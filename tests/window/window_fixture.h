@@ -98,6 +98,21 @@ class WindowSession {
   bool ready = false;  // the backend started: there is a window to draw in
 };
 
+// A test on the game's table in a 1280 × 720 window (openGameTable), with its camera.
+class GameTableFixture : public ::testing::Test, protected WindowSession {
+ protected:
+  void SetUp() override {
+    camera = openGameTable();
+    if (!ready) return;
+    ASSERT_NE(camera, nullptr);
+  }
+  void TearDown() override { close(); }
+
+  engine::GlRenderer& renderer() { return backend->renderer(); }
+
+  engine::Camera* camera = nullptr;
+};
+
 class DemoFixture : public ::testing::Test, protected WindowSession {
  protected:
   // Opens the window (on a fresh Xvfb unless `display` is Offscreen) and builds the demo.
