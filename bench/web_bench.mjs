@@ -14,12 +14,11 @@
 // --gpu-process=software draws and composites in Chromium's GPU process on SwiftShader (the
 // default); --gpu-process=off is Chromium's --disable-gpu, where every frame is read back for a
 // software compositor.
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
-import { extname, join, resolve, dirname } from 'node:path';
+import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launch } from '../tests/web/cdp.mjs';
+import { serve } from '../tests/web/game_page.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const options = { scale: 'auto', dir: resolve(here, '..', 'build-web'), gpu: 'software', width: 1280, height: 720 };
@@ -36,18 +35,8 @@ if (!existsSync(join(options.dir, 'index.html'))) {
   process.exit(1);
 }
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-const server = createServer(async (req, res) => {
-  const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const file = resolve(options.dir, '.' + (path === '/' ? '/index.html' : path));
-  if (!file.startsWith(options.dir + '/')) { res.writeHead(403).end(); return; }
-  try {
-    const body = await readFile(file);
-    res.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' }).end(body);
-  } catch { res.writeHead(404).end(); }
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const server = await serve(options.dir);
+const base = server.url;
 
 const browser = await launch({ width: options.width, height: options.height, gpuProcess: options.gpu });
 const page = await browser.newPage();
@@ -135,5 +124,5 @@ try {
   if (faults.length) console.log(`faults=${JSON.stringify(faults.slice(0, 3))}`);
 } finally {
   await browser.close();
-  server.close();
+  await server.close();
 }
